@@ -16,10 +16,15 @@ class CParamsRotation;
 // 1 "Volume", 2 "Ore Tonnage", 3 "Waste Tonnage", 4 "Coverage (% Ore)",
 // then one per loaded variable.
 
-// Appends every level's records. Throws dataset::FieldError when a value
-// does not fit its field.
+// The name of a level in the files: "<cone>-<level>".
+std::string LevelName(const FigureCone& cone, std::size_t level);
+
+// Appends every level's records; what a line cut goes into cuts when
+// given. Throws dataset::FieldError when a field lies past its line, and
+// dataset::ValueError naming the level (and the point) when a value does
+// not fit its field or is no number.
 void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, const CParamsRotation* rotation,
-                       std::string& outline, std::string* reserve);
+                       std::string& outline, std::string* reserve, dataset::ExportCuts* cuts = nullptr);
 // What the file's first lines will hold, for the format page: the first
 // level's header line and its first point line, without line ends, before
 // any rotation. Throws dataset::FieldError as the export would.

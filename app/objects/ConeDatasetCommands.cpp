@@ -6,7 +6,7 @@
 #include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
-#include "objects/KeptLayouts.h"
+#include "objects/KeptUntilWritten.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -17,12 +17,12 @@
 #include "shell/loaders/LoaderUi.h"
 
 #include <platform/ClassicFormat.h>
-#include <platform/Utf8Characters.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -45,34 +45,15 @@ std::size_t LoadedCount()
     return static_cast<std::size_t>(std::max(theCompositeModel().loadedCount, 0));
 }
 
-// Where a vertex field that was never given a width starts, so that a file
-// written as the page opens loads back as the same cone: the level's name
-// from column 2, wide enough for the longest level name of the collection
-// and ending before the header's first field in use; the coordinates 12
-// wide on the point lines. Without them a point line would hold nothing
-// but its tag.
-void PlaceVertexFields(ConeSet& set)
+// The level names' and the coordinates' places when they were never given
+// any (see PlaceVertexFields): the longest level name of the collection.
+void PlaceConeVertexFields(ConeSet& set)
 {
-    constexpr std::int32_t kNameWidth = 8, kCoordinateWidth = 12;
-    ColumnLayout& vertex = set.vertexColumns;
-    if (vertex.widths[0] < 1) {
-        std::size_t longest = kNameWidth;
-        for (const FigureCone& cone : set.cones)
-            longest = std::max(longest, platform::utf8Characters(cone.name) + 1 +
-                                            std::to_string(cone.levels.size()).size());
-        auto width = static_cast<std::int32_t>(std::min<std::size_t>(longest, 63));
-        const ColumnLayout& reserve = set.reserveColumns;
-        for (std::size_t i = 1; i < reserve.size(); ++i)
-            if (reserve.widths[i] > 0 && reserve.starts[i] > 2)
-                width = std::min(width, reserve.starts[i] - 2);
-        vertex.starts[0] = 2;
-        vertex.widths[0] = width;
-    }
-    if (vertex.widths[1] < 1 && vertex.widths[2] < 1 && vertex.widths[3] < 1)
-        for (std::size_t i = 1; i <= 3; ++i) {
-            vertex.starts[i] = 2 + static_cast<std::int32_t>(i - 1) * kCoordinateWidth;
-            vertex.widths[i] = kCoordinateWidth;
-        }
+    std::vector<std::string> names;
+    for (const FigureCone& cone : set.cones)
+        names.push_back(cone.name + "-" + std::to_string(cone.levels.size()));
+    PlaceVertexFields(set.vertexColumns, LongestText(names), {{&set.reserveColumns, 1}, {&set.calculatedColumns, 0}},
+                      3);
 }
 
 // The reserve layout holds "Name", the four totals and one field per loaded
@@ -87,7 +68,6 @@ void FitLayouts(ConeSet& set)
     const std::vector<std::string>& names = theCompositeModel().calcNames;
     for (std::size_t i = 0; i < set.calculatedColumns.size() && i < names.size(); ++i)
         set.calculatedColumns.names[i] = names[i];
-    PlaceVertexFields(set);
     if (TwoDProject())
         set.vertexColumns.widths[3] = 0;
 }
@@ -115,6 +95,9 @@ LoadResult LoadConeDataset()
         asked != LoadResult::Loaded)
         return asked;
     FitLayouts(set);
+    PlaceConeVertexFields(set);
+    if (TwoDProject())
+        set.vertexColumns.widths[3] = 0;
     LayDatasetPages(files, OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
                     OfferedFields(set.reserveColumns, OfferedIndices(0, set.reserveColumns.size(), {})));
     if (!RunDatasetWizard("Load Cones", files, set.importRotation, set.rotateOnImport, set.vertexColumns,
@@ -191,6 +174,13 @@ LoadResult ExportConeDataset(DatasetExported* exported)
     if (set.cones.empty())
         return LoadResult::Cancelled;
     FitLayouts(set);
+    // Nothing of the project changes unless the file is written.
+    KeptUntilWritten kept;
+    kept.Keep(set.vertexColumns).Keep(set.reserveColumns).Keep(set.calculatedColumns);
+    kept.Keep(set.exportRotation).Keep(set.rotateOnExport);
+    PlaceConeVertexFields(set);
+    if (TwoDProject())
+        set.vertexColumns.widths[3] = 0;
     ColumnLayout fields =
         JoinedFields(JoinedFields(OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
                                   OfferedFields(set.reserveColumns, OfferedIndices(1, set.reserveColumns.size(), {}))),
@@ -222,7 +212,6 @@ LoadResult ExportConeDataset(DatasetExported* exported)
     if (rotate && !AskRotation(set.exportRotation))
         return LoadResult::Cancelled;
     set.rotateOnExport = rotate ? 1 : 0;
-    const KeptLayouts before{&set.vertexColumns, &set.reserveColumns, &set.calculatedColumns};
     CopyLayoutBack(fields, set.vertexColumns, true);
     CopyLayoutBack(fields, set.reserveColumns, true);
     CopyLayoutBack(fields, set.calculatedColumns, true);
@@ -232,18 +221,27 @@ LoadResult ExportConeDataset(DatasetExported* exported)
 
     const FigureCone& cone = set.cones[static_cast<std::size_t>(chosen)];
     std::string outline, reserve;
+    dataset::ExportCuts cuts;
     try {
         FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
         layouts.coneLevels = true;
+        RequireRecordFields(layouts, twoFiles);
+        // A level name a load reads back as another level's stops the export.
+        std::unordered_map<std::string, std::string> written;
+        for (std::size_t level = 0; level < cone.levels.size(); ++level)
+            RequireDistinctName(written, LevelName(cone, level), layouts.vertex, "level");
         AppendConeRecords(cone, layouts, set.rotateOnExport ? &set.exportRotation : nullptr, outline,
-                          twoFiles ? &reserve : nullptr);
+                          twoFiles ? &reserve : nullptr, &cuts);
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return ExportFailed(kTexts, e.what());
     }
     const LoadResult saved =
         SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strConeFile, ps.m_strConeReserveFile);
-    if (saved == LoadResult::Loaded && exported) {
+    if (saved != LoadResult::Loaded)
+        return saved;
+    kept.Written();
+    TellCuts(cuts);
+    if (exported) {
         std::int64_t points = 0;
         for (const Figure& level : cone.levels)
             points += static_cast<std::int64_t>(level.outline.size());

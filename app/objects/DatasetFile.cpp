@@ -8,10 +8,12 @@
 
 #include <platform/ClassicFormat.h>
 #include <platform/ByteOrderMark.h>
+#include <platform/CodePage1252.h>
 #include <platform/Utf8Characters.h>
 #include <platform/Utf8Check.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +86,12 @@ void LineBuilder::Decimal(const ColumnLayout& layout, std::size_t field, double 
 {
     if (!Place(layout, field))
         return;
+    // "nan" or "inf" in a number's columns: no load reads it back.
+    if (!std::isfinite(value))
+        throw ValueError(platform::formatClassic("The field \"%s\" holds no number (%s), which no load could read "
+                                                 "back.",
+                                                 layout.names[field].c_str(),
+                                                 std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf"));
     const int width = layout.widths[field];
     // The number written straight into a buffer, right-aligned: the common
     // case makes no string (a surface file is a million lines of them).
@@ -110,8 +118,13 @@ void LineBuilder::DecimalText(const ColumnLayout& layout, std::size_t field, std
         // Only decimals and the point itself may fall off the right.
         const std::size_t point = text.find('.');
         if (point == std::string_view::npos || static_cast<int>(point) > width)
-            throw FieldError(platform::formatClassic("The value %s does not fit field \"%s\" (width %d).",
+            throw ValueError(platform::formatClassic("The value %s does not fit field \"%s\" (width %d).",
                                                      Trimmed(text).c_str(), layout.names[field].c_str(), width));
+        // Zeros that fall off change nothing read back; a digit does.
+        const std::string_view dropped = text.substr(static_cast<std::size_t>(width));
+        if (dropped.find_first_not_of(".0") != std::string_view::npos)
+            m_cuts.push_back({true, layout.names[field], Trimmed(text),
+                              Trimmed(text.substr(0, static_cast<std::size_t>(width)))});
     }
     Copy(layout, field, text);
 }
@@ -123,7 +136,7 @@ void LineBuilder::Whole(const ColumnLayout& layout, std::size_t field, long valu
     const int width = layout.widths[field];
     std::string text = RightAligned(std::to_string(value), width);
     if (static_cast<int>(text.size()) > width)
-        throw FieldError(platform::formatClassic("The value %ld does not fit field \"%s\" (width %d).", value,
+        throw ValueError(platform::formatClassic("The value %ld does not fit field \"%s\" (width %d).", value,
                                                  layout.names[field].c_str(), width));
     Copy(layout, field, text);
 }
@@ -132,6 +145,8 @@ void LineBuilder::Text(const ColumnLayout& layout, std::size_t field, std::strin
 {
     if (!Place(layout, field))
         return;
+    std::string converted;
+    value = Utf8Text(value, converted);
     const int first = layout.starts[field] - 1, width = layout.widths[field];
     Blank(first + width);
     // A cell a character: one of more bytes is kept aside, whole.
@@ -152,6 +167,9 @@ void LineBuilder::Text(const ColumnLayout& layout, std::size_t field, std::strin
         }
         at += bytes;
     }
+    // Blanks past the width are not read back anyway.
+    if (value.find_first_not_of(' ', at) != std::string_view::npos)
+        m_cuts.push_back({false, layout.names[field], std::string(value), Trimmed(value.substr(0, at))});
 }
 
 void LineBuilder::AppendTo(std::string& out, char tag)
@@ -188,13 +206,98 @@ void LineBuilder::Append(std::string& out, int end) const
     out.push_back('\n');
 }
 
-void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name)
+std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name)
 {
     // A bench below the model is written 0000: its unsigned value would
     // push the name out of the tag columns.
     out += platform::formatClassic("1 %04d   ", std::max<std::int32_t>(bench, 0));
-    out += name.substr(0, platform::utf8Offset(name, static_cast<std::size_t>(kLongLine - 9)));
+    std::string converted;
+    name = Utf8Text(name, converted);
+    const std::string_view written = name.substr(0, platform::utf8Offset(name, static_cast<std::size_t>(kLongLine - 9)));
+    out += written;
     out.push_back('\n');
+    if (name.find_first_not_of(' ', written.size()) == std::string_view::npos)
+        return std::nullopt;
+    return Cut{false, "Envelope Name", std::string(name), Trimmed(written)};
+}
+
+std::string_view Utf8Text(std::string_view text, std::string& storage)
+{
+    if (platform::isAscii(text))
+        return text;
+    platform::Utf8Check check;
+    check.add(text);
+    if (check.valid())
+        return text;
+    storage = platform::cp1252ToUtf8(text);
+    return storage;
+}
+
+std::string WrittenText(const ColumnLayout& layout, std::size_t field, std::string_view value)
+{
+    if (!Present(layout, field))
+        return {};
+    std::string converted;
+    value = Utf8Text(value, converted);
+    return Trimmed(value.substr(0, platform::utf8Offset(value, static_cast<std::size_t>(layout.widths[field]))));
+}
+
+void ThrowInRecord(const ValueError& error, const std::string& record)
+{
+    std::string reason = error.what();
+    if (!reason.empty())
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    std::string where = record;
+    if (!where.empty())
+        where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
+    throw ValueError(where + ": " + reason);
+}
+
+void ExportCuts::Add(const std::vector<Cut>& cuts, const std::string& record)
+{
+    for (const Cut& cut : cuts) {
+        std::int64_t& count = cut.number ? m_numbers : m_texts;
+        std::string& first = cut.number ? m_firstNumber : m_firstText;
+        if (count++ == 0)
+            first = platform::formatClassic("the \"%s\" of %s: \"%s\" written \"%s\"", cut.field.c_str(),
+                                            record.c_str(), cut.value.c_str(), cut.written.c_str());
+    }
+}
+
+void ExportCuts::Merge(const ExportCuts& later)
+{
+    if (m_texts == 0)
+        m_firstText = later.m_firstText;
+    if (m_numbers == 0)
+        m_firstNumber = later.m_firstNumber;
+    m_texts += later.m_texts;
+    m_numbers += later.m_numbers;
+}
+
+std::string ExportCuts::Text() const
+{
+    const auto told = [](std::int64_t count, const char* one, const char* many, const std::string& first) {
+        if (count == 1)
+            return std::string(one) + ", " + first + ".";
+        return platform::formatClassic(many, static_cast<long long>(count)) + "; the first, " + first + ".";
+    };
+    std::string text;
+    if (m_texts > 0)
+        text = told(m_texts, "1 text was cut to the width of its field and will load back cut",
+                    "%lld texts were cut to the widths of their fields and will load back cut", m_firstText);
+    if (m_numbers > 0)
+        text += (text.empty() ? "" : "\n") +
+                told(m_numbers, "1 number lost decimals to the width of its field and will load back so",
+                     "%lld numbers lost decimals to the widths of their fields and will load back so", m_firstNumber);
+    return text;
+}
+
+void RequirePlaced(const ColumnLayout& layout, std::initializer_list<std::size_t> fields, const std::string& lacking)
+{
+    for (const std::size_t i : fields)
+        if (i < layout.size() && !Present(layout, i))
+            throw FieldError(platform::formatClassic("The field \"%s\" has no width, so %s.",
+                                                     layout.names[i].c_str(), lacking.c_str()));
 }
 
 bool Present(const ColumnLayout& layout, std::size_t field)

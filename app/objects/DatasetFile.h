@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +53,27 @@ public:
     using DatasetError::DatasetError;
 };
 
+// A value that cannot be written in its field: a number wider than the
+// field before its decimals, or no number at all (NaN, infinity). The
+// export names the record it was met in (ThrowInRecord).
+class ValueError : public FieldError {
+public:
+    using FieldError::FieldError;
+};
+
+// Throws the error again with the record before it: "Point 3 of figure
+// "A": the value ...". record begins in lower case.
+[[noreturn]] void ThrowInRecord(const ValueError& error, const std::string& record);
+
+// What a line cut to fit its fields, to be told: a text cut to its width,
+// or the decimals of a number cut to its width (a digit that was not 0).
+struct Cut {
+    bool number = false;
+    std::string field;
+    std::string value;
+    std::string written;
+};
+
 // A record line that does not hold what its layout says: the load stops
 // before anything changes, and the message names the line and the field.
 class LineError : public DatasetError {
@@ -75,12 +98,18 @@ public:
     explicit LineBuilder(int limit);
 
     // "%*.*lf": the rightmost decimals may be cut to the width, the point
-    // included; a cut digit before the point, or a cut sign, is refused.
+    // included; a cut digit before the point, or a cut sign, is refused
+    // (ValueError), and so is a value that is no number.
     void Decimal(const ColumnLayout& layout, std::size_t field, double value);
-    // "%*ld": nothing may be cut.
+    // "%*ld": nothing may be cut (ValueError).
     void Whole(const ColumnLayout& layout, std::size_t field, long value);
     // "%-*.*s": padded and cut to the width in characters, never inside one.
+    // A text that is not UTF-8 (code page 1252 bytes read from a Windows
+    // file) is written in UTF-8, so that a file holds one encoding.
     void Text(const ColumnLayout& layout, std::size_t field, std::string_view value);
+
+    // What was cut so far, in the order written.
+    const std::vector<Cut>& Cuts() const { return m_cuts; }
 
     // The line up to its last field, column 1 holding the tag, and "\n".
     void AppendTo(std::string& out, char tag);
@@ -107,13 +136,54 @@ private:
     // Columns 1 .. m_blanked hold blanks or fields; the rest is not yet
     // written (a line is built per point: most columns are never used).
     int m_blanked = 0;
+    std::vector<Cut> m_cuts;
     std::array<char, kLongLine> m_buffer;
 };
 
+// The text as the dataset files write it: itself when it is UTF-8 (ASCII
+// included), else its code page 1252 bytes in UTF-8, kept in storage.
+std::string_view Utf8Text(std::string_view text, std::string& storage);
+// What a load reads back of a text written in the field: in UTF-8, cut to
+// the width in characters, blanks removed at both ends; empty when the
+// field has no width.
+std::string WrittenText(const ColumnLayout& layout, std::size_t field, std::string_view value);
+
+// The cuts of a whole export, counted, with the first text and the first
+// number cut and the record each was met in, for the words that end it.
+class ExportCuts {
+public:
+    // record() names the line's record ("figure \"A\""), made only when
+    // the line cut something.
+    template <class Record>
+    void Take(const std::vector<Cut>& cuts, Record&& record)
+    {
+        if (!cuts.empty())
+            Add(cuts, record());
+    }
+    void Add(const std::vector<Cut>& cuts, const std::string& record);
+    // Those of a later part of the same file.
+    void Merge(const ExportCuts& later);
+    // "1 text was cut to the width of its field ...", a line for texts and
+    // one for numbers; empty when nothing was cut.
+    std::string Text() const;
+
+private:
+    std::int64_t m_texts = 0;
+    std::int64_t m_numbers = 0;
+    std::string m_firstText;
+    std::string m_firstNumber;
+};
+
 // The envelope header line: "1 %04u   %s" with a bench below 0 written
-// "0000", so the name always starts in column 10; a name is cut, never
-// inside a character, where the line ends at column 511.
-void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
+// "0000", so the name always starts in column 10, in UTF-8 as Text writes
+// it; a name is cut, never inside a character, where the line ends at
+// column 511, and the cut is given back.
+std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
+
+// A layout that places nothing of what a load needs is refused before
+// anything is written: throws FieldError naming the first of the fields
+// given that has no width and what the file would lack without it.
+void RequirePlaced(const ColumnLayout& layout, std::initializer_list<std::size_t> fields, const std::string& lacking);
 
 // A line read, as its columns count: a UTF-8 file's characters, any other
 // file's bytes. A text given alone counts bytes.

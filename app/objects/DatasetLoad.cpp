@@ -149,6 +149,32 @@ void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind)
                                     LoaderUi::Icon::Exclamation);
 }
 
+void RequireDistinctName(std::unordered_map<std::string, std::string>& written, const std::string& name,
+                         const ColumnLayout& vertex, const char* kind)
+{
+    std::string text = dataset::WrittenText(vertex, 0, name);
+    const auto [it, fresh] = written.try_emplace(text, name);
+    if (fresh)
+        return;
+    std::string storage, firstStorage;
+    const std::string shown(dataset::Utf8Text(name, storage)), first(dataset::Utf8Text(it->second, firstStorage));
+    if (it->second == name)
+        throw dataset::FieldError(platform::formatClassic("Two %ss are named \"%s\", and a load could not tell them "
+                                                          "apart.",
+                                                          kind, shown.c_str()));
+    throw dataset::FieldError(platform::formatClassic("The %ss \"%s\" and \"%s\" would both be written \"%s\" in the "
+                                                      "field \"%s\" (width %d), and a load could not tell them apart.",
+                                                      kind, first.c_str(), shown.c_str(), text.c_str(),
+                                                      vertex.names[0].c_str(), vertex.widths[0]));
+}
+
+void TellCuts(const dataset::ExportCuts& cuts)
+{
+    const std::string text = cuts.Text();
+    if (!text.empty())
+        LoaderUi::Current().Message(text, LoaderUi::Icon::Exclamation);
+}
+
 LoadResult ExportFailed(const DatasetTexts& texts, const std::string& reason)
 {
     LoaderUi::Current().Message(std::string(texts.exportError) + "\n" + reason, LoaderUi::Icon::Error);
@@ -168,13 +194,15 @@ LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std:
         if (reservePath.empty())
             return LoadResult::Cancelled;
     }
-    outlineSetting = outlinePath;
-    if (twoFiles)
-        reserveSetting = reservePath;
     try {
         WriteDatasetFiles(outlinePath, outline, twoFiles ? &reservePath : nullptr, reserve, texts.savingTitle);
     } catch (const std::exception& e) {
         return ExportFailed(texts, e.what());
     }
+    // The settings name the files only once they are written: a load that
+    // follows a failure opens the files written before.
+    outlineSetting = outlinePath;
+    if (twoFiles)
+        reserveSetting = reservePath;
     return LoadResult::Loaded;
 }

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CParamsRotation;
+namespace dataset { class ExportCuts; }
 enum class LoadResult;
 
 // The steps the figure and cone dataset loads and exports share: the files
@@ -82,11 +84,21 @@ std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind);
 // file does not name.\nThese <kind> have been skipped."
 void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind);
 
-// The save dialogs (the reserve file's with two files), each path into its
-// setting once every path is known, then the files written whole or not at
-// all. Cancelled, Failed (told after the export's error text) or Loaded.
+// The save dialogs (the reserve file's with two files), then the files
+// written whole or not at all, then each path into its setting. Cancelled,
+// Failed (told after the export's error text) or Loaded.
 LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std::string& outline,
                             const std::string& reserve, std::string& outlineSetting, std::string& reserveSetting);
+
+// Refuses, throwing dataset::FieldError, a record name that a load would
+// read back as an earlier record's (the same name, or one cut to the same
+// text by the "Name" field of the vertex layout); written holds each name
+// as written with the first record's name written so. kind is the
+// record's ("figure").
+void RequireDistinctName(std::unordered_map<std::string, std::string>& written, const std::string& name,
+                         const ColumnLayout& vertex, const char* kind);
+// Tells, once the files are written, what the export cut (a warning).
+void TellCuts(const dataset::ExportCuts& cuts);
 
 // A failed export told after its error text; Failed.
 LoadResult ExportFailed(const DatasetTexts& texts, const std::string& reason);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/DatasetPages.h"
 
+#include "objects/DatasetFile.h"
+
 #include "model/FrameworkProgress.h"
 
 #include "project/CProjectSettings.h"
@@ -9,6 +11,7 @@
 #include "domain/framework/GeoProgressBlock.h"
 
 #include <platform/SafeFileWriter.h>
+#include <platform/Utf8Characters.h>
 
 #include <QApplication>
 
@@ -42,6 +45,41 @@ ColumnLayout JoinedFields(const ColumnLayout& a, const ColumnLayout& b)
     out.widths.insert(out.widths.end(), b.widths.begin(), b.widths.end());
     out.decimals.insert(out.decimals.end(), b.decimals.begin(), b.decimals.end());
     return out;
+}
+
+void PlaceVertexFields(ColumnLayout& vertex, std::size_t longestName,
+                       const std::vector<std::pair<const ColumnLayout*, std::size_t>>& header,
+                       std::size_t coordinates)
+{
+    constexpr std::int32_t kNameWidth = 8, kMostNameWidth = 63, kCoordinateWidth = 12;
+    if (vertex.widths[0] < 1) {
+        auto width = static_cast<std::int32_t>(
+            std::clamp<std::size_t>(longestName, kNameWidth, kMostNameWidth));
+        for (const auto& [layout, first] : header)
+            for (std::size_t i = first; i < layout->size(); ++i)
+                if (layout->widths[i] > 0 && layout->starts[i] > 2)
+                    width = std::min(width, layout->starts[i] - 2);
+        vertex.starts[0] = 2;
+        vertex.widths[0] = width;
+    }
+    bool placed = false;
+    for (std::size_t i = 1; i <= coordinates && i < vertex.size(); ++i)
+        placed = placed || vertex.widths[i] > 0;
+    if (!placed)
+        for (std::size_t i = 1; i <= coordinates && i < vertex.size(); ++i) {
+            vertex.starts[i] = 2 + static_cast<std::int32_t>(i - 1) * kCoordinateWidth;
+            vertex.widths[i] = kCoordinateWidth;
+        }
+}
+
+std::size_t LongestText(const std::vector<std::string>& texts)
+{
+    std::size_t longest = 0;
+    for (const std::string& text : texts) {
+        std::string converted;
+        longest = std::max(longest, platform::utf8Characters(dataset::Utf8Text(text, converted)));
+    }
+    return longest;
 }
 
 std::optional<std::string> FilePreview(const std::string& path)

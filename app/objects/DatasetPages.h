@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FrameworkProgress;
@@ -22,6 +23,19 @@ bool TwoDProject();
 std::vector<std::size_t> OfferedIndices(std::size_t first, std::size_t end, std::initializer_list<std::size_t> dropped);
 // The fields of a, then those of b.
 ColumnLayout JoinedFields(const ColumnLayout& a, const ColumnLayout& b);
+// Where the vertex fields of a figure or cone layout never given a width
+// start, so that a file written as the export's pages open loads back with
+// the load page as it opens: the "Name" (field 0) from column 2, as wide as
+// the longest name in characters (at least 8, at most 63) and ending
+// before the first header field in use (the fields of each layout given
+// from its index on); the coordinates (fields 1 to `coordinates`) 12 wide
+// on the point lines when none of them has a width. Without them a header
+// or point line would hold nothing but its tag.
+void PlaceVertexFields(ColumnLayout& vertex, std::size_t longestName,
+                       const std::vector<std::pair<const ColumnLayout*, std::size_t>>& header,
+                       std::size_t coordinates);
+// The longest of the texts in characters, as the dataset files write them.
+std::size_t LongestText(const std::vector<std::string>& texts);
 // The column preview of a file's first lines; none when it cannot be opened.
 std::optional<std::string> FilePreview(const std::string& path);
 // "Cannot open <path>: <reason>" from errno.

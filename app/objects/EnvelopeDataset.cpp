@@ -19,7 +19,8 @@ std::int32_t BenchGrid::BenchOf(double z) const
 
 std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const ColumnLayout& layout,
                                 const BenchGrid& grid, const CParamsRotation* rotation,
-                                const std::function<void(std::uint64_t, std::uint64_t)>& steps)
+                                const std::function<void(std::uint64_t, std::uint64_t)>& steps,
+                                dataset::ExportCuts* cuts)
 {
     std::optional<CParamsRotation> turn;
     if (rotation)
@@ -32,20 +33,37 @@ std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const Co
     for (const Envelope& envelope : envelopes) {
         if (envelope.exportSelected != 1)
             continue;
-        for (const Envelope::Contour& contour : envelope.contours) {
+        for (std::size_t c = 0; c < envelope.contours.size(); ++c) {
+            const Envelope::Contour& contour = envelope.contours[c];
             if (steps)
                 steps(++done, total);
-            dataset::AppendEnvelopeHeader(out, contour.empty() ? 1 : grid.BenchOf(contour.front().z), envelope.name);
-            for (const DPoint3D& point : contour) {
+            const auto record = [&] {
+                std::string shown;
+                return platform::formatClassic("contour %zu of envelope \"", c + 1) +
+                       std::string(dataset::Utf8Text(envelope.name, shown)) + "\"";
+            };
+            const std::optional<dataset::Cut> cut =
+                dataset::AppendEnvelopeHeader(out, contour.empty() ? 1 : grid.BenchOf(contour.front().z), envelope.name);
+            if (cut && cuts)
+                cuts->Add({*cut}, record());
+            for (std::size_t i = 0; i < contour.size(); ++i) {
+                const DPoint3D& point = contour[i];
                 DPoint3D p = point;
                 if (turn)
                     turn->Transform(point.x, point.y, point.z, p);
                 dataset::LineBuilder line(dataset::kLongLine);
-                line.Decimal(layout, 1, p.x);
-                line.Decimal(layout, 2, p.y);
-                if (!grid.twoD)
-                    line.Decimal(layout, 3, p.z);
+                const auto where = [&] { return "point " + std::to_string(i + 1) + " of " + record(); };
+                try {
+                    line.Decimal(layout, 1, p.x);
+                    line.Decimal(layout, 2, p.y);
+                    if (!grid.twoD)
+                        line.Decimal(layout, 3, p.z);
+                } catch (const dataset::ValueError& e) {
+                    dataset::ThrowInRecord(e, where());
+                }
                 line.AppendTo(out, '2');
+                if (cuts)
+                    cuts->Take(line.Cuts(), where);
             }
         }
     }

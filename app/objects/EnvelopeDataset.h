@@ -11,6 +11,7 @@
 #include <vector>
 
 class CParamsRotation;
+namespace dataset { class ExportCuts; }
 
 // The envelope outline file: per contour a header line "1 nnnn   name" and
 // one point line per point.
@@ -27,11 +28,14 @@ struct BenchGrid {
 
 // The contours of the envelopes whose exportSelected is 1, in collection
 // order; points turned by the rotation when one is given; steps, when
-// given, told the contours written. Throws dataset::FieldError when a
-// coordinate does not fit its field.
+// given, told the contours written; what a line cut goes into cuts when
+// given. Throws dataset::FieldError when a field lies past its line, and
+// dataset::ValueError naming the point, its contour and its envelope when a
+// coordinate does not fit its field or is no number.
 std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const ColumnLayout& layout,
                                 const BenchGrid& grid, const CParamsRotation* rotation,
-                                const std::function<void(std::uint64_t, std::uint64_t)>& steps = {});
+                                const std::function<void(std::uint64_t, std::uint64_t)>& steps = {},
+                                dataset::ExportCuts* cuts = nullptr);
 
 // The distinct tags of the header lines, in file order (a blank tag is the
 // empty string). Throws dataset::LineError for a file cut inside its last

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The envelope dataset load and export as the document's commands run them.
 #include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
-#include "objects/KeptLayouts.h"
+#include "objects/KeptUntilWritten.h"
 
 #include "model/BlockModel.h"
 
@@ -223,6 +224,12 @@ LoadResult ExportEnvelopeDataset()
     const bool twoD = TwoDProject();
     if (twoD)
         set.digColumns.widths[3] = 0;
+    // Nothing of the project changes unless the file is written; no
+    // envelope comes or goes meanwhile.
+    KeptUntilWritten kept;
+    kept.Keep(set.digColumns).Keep(set.exportRotation).Keep(set.rotateOnExport);
+    for (Envelope& e : set.envelopes)
+        kept.Keep(e.exportSelected);
     std::vector<std::string> exported, notExported;
     for (const Envelope& e : set.envelopes)
         (e.exportSelected == 1 ? exported : notExported).push_back(e.name);
@@ -238,7 +245,6 @@ LoadResult ExportEnvelopeDataset()
         return LoadResult::Cancelled;
     for (Envelope& e : set.envelopes)
         e.exportSelected = std::find(exported.begin(), exported.end(), e.name) != exported.end() ? 1 : 0;
-    const KeptLayouts before{&set.digColumns};
     CopyLayoutBack(fields, set.digColumns, true);
 
     const auto fail = [&](const std::string& reason) {
@@ -250,23 +256,31 @@ LoadResult ExportEnvelopeDataset()
     grid.originZ = theBlockModel().originZ;
     grid.blockHeight = theBlockModel().blockSizeZ;
     std::string text;
+    dataset::ExportCuts cuts;
     try {
+        const std::string lacking = "the contours' points would be written without it and could not be loaded back";
+        if (twoD)
+            dataset::RequirePlaced(set.digColumns, {1, 2}, lacking);
+        else
+            dataset::RequirePlaced(set.digColumns, {1, 2, 3}, lacking);
         DatasetProgress progress(kSaveTitle);
         text = EnvelopeDatasetText(set.envelopes, set.digColumns, grid,
                                    set.rotateOnExport ? &set.exportRotation : nullptr,
-                                   [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); });
+                                   [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); }, &cuts);
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return fail(e.what());
     }
     const std::string path = ui.SaveFileName("Save Envelope Datafile", kEnvelopeFilter, "dig");
     if (path.empty())
         return LoadResult::Cancelled;
-    ps.m_strEnvelopeFile = path;
     try {
         WriteDatasetFiles(path, text, nullptr, {}, kSaveTitle);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
+    // The setting names the file only once it is written.
+    ps.m_strEnvelopeFile = path;
+    kept.Written();
+    TellCuts(cuts);
     return LoadResult::Loaded;
 }

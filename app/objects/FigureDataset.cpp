@@ -79,59 +79,102 @@ void AddPoint(Figure& figure, const DPoint3D& p)
 } // namespace
 
 void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, const CParamsRotation* rotation,
-                         std::string& outline, std::string* reserve)
+                         std::string& outline, std::string* reserve, dataset::ExportCuts* cuts)
 {
+    std::string shown;
+    const std::string record = "figure \"" + std::string(dataset::Utf8Text(figure.name, shown)) + "\"";
     dataset::LineBuilder header(dataset::kLongLine);
-    header.Text(layouts.vertex, kName, figure.name);
-    if (!layouts.twoD) {
-        header.Whole(layouts.vertex, kLevel, figure.level);
-        header.Whole(layouts.vertex, kOrientation, figure.orientation);
+    try {
+        header.Text(layouts.vertex, kName, figure.name);
+        if (!layouts.twoD) {
+            header.Whole(layouts.vertex, kLevel, figure.level);
+            header.Whole(layouts.vertex, kOrientation, figure.orientation);
+        }
+        // Written so that zone figures come back as zones.
+        if (dataset::Present(layouts.vertex, kZoneFlag))
+            header.Whole(layouts.vertex, kZoneFlag, figure.zoneFlag);
+        const ColumnLayout& r = layouts.reserve;
+        header.Text(r, kGroup, figure.group);
+        header.Decimal(r, kArea, figure.area);
+        header.Decimal(r, kThickness, figure.thickness);
+        header.Decimal(r, kVolume, figure.volume);
+        header.Decimal(r, kOreTonnage, figure.totalTonnage);
+        header.Decimal(r, kWaste, figure.wasteTonnage);
+        if (!layouts.twoD)
+            header.Decimal(r, kOverburden, figure.overburdenTonnage);
+        header.Decimal(r, kCoverage, figure.coverage);
+    } catch (const dataset::ValueError& e) {
+        dataset::ThrowInRecord(e, record);
     }
-    // Written so that zone figures come back as zones.
-    if (dataset::Present(layouts.vertex, kZoneFlag))
-        header.Whole(layouts.vertex, kZoneFlag, figure.zoneFlag);
-    const ColumnLayout& r = layouts.reserve;
-    header.Text(r, kGroup, figure.group);
-    header.Decimal(r, kArea, figure.area);
-    header.Decimal(r, kThickness, figure.thickness);
-    header.Decimal(r, kVolume, figure.volume);
-    header.Decimal(r, kOreTonnage, figure.totalTonnage);
-    header.Decimal(r, kWaste, figure.wasteTonnage);
-    if (!layouts.twoD)
-        header.Decimal(r, kOverburden, figure.overburdenTonnage);
-    header.Decimal(r, kCoverage, figure.coverage);
     AppendRecord(header, figure.grades, kFirstGrade, figure.calculatedValues, figure.outline, layouts, rotation,
-                 outline, reserve);
+                 outline, reserve, record, cuts);
 }
 
 void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grades, std::size_t firstGrade,
                   const std::vector<double>& calculated, const std::vector<DPoint3D>& points,
                   const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
-                  std::string* reserve)
+                  std::string* reserve, const std::string& record, dataset::ExportCuts* cuts)
 {
     const ColumnLayout& r = layouts.reserve;
-    for (std::size_t i = 0; i < grades.size() && firstGrade + i < r.size(); ++i)
-        header.Decimal(r, firstGrade + i, grades[i]);
-    for (std::size_t i = 0; i < calculated.size() && i < layouts.calculated.size(); ++i)
-        header.Decimal(layouts.calculated, i, calculated[i]);
+    try {
+        for (std::size_t i = 0; i < grades.size() && firstGrade + i < r.size(); ++i)
+            header.Decimal(r, firstGrade + i, grades[i]);
+        for (std::size_t i = 0; i < calculated.size() && i < layouts.calculated.size(); ++i)
+            header.Decimal(layouts.calculated, i, calculated[i]);
+    } catch (const dataset::ValueError& e) {
+        dataset::ThrowInRecord(e, record);
+    }
     const std::size_t headerStart = outline.size();
     header.AppendTo(outline, '1');
     if (reserve)
         reserve->append(outline, headerStart, std::string::npos);
+    if (cuts)
+        cuts->Take(header.Cuts(), [&] { return record; });
     std::optional<CParamsRotation> turn;
     if (rotation)
         turn.emplace(*rotation);
-    for (const DPoint3D& point : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DPoint3D& point = points[i];
         DPoint3D p = point;
         if (turn)
             turn->Transform(point.x, point.y, point.z, p);
         dataset::LineBuilder line(dataset::kShortLine);
-        line.Decimal(layouts.vertex, kX, p.x);
-        line.Decimal(layouts.vertex, kX + 1, p.y);
-        if (!layouts.twoD)
-            line.Decimal(layouts.vertex, kX + 2, p.z);
+        const auto where = [&] { return "point " + std::to_string(i + 1) + " of " + record; };
+        try {
+            line.Decimal(layouts.vertex, kX, p.x);
+            line.Decimal(layouts.vertex, kX + 1, p.y);
+            if (!layouts.twoD)
+                line.Decimal(layouts.vertex, kX + 2, p.z);
+        } catch (const dataset::ValueError& e) {
+            dataset::ThrowInRecord(e, where());
+        }
         line.AppendTo(outline, '2');
+        if (cuts)
+            cuts->Take(line.Cuts(), where);
     }
+}
+
+void RequireRecordFields(const FigureLayouts& layouts, bool twoFiles)
+{
+    const char* const records = layouts.coneLevels ? "levels" : "figures";
+    dataset::RequirePlaced(layouts.vertex, {kName},
+                           std::string("the ") + records + " would be written without their names and could not be "
+                                                           "loaded back");
+    const std::string points = std::string("the points of the ") + records +
+                               " would be written without it and could not be loaded back";
+    if (layouts.twoD)
+        dataset::RequirePlaced(layouts.vertex, {kX, kX + 1}, points);
+    else
+        dataset::RequirePlaced(layouts.vertex, {kX, kX + 1, kX + 2}, points);
+    if (!twoFiles)
+        return;
+    // The reserve file's values: what a load reads from it besides the name.
+    for (std::size_t i = kName + 1; i < layouts.reserve.size(); ++i)
+        if (dataset::Present(layouts.reserve, i))
+            return;
+    throw dataset::FieldError(std::string("No field of the reserve file has a width besides \"Name\", so it would "
+                                          "hold nothing but the names of the ") +
+                              records + ": give one of its fields a width, or export a single file.");
 }
 
 FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,

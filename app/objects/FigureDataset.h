@@ -27,20 +27,32 @@ struct FigureLayouts {
     bool coneLevels = false;
 };
 
+namespace dataset { class ExportCuts; }
+
 // Appends the figure's header line to outline (and to reserve when given)
-// and its point lines to outline. Throws dataset::FieldError when a value
-// does not fit its field.
+// and its point lines to outline; what a line cut goes into cuts when
+// given. Throws dataset::FieldError when a field lies past its line, and
+// dataset::ValueError naming the figure (and the point) when a value does
+// not fit its field or is no number.
 void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, const CParamsRotation* rotation,
-                         std::string& outline, std::string* reserve);
+                         std::string& outline, std::string* reserve, dataset::ExportCuts* cuts = nullptr);
 
 // Ends a record begun in header: the grades from reserve field firstGrade,
 // the calculated values, then the header line to outline (and to reserve
 // when given), then one point line per outline point (X, Y and, in 3-D, Z),
-// each point turned by the rotation when one is given.
+// each point turned by the rotation when one is given. record names the
+// record in the words of a refusal or a cut ("figure \"A\"").
 void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grades, std::size_t firstGrade,
                   const std::vector<double>& calculated, const std::vector<DPoint3D>& points,
                   const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
-                  std::string* reserve);
+                  std::string* reserve, const std::string& record, dataset::ExportCuts* cuts);
+
+// The refusals of a layout that writes what no load reads back the same:
+// a "Name" field without a width (the records could not be told apart),
+// an X, Y or, in 3-D, Z coordinate without one (a load needs every one),
+// and, for two files, a reserve file none of whose value fields has a
+// width (it would hold nothing but names). Throws dataset::FieldError.
+void RequireRecordFields(const FigureLayouts& layouts, bool twoFiles);
 
 struct FigureDatasetRead {
     std::vector<Figure> figures;

@@ -6,7 +6,7 @@
 #include "objects/EnvelopeDataset.h"
 #include "objects/FigureDataset.h"
 #include "objects/FigureSet.h"
-#include "objects/KeptLayouts.h"
+#include "objects/KeptUntilWritten.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -164,6 +165,16 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
     FigureSet& set = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
     DropTwoDFields(set);
+    // Nothing of the project changes unless the file is written.
+    KeptUntilWritten kept;
+    kept.Keep(set.vertexColumns).Keep(set.reserveColumns).Keep(set.calculatedColumns);
+    kept.Keep(set.exportRotation).Keep(set.rotateOnExport);
+    std::vector<std::string> names;
+    for (const Figure& f : set.figures)
+        names.push_back(f.name);
+    PlaceVertexFields(set.vertexColumns, LongestText(names),
+                      {{&set.vertexColumns, 4}, {&set.reserveColumns, 1}, {&set.calculatedColumns, 0}},
+                      TwoDProject() ? 2 : 3);
     ColumnLayout fields = JoinedFields(
         JoinedFields(OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5})),
                OfferedFields(set.reserveColumns, OfferedIndices(1, set.reserveColumns.size(), {7}))),
@@ -175,7 +186,6 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
     if (rotate && !AskRotation(set.exportRotation))
         return LoadResult::Cancelled;
     set.rotateOnExport = rotate ? 1 : 0;
-    const KeptLayouts before{&set.vertexColumns, &set.reserveColumns, &set.calculatedColumns};
     CopyLayoutBack(fields, set.vertexColumns, true);
     CopyLayoutBack(fields, set.reserveColumns, true);
     CopyLayoutBack(fields, set.calculatedColumns, true);
@@ -184,9 +194,13 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
     const std::int32_t filter = group - 2;
     std::string outline, reserve;
     std::int64_t figures = 0, points = 0;
+    dataset::ExportCuts cuts;
     try {
         const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
+        RequireRecordFields(layouts, twoFiles);
         DatasetProgress progress(kTexts.savingTitle);
+        // A name a load reads back as another figure's stops the export.
+        std::unordered_map<std::string, std::string> written;
         std::size_t done = 0;
         for (const Figure& f : set.figures) {
             progress.Step(++done, set.figures.size());
@@ -195,18 +209,22 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
             if (filter >= 0 && (static_cast<std::size_t>(filter) >= set.groups.size()
                                 || f.group != set.groups[static_cast<std::size_t>(filter)]))
                 continue;
+            RequireDistinctName(written, f.name, layouts.vertex, "figure");
             AppendFigureRecords(f, layouts, set.rotateOnExport ? &set.exportRotation : nullptr, outline,
-                                twoFiles ? &reserve : nullptr);
+                                twoFiles ? &reserve : nullptr, &cuts);
             ++figures;
             points += static_cast<std::int64_t>(f.outline.size());
         }
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return ExportFailed(kTexts, e.what());
     }
     const LoadResult saved =
         SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strFigureFile, ps.m_strFigureReserveFile);
-    if (saved == LoadResult::Loaded && exported)
+    if (saved != LoadResult::Loaded)
+        return saved;
+    kept.Written();
+    TellCuts(cuts);
+    if (exported)
         *exported = {ps.m_strFigureFile, twoFiles ? ps.m_strFigureReserveFile : std::string(), {}, figures, points};
     return saved;
 }

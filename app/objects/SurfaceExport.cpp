@@ -3,7 +3,8 @@
 
 #include "objects/DatasetFile.h"
 #include "objects/DatasetPages.h"
-#include "objects/KeptLayouts.h"
+#include "objects/DatasetLoad.h"
+#include "objects/KeptUntilWritten.h"
 #include "objects/SurfaceSet.h"
 #include "objects/SurfaceStd.h"
 
@@ -44,12 +45,15 @@ std::size_t LineLength(const ColumnLayout& layout)
 }
 
 // The text of items 0 .. n - 1 made in parts, each part's lines by
-// write(from, to, out) on a thread of its own, joined in order; the steps
-// report the items done every 1024 as the calling thread sees them. A line
-// that cannot be written fails the whole text with the first such line's
-// error, as writing the lines one after another would.
-std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSteps& steps,
-                         const std::function<void(std::size_t, std::size_t, std::string&, std::atomic<std::size_t>&)>& write)
+// write(from, to, out, done, cuts) on a thread of its own, joined in order,
+// its cuts too; the steps report the items done every 1024 as the calling
+// thread sees them. A line that cannot be written fails the whole text with
+// the first such line's error, as writing the lines one after another
+// would.
+using PartWriter =
+    std::function<void(std::size_t, std::size_t, std::string&, std::atomic<std::size_t>&, dataset::ExportCuts&)>;
+std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSteps& steps, dataset::ExportCuts* cuts,
+                         const PartWriter& write)
 {
     std::atomic<std::size_t> done{0};
     if (n < kLinesOnOneThread) {
@@ -57,11 +61,15 @@ std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSte
         out.reserve(n * lineLength);
         if (steps)
             steps(0, n);
-        write(0, n, out, done);
+        dataset::ExportCuts partCuts;
+        write(0, n, out, done, partCuts);
+        if (cuts)
+            cuts->Merge(partCuts);
         return out;
     }
     const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
     std::vector<std::string> texts(parts);
+    std::vector<dataset::ExportCuts> partCuts(parts);
     std::vector<std::exception_ptr> failures(parts);
     std::vector<std::thread> threads;
     std::atomic<std::size_t> running{parts};
@@ -70,7 +78,7 @@ std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSte
             const std::size_t from = n * p / parts, to = n * (p + 1) / parts;
             try {
                 texts[p].reserve((to - from) * lineLength);
-                write(from, to, texts[p], done);
+                write(from, to, texts[p], done, partCuts[p]);
             } catch (...) {
                 failures[p] = std::current_exception();
             }
@@ -95,6 +103,9 @@ std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSte
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    if (cuts)
+        for (const dataset::ExportCuts& part : partCuts)
+            cuts->Merge(part);
     std::size_t total = 0;
     for (const std::string& t : texts)
         total += t.size();
@@ -110,11 +121,12 @@ std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSte
 } // namespace
 
 std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layout, const CParamsRotation* rotation,
-                             const SurfaceSteps& steps)
+                             const SurfaceSteps& steps, dataset::ExportCuts* cuts)
 {
     const std::size_t n = std::min<std::size_t>(surface.points.size(), std::max(surface.pointCount, 0));
-    return LinesInParts(n, LineLength(layout), steps,
-                        [&](std::size_t from, std::size_t to, std::string& out, std::atomic<std::size_t>& done) {
+    return LinesInParts(n, LineLength(layout), steps, cuts,
+                        [&](std::size_t from, std::size_t to, std::string& out, std::atomic<std::size_t>& done,
+                            dataset::ExportCuts& partCuts) {
                             std::optional<CParamsRotation> turn;
                             if (rotation)
                                 turn.emplace(*rotation);
@@ -126,16 +138,22 @@ std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layo
                                 if (turn)
                                     turn->Transform(p.x, p.y, p.z, p);
                                 dataset::LineBuilder line(dataset::kSurfaceLine);
-                                line.Decimal(layout, 0, p.x);
-                                line.Decimal(layout, 1, p.y);
-                                line.Decimal(layout, 2, p.z);
+                                const auto where = [i] { return "point " + std::to_string(i + 1); };
+                                try {
+                                    line.Decimal(layout, 0, p.x);
+                                    line.Decimal(layout, 1, p.y);
+                                    line.Decimal(layout, 2, p.z);
+                                } catch (const dataset::ValueError& e) {
+                                    dataset::ThrowInRecord(e, where());
+                                }
                                 line.AppendTo(out);
+                                partCuts.Take(line.Cuts(), where);
                             }
                         });
 }
 
 std::string SurfaceGridText(const SurfaceStd& surface, const ColumnLayout& layout, std::int32_t minColumn,
-                            std::int32_t minRow, const SurfaceSteps& steps)
+                            std::int32_t minRow, const SurfaceSteps& steps, dataset::ExportCuts* cuts)
 {
     if (surface.grid.empty())
         return {};
@@ -143,8 +161,9 @@ std::string SurfaceGridText(const SurfaceStd& surface, const ColumnLayout& layou
     const std::size_t rows = surface.grid.front().size();
     const std::size_t columns = surface.grid.size();
     const std::size_t lines = rows * columns;
-    return LinesInParts(lines, LineLength(layout), steps,
-                        [&](std::size_t from, std::size_t to, std::string& out, std::atomic<std::size_t>& done) {
+    return LinesInParts(lines, LineLength(layout), steps, cuts,
+                        [&](std::size_t from, std::size_t to, std::string& out, std::atomic<std::size_t>& done,
+                            dataset::ExportCuts& partCuts) {
                             for (std::size_t k = from; k < to; ++k) {
                                 if ((k - from) % 1024 == 1023)
                                     done += 1024;
@@ -153,11 +172,21 @@ std::string SurfaceGridText(const SurfaceStd& surface, const ColumnLayout& layou
                                                                                   : SurfaceStd::kNoElevation;
                                 if (z == SurfaceStd::kNoElevation)
                                     continue;
+                                const long ix = static_cast<long>(column) + minColumn + 1;
+                                const long iy = static_cast<long>(row) + minRow + 1;
                                 dataset::LineBuilder line(dataset::kSurfaceLine);
-                                line.Whole(layout, 0, static_cast<long>(column) + minColumn + 1);
-                                line.Whole(layout, 1, static_cast<long>(row) + minRow + 1);
-                                line.Decimal(layout, 2, z);
+                                const auto where = [ix, iy] {
+                                    return "column " + std::to_string(ix) + ", row " + std::to_string(iy);
+                                };
+                                try {
+                                    line.Whole(layout, 0, ix);
+                                    line.Whole(layout, 1, iy);
+                                    line.Decimal(layout, 2, z);
+                                } catch (const dataset::ValueError& e) {
+                                    dataset::ThrowInRecord(e, where());
+                                }
                                 line.AppendTo(out);
+                                partCuts.Take(line.Cuts(), where);
                             }
                         });
 }
@@ -168,6 +197,10 @@ LoadResult ExportSurfaceDataset()
     SurfaceSet& set = theSurfaceSet();
     set.xyzColumns.names = {"X Coordinate", "Y Coordinate", "Elevation"};
     set.gridColumns.names = {"IX (Column)", "IY (Row)", "Elevation"};
+    // Nothing of the project changes unless the file is written.
+    KeptUntilWritten kept;
+    kept.Keep(set.xyzColumns).Keep(set.gridColumns).Keep(set.current);
+    kept.Keep(set.exportRotation).Keep(set.rotateOnExport);
     SurfaceExportChoice choice;
     choice.surface = std::max(set.current, 0);
     choice.points = set.xyzColumns;
@@ -181,7 +214,6 @@ LoadResult ExportSurfaceDataset()
     set.rotateOnExport = choice.rotate ? 1 : 0;
     ColumnLayout& layout = choice.gridded ? set.gridColumns : set.xyzColumns;
     const ColumnLayout& chosen = choice.gridded ? choice.grid : choice.points;
-    const KeptLayouts before{&layout};
     layout.starts = chosen.starts;
     layout.widths = chosen.widths;
     layout.decimals = chosen.decimals;
@@ -193,15 +225,20 @@ LoadResult ExportSurfaceDataset()
         return fail("No surface was chosen.");
     const SurfaceStd& surface = set.surfaces[static_cast<std::size_t>(choice.surface)];
     std::string text;
+    dataset::ExportCuts cuts;
     try {
+        dataset::RequirePlaced(layout, {0, 1, 2},
+                               choice.gridded ? "the surface's cells would be written without it and could not be "
+                                                "loaded back"
+                                              : "the surface's points would be written without it and could not be "
+                                                "loaded back");
         DatasetProgress progress(kSaveTitle);
         const auto steps = [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); };
         text = choice.gridded ? SurfaceGridText(surface, layout, theBlockModel().minIndexX, theBlockModel().minIndexY,
-                                                steps)
+                                                steps, &cuts)
                               : SurfacePointText(surface, layout, set.rotateOnExport ? &set.exportRotation : nullptr,
-                                                 steps);
+                                                 steps, &cuts);
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return fail(e.what());
     }
     const std::string path = ui.SaveFileName(
@@ -209,11 +246,14 @@ LoadResult ExportSurfaceDataset()
         "dat");
     if (path.empty())
         return LoadResult::Cancelled;
-    theProjectSettings().m_strSurfaceFile = path;
     try {
         WriteDatasetFiles(path, text, nullptr, {}, kSaveTitle);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
+    // The setting names the file only once it is written.
+    theProjectSettings().m_strSurfaceFile = path;
+    kept.Written();
+    TellCuts(cuts);
     return LoadResult::Loaded;
 }

@@ -533,8 +533,8 @@ TEST_F(ConeDatasetTest, AFailedWriteOrCancelKeepsTheOldFiles)
     m_ui.savePaths = {outline, rsv};
     EXPECT_EQ(Export(outline, &rsv), LoadResult::Failed);
     ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\nThe value 100000000000.00 does not fit field "
-                                           "\"X Coordinate\"",
+    EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\nPoint 1 of level 0 of cone \"pit\": the value "
+                                           "100000000000.00 does not fit field \"X Coordinate\"",
                                            0),
               0u)
         << m_ui.messages[0].first;

@@ -73,6 +73,114 @@ TEST(DatasetFile, DecimalsMayBeCutButNotDigitsOrSigns)
     }
 }
 
+// A value that is no number is refused by its field, and the refusal is
+// told again with the record it was met in.
+TEST(DatasetFile, AValueThatIsNoNumberIsRefused)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        dataset::LineBuilder line(dataset::kLongLine);
+        try {
+            line.Decimal(OneField(2, 12, 2), 0, c.value);
+            ADD_FAILURE() << "written: " << Line(line);
+        } catch (const dataset::ValueError& e) {
+            const std::string reason = platform::formatClassic(
+                "the field \"Value\" holds no number (%s), which no load could read back.", c.shown);
+            EXPECT_EQ(std::string(e.what()), "T" + reason.substr(1));
+            try {
+                dataset::ThrowInRecord(e, "point 3 of figure \"A\"");
+            } catch (const dataset::ValueError& inRecord) {
+                EXPECT_EQ(std::string(inRecord.what()), "Point 3 of figure \"A\": " + reason);
+            }
+        }
+    }
+}
+
+// A text cut to its width, or a number's decimals that are not all zeros,
+// are kept with the line; blanks past a text's width and zeros past a
+// number's are not cuts. An export tells them with their count and the
+// first of each kind.
+TEST(DatasetFile, CutsAreKeptAndToldWithTheirCountAndTheFirst)
+{
+    const struct {
+        const char* what;
+        bool number;
+        std::string text;
+        double value;
+        std::int32_t width;
+        std::vector<dataset::Cut> cuts;
+    } cases[] = {
+        {"a name cut", false, "NorthEastPit", 0, 8, {{false, "Value", "NorthEastPit", "NorthEas"}}},
+        {"blanks past the width", false, "Pit    ", 0, 3, {}},
+        {"a name that fits", false, "Pit", 0, 3, {}},
+        {"code page 1252 cut", false, "Zon\xE9 Nord", 0, 4, {{false, "Value", "Zon\xC3\xA9 Nord", "Zon\xC3\xA9"}}},
+        {"decimals cut", true, "", 12345.678, 6, {{true, "Value", "12345.68", "12345."}}},
+        {"zeros cut", true, "", 12.0, 3, {}},
+        {"a zero and the point cut", true, "", 5.1, 3, {}},
+    };
+    dataset::ExportCuts all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dataset::LineBuilder line(dataset::kLongLine);
+        if (c.number)
+            line.Decimal(OneField(2, c.width, 2), 0, c.value);
+        else
+            line.Text(OneField(2, c.width, 0), 0, c.text);
+        ASSERT_EQ(line.Cuts().size(), c.cuts.size());
+        for (std::size_t i = 0; i < c.cuts.size(); ++i) {
+            EXPECT_EQ(line.Cuts()[i].number, c.cuts[i].number);
+            EXPECT_EQ(line.Cuts()[i].field, c.cuts[i].field);
+            EXPECT_EQ(line.Cuts()[i].value, c.cuts[i].value);
+            EXPECT_EQ(line.Cuts()[i].written, c.cuts[i].written);
+        }
+        dataset::ExportCuts one;
+        one.Take(line.Cuts(), [&] { return std::string("figure \"A\""); });
+        all.Merge(one);
+    }
+    EXPECT_EQ(dataset::ExportCuts().Text(), "");
+    dataset::ExportCuts one;
+    one.Add({{false, "Name", "NorthEastPit", "NorthEas"}}, "figure \"NorthEastPit\"");
+    EXPECT_EQ(one.Text(), "1 text was cut to the width of its field and will load back cut, the \"Name\" of figure "
+                          "\"NorthEastPit\": \"NorthEastPit\" written \"NorthEas\".");
+    EXPECT_EQ(all.Text(), "2 texts were cut to the widths of their fields and will load back cut; the first, the "
+                          "\"Value\" of figure \"A\": \"NorthEastPit\" written \"NorthEas\".\n"
+                          "1 number lost decimals to the width of its field and will load back so, the \"Value\" of "
+                          "figure \"A\": \"12345.68\" written \"12345.\".");
+}
+
+// A text in code page 1252 bytes is written in UTF-8, so that a file holds
+// one encoding; one in UTF-8 is written as it is.
+TEST(DatasetFile, TextsAreWrittenInUtf8)
+{
+    ColumnLayout layout({"Name"}, 2, 7, 0);
+    const struct {
+        const char* held;
+        const char* line;
+    } cases[] = {
+        {"Zon\xE9", "2Zon\xC3\xA9   \n"},
+        {"Indiqu\xC3\xA9", "2Indiqu\xC3\xA9\n"},
+        {"\x80uro", "2\xE2\x82\xAC" "uro   \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        dataset::LineBuilder line(dataset::kLongLine);
+        line.Text(layout, 0, c.held);
+        EXPECT_EQ(Line(line), c.line);
+    }
+    std::string header;
+    EXPECT_FALSE(dataset::AppendEnvelopeHeader(header, 1, "Zon\xE9"));
+    EXPECT_EQ(header, "1 0001   Zon\xC3\xA9\n");
+}
+
 TEST(DatasetFile, WholeNumbersTextAndTheLineEnd)
 {
     ColumnLayout layout({"Name", "Level", "Orientation", "Zone Flag"}, 0, 0, 0);

@@ -114,6 +114,9 @@ TEST_F(FigureDatasetLoadTest, ADuplicatedNameLeavesTheCollection)
 TEST_F(FigureDatasetLoadTest, ExportAsksBothPathsBeforeWriting)
 {
     m_ui.figureExport = std::make_pair(0, 0); // two files, every figure
+    // The reserve file holds the group beside the name.
+    theFigureSet().figures[0].group = "HG";
+    m_ui.datasetPages.push_back(ColumnLayout({"Group"}, 20, 6, 0));
     const std::string outline = File("out.dig", "old outline\n");
     const std::string reserve = File("out.rsv", "old reserve\n");
     m_ui.savePaths = {outline};
@@ -127,8 +130,9 @@ TEST_F(FigureDatasetLoadTest, ExportAsksBothPathsBeforeWriting)
 
     m_ui.savePaths = {outline, reserve};
     ASSERT_EQ(ExportFigureDataset(), LoadResult::Loaded);
-    EXPECT_EQ(read(reserve), "1Old     \n");
-    EXPECT_EQ(read(outline), "1Old     \n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5));
+    const std::string header = "1Old" + std::string(15, ' ') + "HG    \n";
+    EXPECT_EQ(read(reserve), header);
+    EXPECT_EQ(read(outline), header + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5));
 }
 
 TEST_F(FigureDatasetLoadTest, TheBarStepsAndOverwriteAllDropsTheRemovedFiguresSegments)

@@ -311,6 +311,38 @@ TEST(FigureDataset, AccentedNamesReadBackInUtf8AndInLatin1)
     }
 }
 
+// A figure named from a code page 1252 file beside one named in UTF-8:
+// the file is written in UTF-8 throughout, and the load reads every figure
+// back with its fields in their columns, in one file and in two.
+TEST(FigureDataset, NamesInCodePage1252BesideUtf8ReadBackInTheirColumns)
+{
+    Layouts l;
+    Figure zone = North();
+    zone.name = "Zon\xE9";
+    zone.group = "HGRADE";
+    zone.area = 987.25;
+    Figure indicated = zone;
+    indicated.name = "Indiqu\xC3\xA9";
+    l.reserve.decimals[2] = 2;
+    std::string outline, reserve;
+    for (const Figure* f : {&zone, &indicated})
+        AppendFigureRecords(*f, l.Get(), nullptr, outline, &reserve);
+    for (const bool twoFiles : {false, true}) {
+        SCOPED_TRACE(twoFiles ? "two files" : "one file");
+        std::istringstream in(outline), rsv(reserve);
+        const FigureDatasetRead read = ReadFigureDataset(in, twoFiles ? &rsv : nullptr, l.Get(), 1, {}, nullptr);
+        ASSERT_EQ(read.figures.size(), 2u);
+        EXPECT_EQ(read.figures[0].name, "Zon\xC3\xA9");
+        EXPECT_EQ(read.figures[1].name, "Indiqu\xC3\xA9");
+        for (const Figure& f : read.figures) {
+            EXPECT_EQ(f.group, "HGRADE");
+            EXPECT_DOUBLE_EQ(f.area, 987.25);
+            EXPECT_EQ(f.grades, std::vector<double>{1.25});
+            EXPECT_EQ(f.outline, zone.outline);
+        }
+    }
+}
+
 // A whole-number field reads a whole value written with a dot or an
 // exponent as that number, and tells a fraction, two numbers and a Fortran
 // exponent with its line and field.

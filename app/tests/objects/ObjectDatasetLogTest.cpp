@@ -231,6 +231,11 @@ TEST_F(ObjectDatasetLogTest, FigureAndConeExportsEndWithTheirFilesAndWhatTheyHol
     Figure level(2);
     level.outline = b.outline;
     theConeSet().cones.front().levels.push_back(level);
+    // The reserve files hold the figures' groups and the cone's volume.
+    figures.reserveColumns.starts[1] = 20;
+    figures.reserveColumns.widths[1] = 6;
+    theConeSet().reserveColumns.starts[1] = 30;
+    theConeSet().reserveColumns.widths[1] = 12;
     CMainFrame frame(&doc);
     // The frame installs its own pages; the user's answers stand in for them.
     LoaderUi::Install(&m_ui);

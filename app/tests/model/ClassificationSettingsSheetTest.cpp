@@ -108,9 +108,9 @@ TEST_F(ClassificationSettingsSheetTest, DefinePageAddsUpdatesAndRemovesRules)
         fillRule(d, "M", "  Measured  ", 1, "5");
         d.OnAddUpdate();
         // A new name: a rule at the end; one "Class" entry per label.
-        fillRule(d, "M2", "Measured", 0, "3");
+        fillRule(d, "M2", "Inferred", 0, "3");
         d.OnAddUpdate();
-        EXPECT_EQ(comboTexts(d.m_classList), (std::vector<std::string>{"Measured", "Indicated"}));
+        EXPECT_EQ(comboTexts(d.m_classList), (std::vector<std::string>{"Measured", "Indicated", "Inferred"}));
         EXPECT_EQ(d.m_rows->topLevelItemCount(), 3);
         EXPECT_EQ(d.m_rows->topLevelItem(0)->text(2), QStringLiteral("wide"));
         EXPECT_EQ(d.m_rows->topLevelItem(0)->text(3), QStringLiteral("5"));
@@ -372,3 +372,55 @@ TEST_F(ClassificationSettingsSheetTest, ExtentsNobodyChoseAreTheWholeModelAndCho
         EXPECT_EQ(offered(), kept);
     }
 }
+
+// A label is one a block load can match as the export writes it: "Add/Update"
+// refuses, with the reason, a label that is empty or blanks only, the
+// export's word for a block without class, or another rule's label (blanks
+// at the ends aside); nothing is stored then. A rule keeps its own label.
+TEST_F(ClassificationSettingsSheetTest, DefinePageRefusesLabelsALoadCannotMatch)
+{
+    defineRules({rule("M", "Measured", true), rule("I", "Indicated", false)}, {"M"});
+    const std::string empty = "The rule \"N\" needs a class label: a block export writes each block's class by its label.";
+    const std::string dash = "The class label \"-\" is what a block export writes for a block without class: choose "
+                             "another label for the rule \"N\".";
+    const std::string taken = "The class label \"Measured\" is the label of the rule \"M\": a block load could not "
+                              "tell their blocks apart. Choose another label for the rule \"N\".";
+    const struct {
+        const char* name;
+        const char* label;
+        std::string refusal; // empty: stored
+    } cases[] = {
+        {"N", "", empty},           {"N", "   ", empty},   {"N", "-", dash},
+        {"N", " - ", dash},         {"N", "Measured ", taken}, {"M", "Measured", ""},
+        {"N", "measured", ""},
+    };
+    Run([&](ClassificationSettingsSheet& s) {
+        CClassesDefinePage& d = s.define;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " \"" + c.label + "\"");
+            const std::vector<BlockClassification> before = s.sheet.definedClasses;
+            ModalAnswerer answer;
+            fillRule(d, c.name, c.label, 0, "2");
+            d.OnAddUpdate();
+            QApplication::processEvents();
+            if (c.refusal.empty()) {
+                EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+                const auto stored = std::find_if(s.sheet.definedClasses.begin(), s.sheet.definedClasses.end(),
+                                                 [&c](const BlockClassification& r) { return r.name == c.name; });
+                if (stored == s.sheet.definedClasses.end())
+                    ADD_FAILURE() << "not stored";
+                else
+                    EXPECT_EQ(stored->classLabel, BlockClassification::Label(c.label));
+            } else {
+                EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(c.refusal)});
+                EXPECT_EQ(s.sheet.definedClasses, before);
+            }
+        }
+        return s.sheet.pressOk();
+    });
+    std::vector<std::string> labels;
+    for (const BlockClassification& r : theClassificationSettings().definedClasses)
+        labels.push_back(r.name + "|" + r.classLabel);
+    EXPECT_EQ(labels, (std::vector<std::string>{"M|Measured", "I|Indicated", "N|measured"}));
+}
+

@@ -201,6 +201,7 @@ void CClassesDefinePage::OnRemove()
         return;
     delete m_rows->takeTopLevelItem(static_cast<int>(found - rules.begin()));
     rules.erase(found);
+    m_sheet->removedRules.insert(m_name);
     auto& selected = m_sheet->selectedClasses;
     const auto chosen = std::find_if(selected.begin(), selected.end(),
                                      [this](const BlockClassification& r) { return r.name == m_name; });

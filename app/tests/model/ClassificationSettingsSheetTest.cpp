@@ -8,6 +8,7 @@
 
 #include "model/ClassificationSettingsSheet.h"
 #include "model/PageControls.h"
+#include "model/ResourceReport.h"
 
 #include "shell/CQuarrixDoc.h"
 
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 namespace {
@@ -424,3 +426,65 @@ TEST_F(ClassificationSettingsSheetTest, DefinePageRefusesLabelsALoadCannotMatch)
     EXPECT_EQ(labels, (std::vector<std::string>{"M|Measured", "I|Indicated", "N|measured"}));
 }
 
+// In one visit, a rule removed and a new rule of its name added is a new
+// rule: the blocks the old one classified lose their class (told on the
+// status bar) instead of taking the new rule's label, and the report's
+// class columns follow the rules as the blocks do. A rule updated under its
+// name stays the same rule: its blocks keep it, with its new label.
+TEST_F(ClassificationSettingsSheetTest, ARuleRemovedAndAddedAgainIsANewRule)
+{
+    const struct {
+        const char* what;
+        bool removeFirst;
+        std::vector<std::string> labels; // of the blocks of R1, then of R2
+        std::vector<double> tonnage;     // the report's class columns: all, then the selected rules
+        std::string told;
+    } cases[] = {
+        {"removed and added again", true, {"-", "Inferred"}, {10, 2, 0},
+         "25 blocks lost their class: their rule is no longer selected, or was removed. They are unclassified until "
+         "classified again."},
+        {"updated", false, {"Indicated", "Inferred"}, {10, 1, 2}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        defineRules({rule("R1", "Measured", true), rule("R2", "Inferred", true)}, {"R1", "R2"});
+        BlockModel& m = theBlockModel();
+        m.InitializeBlocks();
+        const CompositeModel& composites = theCompositeModel();
+        // 25 blocks of R1, then 10 of R2.
+        for (std::int64_t n = 0; n < 35; ++n) {
+            Block b(composites.loadedCount, composites.calculatedCount, m.seamEntryCount);
+            b.status = Block::kLoaded;
+            b.classIndex = n < 25 ? 0 : 1;
+            ASSERT_TRUE(m.PutBlock(n, b));
+        }
+        m.classified = 1;
+        theResourceReport().classTonnage = {10, 1, 2};
+        QSignalSpy status(&doc, &CQuarrixDoc::statusMessage);
+        Run([&c](ClassificationSettingsSheet& s) {
+            if (c.removeFirst) {
+                s.define.m_nameEdit->setText("R1");
+                s.define.OnRemove();
+            }
+            fillRule(s.define, "R1", "Indicated", 0, "2");
+            s.define.OnAddUpdate();
+            s.sheet.SetActivePage(&s.select);
+            if (c.removeFirst) {
+                select(s.select.m_inactiveList, "R1");
+                s.select.OnAdd();
+            }
+            return s.sheet.pressOk();
+        });
+        const auto& selected = theClassificationSettings().selectedClasses;
+        for (const auto& [n, stored] : storedBlocks()) {
+            const std::string label =
+                stored.classIndex < 0 ? std::string("-") : selected.at(static_cast<std::size_t>(stored.classIndex)).classLabel;
+            EXPECT_EQ(label, c.labels[n < 25 ? 0 : 1]) << "block " << n;
+        }
+        EXPECT_EQ(theResourceReport().classTonnage, c.tonnage);
+        QStringList told;
+        for (const QList<QVariant>& signal : status)
+            told << signal.at(0).toString();
+        EXPECT_EQ(told, c.told.empty() ? QStringList{} : QStringList{QString::fromStdString(c.told)});
+    }
+}

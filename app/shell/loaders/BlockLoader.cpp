@@ -184,6 +184,21 @@ std::string FileName(GeoUserFlatFile& file)
     return std::filesystem::path(file.getFullPath()).filename().string();
 }
 
+// The field a reader would not open the file without, from its words
+// ('field name "Envelope" not found'); empty when it refused for another
+// reason.
+std::string FieldNotFound(const std::string& reason)
+{
+    static const std::string kBefore = "field name \"";
+    static const std::string kAfter = "\" not found";
+    const std::size_t at = reason.find(kBefore);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + kBefore.size();
+    const std::size_t end = reason.find(kAfter, from);
+    return end == std::string::npos ? std::string() : reason.substr(from, end - from);
+}
+
 class BlockFileRead {
 public:
     BlockFileRead(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)
@@ -1063,8 +1078,17 @@ int BlockFileRead::Run()
     // on its row, not read on into the rows after it.
     file.setOneLineRows(true);
     if (!file.openForReading()) {
+        // A field the load asks for that the file lacks is named: a file
+        // exported from a project without envelopes has no "Envelope".
+        const std::string field = FieldNotFound(file.getError() ? file.getError() : "");
         file.close();
         m_notOpened = true;
+        if (!field.empty()) {
+            m_why = "The field \"" + field + "\" was not found in the file \"" + m_fileName + "\".";
+            if (field == "Envelope" && m_envelopeMode == 0)
+                m_why += "\nThe load page asks for the blocks' envelopes from the file (\"Load block envelopes from "
+                         "file\"): choose another envelope option to load the blocks without them.";
+        }
         return kBlockFileNotOpened;
     }
     std::int64_t row = 0;
@@ -1199,7 +1223,8 @@ LoadResult LoadBlocks()
         if (result == kBlockLoadDeclined)
             return LoadResult::Cancelled;
         if (told.notOpened) {
-            ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
+            ui.Message(told.why.empty() ? std::string("Unable To Open The Specified File") : told.why,
+                       LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
         if (result == kBlockFileWithoutBlock) {

@@ -755,3 +755,38 @@ TEST_F(BlockExportTest, LabelsALoadCannotMatchAreToldAtTheExport)
         EXPECT_EQ(loaded, c.loaded);
     }
 }
+
+// The export of a project without envelopes has no "Envelope" column;
+// loaded back with "Load block envelopes from file", the load names the
+// field the file lacks and what asked for it, and changes nothing. A file
+// that is not there is still one that could not be opened.
+TEST_F(BlockExportTest, ALoadAskingForTheEnvelopesAnExportDidNotWriteNamesTheField)
+{
+    prompts.path = Target().string();
+    bool cancelled = true;
+    ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+    ASSERT_EQ(FileBytes(Target()).find("Envelope"), std::string::npos);
+    theProjectSettings().m_bProjectInitialised = 1;
+    const struct {
+        std::string path;
+        std::string told;
+    } cases[] = {
+        {Target().string(),
+         "The field \"Envelope\" was not found in the file \"blocks.csv\".\nThe load page asks for the blocks' "
+         "envelopes from the file (\"Load block envelopes from file\"): choose another envelope option to load the "
+         "blocks without them."},
+        {Target("missing.csv").string(), "Unable To Open The Specified File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedLoaderUi ui;
+        ui.importPath = c.path;
+        ui.blocks = BlockLoadChoice{0, 0, ""};
+        EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, c.told);
+        EXPECT_EQ(ui.messages[0].second, LoaderUi::Icon::Error);
+        EXPECT_EQ(model().storedBlockCount, 2);
+        EXPECT_TRUE(theEnvelopeSet().envelopes.empty());
+    }
+}

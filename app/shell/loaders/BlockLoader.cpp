@@ -16,6 +16,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
 
+#include "flatfile/CsvFileReader.h"
 #include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -182,21 +183,6 @@ int RefusedRow(std::int64_t row)
 std::string FileName(GeoUserFlatFile& file)
 {
     return std::filesystem::path(file.getFullPath()).filename().string();
-}
-
-// The field a reader would not open the file without, from its words
-// ('field name "Envelope" not found'); empty when it refused for another
-// reason.
-std::string FieldNotFound(const std::string& reason)
-{
-    static const std::string kBefore = "field name \"";
-    static const std::string kAfter = "\" not found";
-    const std::size_t at = reason.find(kBefore);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t from = at + kBefore.size();
-    const std::size_t end = reason.find(kAfter, from);
-    return end == std::string::npos ? std::string() : reason.substr(from, end - from);
 }
 
 class BlockFileRead {
@@ -1080,7 +1066,7 @@ int BlockFileRead::Run()
     if (!file.openForReading()) {
         // A field the load asks for that the file lacks is named: a file
         // exported from a project without envelopes has no "Envelope".
-        const std::string field = FieldNotFound(file.getError() ? file.getError() : "");
+        const std::string field = CsvFileReader::missingName(file.getError() ? file.getError() : "");
         file.close();
         m_notOpened = true;
         if (!field.empty()) {

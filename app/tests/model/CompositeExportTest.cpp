@@ -384,8 +384,9 @@ TEST_F(CompositeExportTest, AnEstimationSurfaceTheProjectNoLongerHasRefusesTheEx
 // them, as before, and the export tells it at its end: the two holes load
 // back as one name, which is what it warned of. A number that does not fit
 // its column, or a value that is no number, refuses the export with the
-// field and the row, and the file written before stays; delimited, only
-// the value that is no number is refused.
+// field and the row at that row (the rows after it are not gone through),
+// and the file written before stays; delimited, only the value that is no
+// number is refused.
 TEST_F(CompositeExportTest, WhatWouldNotLoadBackIsToldOrRefused)
 {
     CompositeModel& m = theCompositeModel();
@@ -425,6 +426,8 @@ TEST_F(CompositeExportTest, WhatWouldNotLoadBackIsToldOrRefused)
          "Error : the value of field \"Au\" at row 2 is no number (nan): it cannot be written."},
         {"Y 11 characters wide, delimited", GeoUserFlatFile::TypeDelimited, 12345678.25, 2.25f, ""},
     };
+    // A third row, after the one refused.
+    m.composites.push_back(m.composites[0]);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m.composites[1].y = c.y;
@@ -434,8 +437,11 @@ TEST_F(CompositeExportTest, WhatWouldNotLoadBackIsToldOrRefused)
         const std::string old = "old\n";
         std::ofstream(prompts.path, std::ios::binary | std::ios::trunc) << old;
         std::string reason;
+        ProgressTexts progress;
         EXPECT_EQ(m.ExportCompositesFile(&cancelled, &reason), *c.reason ? 0 : 1);
         EXPECT_EQ(reason, c.reason);
+        ASSERT_FALSE(progress.texts.empty());
+        EXPECT_EQ(progress.texts.back().second, *c.reason ? "1 Composites Saved" : "2 Composites Saved");
         if (*c.reason) {
             EXPECT_EQ(FileBytes(prompts.path), old);
             EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();

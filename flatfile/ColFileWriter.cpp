@@ -6,6 +6,7 @@
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -42,7 +43,12 @@ ColFileWriter::ColFileWriter(const char* path, const long* widths, const long* d
     open(path);
 }
 
-ColFileWriter::~ColFileWriter() = default;
+ColFileWriter::~ColFileWriter()
+{
+    // A writer in error (a value refused) never replaces the target.
+    if (m_error && m_output)
+        m_output->abandon();
+}
 
 void ColFileWriter::open(const char* path)
 {
@@ -73,7 +79,7 @@ bool ColFileWriter::fitsRow() const
 
 bool ColFileWriter::beginColumn(long& width, long& decimals)
 {
-    if (!m_output->isOpen())
+    if (!m_output->isOpen() || m_error)
         return false;
     if (m_cursor >= m_count) {
         // More puts than columns: nothing is written past the last column.
@@ -95,11 +101,21 @@ void ColFileWriter::endColumn(long width)
     ++m_cursor;
 }
 
+void ColFileWriter::refuse(const std::string& text)
+{
+    setError(text);
+    m_output->abandon();
+}
+
 void ColFileWriter::putNumber(std::string_view text, long width)
 {
-    // Right-aligned; a number longer than its width is written whole.
-    if (static_cast<long>(text.size()) < width)
-        m_output->blanks(static_cast<std::size_t>(width) - text.size());
+    // Right-aligned. A number longer than its width would push the columns
+    // after it out of their places, or be read cut: refused.
+    if (static_cast<long>(text.size()) > width || text.empty()) {
+        refuse(flatfile_detail::tooWideRefusal(text, flatfile_detail::fieldWords(m_names, m_cursor), m_row, width));
+        return;
+    }
+    m_output->blanks(static_cast<std::size_t>(width) - text.size());
     m_output->write(text);
     endColumn(width);
 }
@@ -109,8 +125,13 @@ void ColFileWriter::putDouble(double value)
     long width = 0;
     long decimals = 0;
     char buffer[512];
-    if (beginColumn(width, decimals))
-        putNumber(flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals), width);
+    if (!beginColumn(width, decimals))
+        return;
+    if (!std::isfinite(value)) {
+        refuse(flatfile_detail::noNumberRefusal(value, flatfile_detail::fieldWords(m_names, m_cursor), m_row));
+        return;
+    }
+    putNumber(flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals), width);
 }
 
 void ColFileWriter::putLong(long value)
@@ -128,7 +149,9 @@ void ColFileWriter::putString(const char* text)
     long decimals = 0;
     if (!beginColumn(width, decimals))
         return;
-    std::string_view value = text && *text ? std::string_view(text) : std::string_view("-");
+    const bool empty = !text || !*text;
+    const std::string_view given = empty ? std::string_view("-") : std::string_view(text);
+    std::string_view value = given;
     // The program's texts are UTF-8: a column holds `width` characters, as
     // the readers count them, and a character is never split.
     const std::size_t w = static_cast<std::size_t>(width);
@@ -140,14 +163,39 @@ void ColFileWriter::putString(const char* text)
         value = value.substr(0, w);
         characters = w;
     }
+    if (value.size() < given.size() && !empty)
+        noteCut(given, value);
     m_output->write(value);
     m_output->blanks(w - characters);
     endColumn(width);
 }
 
+void ColFileWriter::noteCut(std::string_view text, std::string_view written)
+{
+    // Two texts cut on one row count one row.
+    if (m_cutRows == 0) {
+        m_firstCutRow = m_row;
+        m_firstCutField = flatfile_detail::fieldWords(m_names, m_cursor);
+        m_firstCutText = text;
+        m_firstCutWritten = written;
+    }
+    if (m_cutRows == 0 || m_lastCutRow != m_row)
+        ++m_cutRows;
+    m_lastCutRow = m_row;
+}
+
+std::string ColFileWriter::notice() const
+{
+    if (m_cutRows == 0)
+        return {};
+    return "Texts of " + std::to_string(m_cutRows) + (m_cutRows == 1 ? " row were" : " rows were")
+           + " cut to their columns: the first, \"" + m_firstCutText + "\" of " + m_firstCutField + " at row "
+           + std::to_string(m_firstCutRow) + ", was written \"" + m_firstCutWritten + "\".";
+}
+
 void ColFileWriter::fill(long count)
 {
-    if (count <= 0 || !m_output->isOpen())
+    if (count <= 0 || !m_output->isOpen() || m_error)
         return;
     m_output->blanks(static_cast<std::size_t>(count));
     m_lineColumn += count;
@@ -155,8 +203,9 @@ void ColFileWriter::fill(long count)
 
 void ColFileWriter::writeLine()
 {
-    if (m_output->isOpen())
+    if (m_output->isOpen() && !m_error)
         m_output->put('\n');
+    ++m_row;
     // The rows are written in blocks: a failed block shows at the row end.
     if (m_output->failed() && !m_error)
         setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
@@ -166,6 +215,9 @@ void ColFileWriter::writeLine()
 
 bool ColFileWriter::close()
 {
+    // A writer in error never replaces the target.
+    if (m_error)
+        m_output->abandon();
     if (m_output->isOpen() && !m_output->finish() && !m_error)
         setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
     return !m_error;

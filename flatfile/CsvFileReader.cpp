@@ -43,6 +43,10 @@ bool isBlankOrTab(char c)
     return c == ' ' || c == '\t';
 }
 
+// The words of a wanted name the title line lacks, around the name.
+constexpr std::string_view kNotFoundBefore = "Error : field name \"";
+constexpr std::string_view kNotFoundAfter = "\" not found.";
+
 } // namespace
 
 CsvFileReader::CsvFileReader(const char* path, char delimiter, Rows rows)
@@ -91,7 +95,7 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
         trim(name);
         const auto found = titles.find(name);
         if (found == titles.end()) {
-            setError("Error : field name \"" + name + "\" not found.");
+            setError(std::string(kNotFoundBefore) + name + std::string(kNotFoundAfter));
             break;
         }
         m_map.push_back(found->second);
@@ -104,6 +108,16 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
 }
 
 CsvFileReader::~CsvFileReader() = default;
+
+std::string CsvFileReader::missingName(std::string_view error)
+{
+    const std::size_t at = error.find(kNotFoundBefore);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t from = at + kNotFoundBefore.size();
+    const std::size_t end = error.find(kNotFoundAfter, from);
+    return end == std::string_view::npos ? std::string() : std::string(error.substr(from, end - from));
+}
 
 void CsvFileReader::setFieldLimit(int fields, bool titles)
 {

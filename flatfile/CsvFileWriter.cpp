@@ -3,6 +3,7 @@
 
 #include "TextOutput.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,12 @@ CsvFileWriter::CsvFileWriter(const char* path, char delimiter) : m_delimiter(del
     open(path);
 }
 
-CsvFileWriter::~CsvFileWriter() = default;
+CsvFileWriter::~CsvFileWriter()
+{
+    // A writer in error (a value refused) never replaces the target.
+    if (m_error && m_output)
+        m_output->abandon();
+}
 
 void CsvFileWriter::open(const char* path)
 {
@@ -44,8 +50,13 @@ void CsvFileWriter::endColumn()
 
 void CsvFileWriter::putDouble(double value)
 {
-    if (!m_output->isOpen())
+    if (!m_output->isOpen() || m_error)
         return;
+    if (!std::isfinite(value)) {
+        setError(flatfile_detail::noNumberRefusal(value, flatfile_detail::fieldWords(m_names, m_cursor), m_row));
+        m_output->abandon();
+        return;
+    }
     beginColumn();
     // A column without given decimals (none given, or past the count) gets 15.
     long decimals = 15;
@@ -58,7 +69,7 @@ void CsvFileWriter::putDouble(double value)
 
 void CsvFileWriter::putLong(long value)
 {
-    if (!m_output->isOpen())
+    if (!m_output->isOpen() || m_error)
         return;
     beginColumn();
     char buffer[32];
@@ -68,7 +79,7 @@ void CsvFileWriter::putLong(long value)
 
 void CsvFileWriter::putString(const char* text)
 {
-    if (!m_output->isOpen())
+    if (!m_output->isOpen() || m_error)
         return;
     beginColumn();
     const std::string_view value = text ? std::string_view(text) : std::string_view();
@@ -98,10 +109,21 @@ void CsvFileWriter::putString(const char* text)
     endColumn();
 }
 
+void CsvFileWriter::writeTitles(const std::vector<std::string>& names)
+{
+    m_names = names;
+    for (const std::string& name : names)
+        if (!name.empty())
+            putString(name.c_str());
+    writeLine();
+    m_row = 1;
+}
+
 void CsvFileWriter::writeLine()
 {
-    if (m_output->isOpen())
+    if (m_output->isOpen() && !m_error)
         m_output->put('\n');
+    ++m_row;
     // The rows are written in blocks: a failed block shows at the row end.
     if (m_output->failed() && !m_error)
         setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
@@ -111,6 +133,9 @@ void CsvFileWriter::writeLine()
 
 bool CsvFileWriter::close()
 {
+    // A writer in error never replaces the target.
+    if (m_error)
+        m_output->abandon();
     if (m_output->isOpen() && !m_output->finish() && !m_error)
         setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
     return !m_error;

@@ -194,24 +194,26 @@ std::unique_ptr<FlatFileWriter> GeoUserFlatFile::createWriter(std::string& refus
         std::vector<long> positions;
         std::vector<long> widths;
         std::vector<long> decimals;
+        std::vector<std::string> names;
         for (const OutputField& f : m_fields) {
             positions.push_back(f.position);
             widths.push_back(f.length);
             decimals.push_back(f.precision);
+            names.push_back(f.name);
         }
         const long count = static_cast<long>(m_fields.size());
         switch (m_fileType) {
-        case TypeFixedWidth:
-            return std::make_unique<ColFileWriter>(path.c_str(), positions.data(), widths.data(), decimals.data(), count);
+        case TypeFixedWidth: {
+            auto writer = std::make_unique<ColFileWriter>(path.c_str(), positions.data(), widths.data(),
+                                                          decimals.data(), count);
+            writer->setFieldNames(std::move(names));
+            return writer;
+        }
         case TypeDelimited: {
             auto writer = std::make_unique<CsvFileWriter>(path.c_str(), decimals.data(), m_delimiter, count);
-            if (!writer->inError()) {
-                // The title line is always written, whatever the header flag.
-                for (const OutputField& f : m_fields)
-                    if (!f.name.empty())
-                        writer->putString(f.name.c_str());
-                writer->writeLine();
-            }
+            // The title line is always written, whatever the header flag.
+            if (!writer->inError())
+                writer->writeTitles(names);
             return writer;
         }
         case TypeAccess:
@@ -325,6 +327,7 @@ bool GeoUserFlatFile::openForWriting()
     try {
         FlatFileWriter::m_error = false;
         FlatFileWriter::m_errorText.clear();
+        m_notice.clear();
         m_cursor = 0;
         const bool opened = openPart(
             m_writer, [this](std::string& refusal) { return createWriter(refusal); },
@@ -391,6 +394,8 @@ bool GeoUserFlatFile::close()
     try {
         if (m_writer && !m_writer->close())
             failure = m_writer->inError() && *m_writer->getError() ? m_writer->getError() : unwritten;
+        else if (const auto* columns = dynamic_cast<const ColFileWriter*>(m_writer.get()))
+            m_notice = columns->notice();
     } catch (...) {
         failure = unwritten;
     }

@@ -91,6 +91,26 @@ void TextOutput::abandon()
     m_buffer.clear();
 }
 
+std::string fieldWords(const std::vector<std::string>& names, long index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size() && !names[static_cast<std::size_t>(index)].empty())
+        return "field \"" + names[static_cast<std::size_t>(index)] + "\"";
+    return "field " + std::to_string(index + 1);
+}
+
+std::string noNumberRefusal(double value, const std::string& field, long row)
+{
+    const char* what = std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+    return "Error : the value of " + field + " at row " + std::to_string(row) + " is no number (" + what
+           + "): it cannot be written.";
+}
+
+std::string tooWideRefusal(std::string_view text, const std::string& field, long row, long width)
+{
+    return "Error : the value " + std::string(text) + " of " + field + " at row " + std::to_string(row)
+           + " does not fit its " + std::to_string(width) + (width == 1 ? " column." : " columns.");
+}
+
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals)
 {
     if (decimals < 0)

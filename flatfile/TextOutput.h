@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace flatfile_detail {
 
@@ -51,6 +52,14 @@ inline std::string withReason(const std::string& message, const std::string& rea
 {
     return reason.empty() ? message : message + "\n" + reason;
 }
+
+// A field of a writer's row in its words: its name in double quotes, or its
+// number (from 1) where it has no name.
+std::string fieldWords(const std::vector<std::string>& names, long index);
+// Why a value cannot be written so that it reads back: no number at all
+// (NaN, an infinity), or a number wider than its column. row from 1.
+std::string noNumberRefusal(double value, const std::string& field, long row);
+std::string tooWideRefusal(std::string_view text, const std::string& field, long row, long width);
 
 // Number text in the C locale whatever the process locale is.
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals);

@@ -4,6 +4,7 @@
 // question, which both come before anything is opened or written.
 #include "model/BlockModel.h"
 
+#include "model/ClassLabels.h"
 #include "model/BlockProgress.h"
 #include "model/ColumnExport.h"
 #include "model/ExportPrompts.h"
@@ -22,6 +23,20 @@
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// Tells the selected rules whose labels a block load cannot match as the
+// export writes them. Rules an earlier version let through are told at the
+// export, where their labels leave the program, rather than refused on open.
+void TellUnmatchedLabels()
+{
+    const std::string told = classlabels::UnmatchedLabels(theClassificationSettings().selectedClasses);
+    if (!told.empty())
+        ExportPrompts::Current().Message(told);
+}
+
+} // namespace
 
 bool BlockModel::PrepareExportFile(GeoUserFlatFile& file)
 {
@@ -255,6 +270,8 @@ int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason, std::int6
         columnexport::WriteFile(file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportBlocks(writer); }, reason);
     if (written)
         *written = rows;
+    if (result == 1)
+        TellUnmatchedLabels();
     return result;
 }
 

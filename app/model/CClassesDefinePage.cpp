@@ -3,6 +3,7 @@
 
 #include "model/CClassesPropertySheet.h"
 #include "model/CEstimationSettings.h"
+#include "model/ClassLabels.h"
 #include "model/PageControls.h"
 
 #include <QComboBox>
@@ -159,6 +160,12 @@ void CClassesDefinePage::OnAddUpdate()
     }
     const std::string ellipsoid = m_ellipsoidList->itemText(m_ellipsoid).toStdString();
     auto& rules = m_sheet->definedClasses;
+    // A label a block load could not match as the export writes it.
+    const std::string refusal = classlabels::LabelRefusal(m_classLabel, m_name, rules);
+    if (!refusal.empty()) {
+        ShowPageMessage(this, QString::fromStdString(refusal));
+        return;
+    }
     const auto found = std::find_if(rules.begin(), rules.end(),
                                     [this](const BlockClassification& r) { return r.name == m_name; });
     const bool existed = found != rules.end();
@@ -194,6 +201,7 @@ void CClassesDefinePage::OnRemove()
         return;
     delete m_rows->takeTopLevelItem(static_cast<int>(found - rules.begin()));
     rules.erase(found);
+    m_sheet->removedRules.insert(m_name);
     auto& selected = m_sheet->selectedClasses;
     const auto chosen = std::find_if(selected.begin(), selected.end(),
                                      [this](const BlockClassification& r) { return r.name == m_name; });

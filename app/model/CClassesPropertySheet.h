@@ -5,6 +5,8 @@
 
 #include "propsheet/CPropertySheet.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 // "Classification Settings": the sheet with the working copies its two own
@@ -18,4 +20,7 @@ public:
     std::vector<BlockClassification> definedClasses;
     std::vector<BlockClassification> selectedClasses;
     std::vector<BlockClassification> initialClasses;
+    // The rules the define page removed in this visit, by name: a rule of
+    // such a name in the lists now was added after, a new rule.
+    std::set<std::string> removedRules;
 };

@@ -3,6 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/FollowSelectedClasses.h"
 #include "model/PageControls.h"
 #include "model/RunSelections.h"
 
@@ -84,24 +85,25 @@ void ClassificationSettingsSheet::Fill()
     FillSurfacesPage(surfaces, s.topSurface, s.bottomSurface, s.overburdenSurface);
 }
 
-std::vector<std::int32_t> ClassificationSettingsSheet::ClassPositions(const std::vector<BlockClassification>& before,
-                                                                      const std::vector<BlockClassification>& after)
+ListChange ClassificationSettingsSheet::SelectedChange(const std::vector<BlockClassification>& before,
+                                                       const std::vector<BlockClassification>& after,
+                                                       const std::set<std::string>& removed)
 {
-    std::vector<std::int32_t> positions(before.size(), -1);
-    bool moved = false;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        for (std::size_t j = 0; j < after.size(); ++j) {
-            if (after[j].name == before[i].name) {
-                positions[i] = static_cast<std::int32_t>(j);
-                break;
-            }
-        }
-        moved = moved || positions[i] != static_cast<std::int32_t>(i);
+    std::vector<std::string> oldNames, newNames;
+    for (const BlockClassification& rule : before)
+        oldNames.push_back(rule.name);
+    std::vector<std::int32_t> origins;
+    for (const BlockClassification& rule : after) {
+        newNames.push_back(rule.name);
+        const auto old = std::find(oldNames.begin(), oldNames.end(), rule.name);
+        origins.push_back(old == oldNames.end() || removed.count(rule.name) != 0
+                              ? ListChange::kGone
+                              : static_cast<std::int32_t>(old - oldNames.begin()));
     }
-    return moved ? positions : std::vector<std::int32_t>{};
+    return ListChange::FromOrigins(oldNames, newNames, origins);
 }
 
-void ClassificationSettingsSheet::WriteBack()
+std::string ClassificationSettingsSheet::WriteBack()
 {
     BlockClassificationSettings& s = theClassificationSettings();
     const std::vector<BlockClassification> before = s.selectedClasses;
@@ -131,13 +133,20 @@ void ClassificationSettingsSheet::WriteBack()
     s.betweenSurfacesOnly = composites.m_betweenSurfaces;
     WriteCompositeSelection(composites, theCompositeModel().classificationFilter, kClassificationSelections);
 
-    // A block's class is a position in the selected rules: blocks keep their
-    // rule when the rules move, and lose a rule no longer selected.
-    const std::vector<std::int32_t> positions = ClassPositions(before, s.selectedClasses);
-    BlockModel& blocks = theBlockModel();
-    if (!positions.empty() && blocks.gridDefined != 0 && blocks.storedBlockCount > 0
-        && !blocks.RemapClasses(positions))
+    // Blocks keep their rule when the rules move, and lose a rule no longer
+    // selected or removed, even when a new rule took its name.
+    const SelectedClassFollowers followers
+        = FollowSelectedClasses(SelectedChange(before, s.selectedClasses, sheet.removedRules));
+    if (!followers.blocksFailed.empty())
         ShowPageMessage(&sheet, QStringLiteral("The classes of some blocks could not be moved with their rules: %1\n"
                                                "Classify the blocks again.")
-                                    .arg(QString::fromStdString(blocks.Store().getError())));
+                                    .arg(QString::fromStdString(followers.blocksFailed)));
+    if (followers.blocksUnclassified == 0)
+        return {};
+    return followers.blocksUnclassified == 1
+               ? std::string("1 block lost its class: its rule is no longer selected, or was removed. It is "
+                             "unclassified until classified again.")
+               : std::to_string(followers.blocksUnclassified)
+                     + " blocks lost their class: their rule is no longer selected, or was removed. They are "
+                       "unclassified until classified again.";
 }

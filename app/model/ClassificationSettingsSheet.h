@@ -12,7 +12,10 @@
 #include "model/CEstimateSurfacePage.h"
 #include "model/CEstimateTaggingPage.h"
 
+#include "project/ListChange.h"
+
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,19 @@ public:
     explicit ClassificationSettingsSheet(QWidget* parent = nullptr);
 
     void Fill();
-    // Also moves the classes of the stored blocks to the rules' new
-    // positions when the selected rules changed.
-    void WriteBack();
+    // Also makes whatever holds a selected rule (the stored blocks' classes,
+    // the report's class columns) follow the selected rules' change.
+    // Returns what to tell of it: the blocks that lost their class; empty
+    // when none did.
+    std::string WriteBack();
 
-    // Where each position of the old selected rules stands in the new ones,
-    // found by name (-1: no longer selected); empty when nothing moved.
-    static std::vector<std::int32_t> ClassPositions(const std::vector<BlockClassification>& before,
-                                                    const std::vector<BlockClassification>& after);
+    // How the selected rules changed: each old one to the new one of its
+    // name, unless no rule of its name is selected now or the rule of its
+    // name was removed in this visit (removed): a rule of that name now is
+    // a new rule.
+    static ListChange SelectedChange(const std::vector<BlockClassification>& before,
+                                     const std::vector<BlockClassification>& after,
+                                     const std::set<std::string>& removed);
 
     // Declared first, so that the pages leave it before it goes.
     CClassesPropertySheet sheet;

@@ -7,6 +7,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace columnexport {
 
@@ -25,6 +26,31 @@ std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const Export
                                            static_cast<long>(columns.names.size()));
 }
 
+namespace {
+
+// The file's rows, ended at the first row its writer refused (a number too
+// wide for its column, a value that is no number): the rows after it would
+// be read for nothing, and the file is not written.
+class StopAtRefusal : public FlatFileWriter {
+public:
+    explicit StopAtRefusal(GeoUserFlatFile& file) : m_file(file) {}
+
+    void writeLine() override
+    {
+        m_file.writeLine();
+        if (m_file.inError())
+            throw std::runtime_error(m_file.getError());
+    }
+    void putDouble(double value) override { m_file.putDouble(value); }
+    void putLong(long value) override { m_file.putLong(value); }
+    void putString(const char* text) override { m_file.putString(text); }
+
+private:
+    GeoUserFlatFile& m_file;
+};
+
+} // namespace
+
 int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write, std::string* reason)
 {
     const auto failed = [&](const std::string& why) {
@@ -35,7 +61,8 @@ int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>&
     if (!file.openForWriting())
         return failed(file.getError() ? file.getError() : "");
     try {
-        write(file);
+        StopAtRefusal rows(file);
+        write(rows);
     } catch (const std::exception& e) {
         // Rows cut short must not replace the old file.
         file.abandon();
@@ -46,6 +73,11 @@ int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>&
     }
     if (!file.close())
         return failed(file.getError() ? file.getError() : "");
+    // Written, with what will not read back as it was given (texts cut to
+    // their columns).
+    const std::string notice = file.notice();
+    if (!notice.empty())
+        ExportPrompts::Current().Message(notice);
     return 1;
 }
 

@@ -31,7 +31,9 @@ std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const Export
 // Opens the file, writes the rows and closes it, so the file replaces the
 // old one only when complete: 1 when written, 0 when it could not be
 // opened or written or the writing failed, the reason then in *reason. When
-// the writing throws the file is abandoned and the old one stays.
+// the writing throws, or the file's writer refuses a value (the row and
+// field named in the reason), the file is abandoned and the old one stays.
+// Texts the writer cut to their columns are told once the file is written.
 int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write,
               std::string* reason = nullptr);
 // Writes the rows into the table and shows it; a failure in writing is

@@ -19,9 +19,11 @@ void CQuarrixDoc::OnClassificationSettings()
                               : settings.sheet.DoModal() == propsheet::CPropertySheet::IDOK;
     if (!accepted)
         return;
-    settings.WriteBack();
+    const std::string told = settings.WriteBack();
     emit viewsUpdated();
     SetModifiedFlag(true);
+    if (!told.empty())
+        emit statusMessage(QString::fromStdString(told));
 }
 
 CEllipsoidDlg* CQuarrixDoc::OnSearchEllipsoids()

@@ -9,6 +9,7 @@
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
+#include "model/ClassLabels.h"
 #include "model/CompositeModel.h"
 #include "model/FrameworkAssays.h"
 #include "model/FrameworkObjects.h"
@@ -211,6 +212,38 @@ void selectNewClasses(const GeoClassificationByScript& classifier)
     }
 }
 
+// Why the class names a run produced cannot become rules: a name that is no
+// rule yet would become the label of a new rule, which a block load must
+// match as the export writes it (not kNoClass, not another rule's label).
+// Empty when every name can.
+std::string scriptClassRefusal(const GeoClassificationByScript& classifier)
+{
+    const BlockClassificationSettings& settings = theClassificationSettings();
+    std::vector<BlockClassification> rules = settings.definedClasses;
+    std::vector<std::string> names;
+    std::vector<std::int32_t> numbers;
+    const std::int32_t count = classifier.getStringTable(&names, &numbers);
+    for (std::int32_t n = 0; n < count; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        if (numbers[i] < static_cast<std::int32_t>(settings.selectedClasses.size()))
+            continue;
+        bool defined = false;
+        for (const BlockClassification& rule : settings.definedClasses)
+            defined = defined || platform::trimmed(rule.name) == names[i];
+        if (defined)
+            continue;
+        const std::string refusal = classlabels::LabelRefusal(names[i], names[i], rules);
+        if (!refusal.empty())
+            return "The script named the class \"" + names[i] + "\", which cannot become a rule of its own.\n"
+                   + refusal + "\nNo block was changed.";
+        BlockClassification rule;
+        rule.name = names[i];
+        rule.classLabel = BlockClassification::Label(names[i]);
+        rules.push_back(rule);
+    }
+    return {};
+}
+
 // Runs a script estimator with the script host's compile and run functions.
 // A user script is compiled into the module "main" in place of the project
 // script, which goes back there after the run: the calculated fields that
@@ -364,6 +397,11 @@ void CQuarrixDoc::OnClassifyByScript()
             classifier.addToStringTable(selected[i].name, static_cast<std::int32_t>(i));
     };
     auto writeClasses = [this, &classifier](FrameworkRun& run, const ScriptAssays&) {
+        const std::string refusal = scriptClassRefusal(classifier);
+        if (!refusal.empty()) {
+            message(m_pMessageParent, QMessageBox::Warning, kClassificationTexts.errorCaption, refusal);
+            return;
+        }
         selectNewClasses(classifier);
         tell(*this, ScriptClassificationEndText(writeBack(*this, run, FrameworkResult::ClassNumber, -1)));
     };

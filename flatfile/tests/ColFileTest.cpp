@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -294,8 +296,6 @@ TEST(ColFileWriter, WritesWidthsDecimalsAndPositions)
     TempFolder temp;
     const std::string path = temp.file("out.dat");
     {
-        // Columns at 1 (width 3) and 10 (width 2) leave six blanks between;
-        // the second is written whole when its number is longer than it.
         const long positions[] = {1, 6, 14, 18, 23};
         const long widths[] = {3, 8, 4, 3, 5};
         const long decimals[] = {0, 2, 0, 0, 0};
@@ -318,23 +318,133 @@ TEST(ColFileWriter, WritesWidthsDecimalsAndPositions)
     }
     EXPECT_EQ(readAll(path), readAll(dataFile("columns-expected.dat")));
 
+    // Columns at 1 (width 3) and 10 leave six blanks between.
     const std::string gap = temp.file("gap.dat");
+    const long gapPositions[] = {1, 10};
+    const long gapWidths[] = {3, 3};
+    const long gapDecimals[] = {0, 0};
     {
-        const long positions[] = {1, 10};
-        const long widths[] = {3, 2};
-        const long decimals[] = {0, 0};
-        ColFileWriter writer(gap.c_str(), positions, widths, decimals, 2);
+        ColFileWriter writer(gap.c_str(), gapPositions, gapWidths, gapDecimals, 2);
         writer.putLong(1);
         writer.putLong(123);
         writer.writeLine();
-        // More values than columns: refused, nothing written past the last.
+        writer.putLong(2);
+        writer.putLong(3);
+        writer.writeLine();
+    }
+    EXPECT_EQ(readAll(gap), "  1      123\n  2        3\n");
+    {
+        // More values than columns: refused, and the file is not replaced.
+        ColFileWriter writer(gap.c_str(), gapPositions, gapWidths, gapDecimals, 2);
         writer.putLong(2);
         writer.putLong(3);
         writer.putLong(4);
         writer.writeLine();
         EXPECT_TRUE(writer.inError());
+        EXPECT_FALSE(writer.close());
     }
-    EXPECT_EQ(readAll(gap), "  1      123\n  2       3\n");
+    EXPECT_EQ(readAll(gap), "  1      123\n  2        3\n");
+}
+
+// A number wider than its column would push the columns after it out of
+// their places, and a value that is no number would read as none: either
+// refuses the file, naming the field and the row, and the file written
+// before stays. A number that just fits is written.
+TEST(ColFileWriter, ANumberThatDoesNotFitItsColumnIsRefused)
+{
+    TempFolder temp;
+    const std::string path = temp.file("refused.dat");
+    const long positions[] = {1, 15};
+    const long widths[] = {14, 10};
+    const long decimals[] = {0, 2};
+    const struct {
+        const char* what;
+        std::function<void(ColFileWriter&)> put;
+        bool named;
+        const char* error; // empty: written
+    } cases[] = {
+        {"ten characters", [](ColFileWriter& w) { w.putDouble(1234567.25); }, true, ""},
+        {"eleven characters", [](ColFileWriter& w) { w.putDouble(12345678.25); }, true,
+         "Error : the value 12345678.25 of field \"Y Coordinate\" at row 2 does not fit its 10 columns."},
+        {"a minus sign too many", [](ColFileWriter& w) { w.putDouble(-1234567.25); }, true,
+         "Error : the value -1234567.25 of field \"Y Coordinate\" at row 2 does not fit its 10 columns."},
+        {"rounded up past the width", [](ColFileWriter& w) { w.putDouble(9999999.999); }, true,
+         "Error : the value 10000000.00 of field \"Y Coordinate\" at row 2 does not fit its 10 columns."},
+        {"an integer", [](ColFileWriter& w) { w.putLong(12345678901L); }, true,
+         "Error : the value 12345678901 of field \"Y Coordinate\" at row 2 does not fit its 10 columns."},
+        {"NaN", [](ColFileWriter& w) { w.putDouble(std::nan("")); }, true,
+         "Error : the value of field \"Y Coordinate\" at row 2 is no number (nan): it cannot be written."},
+        {"infinity", [](ColFileWriter& w) { w.putDouble(HUGE_VAL); }, true,
+         "Error : the value of field \"Y Coordinate\" at row 2 is no number (inf): it cannot be written."},
+        {"minus infinity, no names", [](ColFileWriter& w) { w.putDouble(-HUGE_VAL); }, false,
+         "Error : the value of field 2 at row 2 is no number (-inf): it cannot be written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, "old\n");
+        {
+            ColFileWriter writer(path.c_str(), positions, widths, decimals, 2);
+            if (c.named)
+                writer.setFieldNames({"Hole", "Y Coordinate"});
+            writer.putString("DH1");
+            writer.putDouble(1.5);
+            writer.writeLine();
+            writer.putString("DH2");
+            c.put(writer);
+            writer.writeLine();
+            // Nothing more is written once a value was refused.
+            writer.putString("DH3");
+            writer.putDouble(2.5);
+            writer.writeLine();
+            EXPECT_EQ(writer.close(), !*c.error);
+            EXPECT_STREQ(writer.getError(), c.error);
+        }
+        if (*c.error)
+            EXPECT_EQ(readAll(path), "old\n");
+        else
+            EXPECT_EQ(readAll(path), "DH1                 1.50\nDH2           1234567.25\nDH3                 2.50\n");
+        for (const auto& entry : std::filesystem::directory_iterator(temp.dir()))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "temporary file left behind";
+    }
+}
+
+// A text longer than its column is cut to it, as before; once the file is
+// written, the writer tells how many rows held such a text and the first
+// one, with its field and row. Two texts cut on one row count one row; a
+// text that fits, or an empty one, is no cut.
+TEST(ColFileWriter, TextsCutToTheirColumnsAreTold)
+{
+    TempFolder temp;
+    const std::string path = temp.file("holes.dat");
+    const long positions[] = {1, 15, 17};
+    const long widths[] = {14, 2, 6};
+    const long decimals[] = {0, 0, 0};
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::string>> rows; // Hole, Tag, Rock
+        const char* notice;
+    } cases[] = {
+        {"nothing cut", {{"DDH-2019-00123", "A", "ore"}, {"", "", ""}}, ""},
+        {"two rows",
+         {{"DDH-2019-00123-A", "A", "ore"}, {"DDH-2019-00124", "A", "waste"}, {"DDH-2019-00123-B", "ABC", "oxide zone"}},
+         "Texts of 2 rows were cut to their columns: the first, \"DDH-2019-00123-A\" of field \"Hole\" at row 1, was "
+         "written \"DDH-2019-00123\"."},
+        {"a character kept whole", {{"H1", "A", "ore"}, {"H2", "\xC3\x91u", "m\xC3\xA1rmol gris"}},
+         "Texts of 1 row were cut to their columns: the first, \"m\xC3\xA1rmol gris\" of field \"Rock\" at row 2, "
+         "was written \"m\xC3\xA1rmol\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColFileWriter writer(path.c_str(), positions, widths, decimals, 3);
+        writer.setFieldNames({"Hole", "Tag", "Rock"});
+        for (const auto& row : c.rows) {
+            for (const std::string& text : row)
+                writer.putString(text.c_str());
+            writer.writeLine();
+        }
+        ASSERT_TRUE(writer.close()) << writer.getError();
+        EXPECT_EQ(writer.notice(), c.notice);
+    }
 }
 
 // A text is padded and cut to its width in characters, never inside one:

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -261,6 +263,65 @@ TEST(FlatFileWriter, AbandonedWriterKeepsTheOldFile)
         EXPECT_FALSE(std::filesystem::exists(fresh)) << w.name;
     }
     EXPECT_TRUE(prompts.errors.empty());
+}
+
+// A value that would not read back (no number, or a number wider than a
+// fixed-width column) refuses the file with the field and the row, whether
+// the rows before it were still buffered or already on the disk: close
+// answers false, nothing more is written, the file written before stays and
+// no temporary file is left. The user flat file names the field.
+TEST(FlatFileWriter, RefusedValueKeepsTheOldFile)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        const char* what;
+        double value;
+        bool fixedOnly;
+        const char* error; // "%s": the field's words, "%r": the row
+    } values[] = {
+        {"NaN", std::nan(""), false, "Error : the value of %s at row %r is no number (nan): it cannot be written."},
+        {"infinity", -HUGE_VAL, false, "Error : the value of %s at row %r is no number (-inf): it cannot be written."},
+        {"too wide", 123456789.5, true, "Error : the value 123456789.500 of %s at row %r does not fit its 12 columns."},
+    };
+    const auto replaced = [](std::string text, const std::string& field, int row) {
+        text.replace(text.find("%s"), 2, field);
+        text.replace(text.find("%r"), 2, std::to_string(row));
+        return text;
+    };
+    for (const WriterKind& w : textWriters()) {
+        const bool fixed = std::string(w.name).find(".dat") != std::string::npos;
+        const std::string field = std::string(w.name).rfind("user", 0) == 0 ? "field \"AU\"" : "field 1";
+        for (const auto& v : values) {
+            for (const int rows : {3, 20000}) {
+                SCOPED_TRACE(std::string(w.name) + " " + v.what + " " + std::to_string(rows));
+                const std::string path = temp.file(w.name);
+                writeAll(path, "old\n");
+                {
+                    auto writer = w.make(path);
+                    ASSERT_FALSE(writer->inError()) << writer->getError();
+                    for (int row = 0; row < rows; ++row) {
+                        writer->putDouble(row * 0.5);
+                        writer->writeLine();
+                    }
+                    writer->putDouble(v.value);
+                    writer->writeLine();
+                    writer->putDouble(1.0);
+                    writer->writeLine();
+                    if (v.fixedOnly && !fixed) {
+                        EXPECT_TRUE(writer->close()) << writer->getError();
+                        continue;
+                    }
+                    EXPECT_FALSE(writer->close());
+                    EXPECT_TRUE(writer->inError());
+                    EXPECT_EQ(std::string(writer->getError()), replaced(v.error, field, rows + 1));
+                }
+                EXPECT_EQ(readAll(path), "old\n");
+                for (const auto& entry : std::filesystem::directory_iterator(temp.dir()))
+                    EXPECT_NE(entry.path().filename().string()[0], '.') << "temporary file left behind";
+            }
+        }
+    }
 }
 
 // A folder or a read-only file in the target's place is refused when the

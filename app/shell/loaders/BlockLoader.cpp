@@ -16,6 +16,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
 
+#include "flatfile/CsvFileReader.h"
 #include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -1063,8 +1064,17 @@ int BlockFileRead::Run()
     // on its row, not read on into the rows after it.
     file.setOneLineRows(true);
     if (!file.openForReading()) {
+        // A field the load asks for that the file lacks is named: a file
+        // exported from a project without envelopes has no "Envelope".
+        const std::string field = CsvFileReader::missingName(file.getError() ? file.getError() : "");
         file.close();
         m_notOpened = true;
+        if (!field.empty()) {
+            m_why = "The field \"" + field + "\" was not found in the file \"" + m_fileName + "\".";
+            if (field == "Envelope" && m_envelopeMode == 0)
+                m_why += "\nThe load page asks for the blocks' envelopes from the file (\"Load block envelopes from "
+                         "file\"): choose another envelope option to load the blocks without them.";
+        }
         return kBlockFileNotOpened;
     }
     std::int64_t row = 0;
@@ -1199,7 +1209,8 @@ LoadResult LoadBlocks()
         if (result == kBlockLoadDeclined)
             return LoadResult::Cancelled;
         if (told.notOpened) {
-            ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
+            ui.Message(told.why.empty() ? std::string("Unable To Open The Specified File") : told.why,
+                       LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
         if (result == kBlockFileWithoutBlock) {

@@ -7,6 +7,7 @@
 #include "project/CProjectSettings.h"
 
 #include "model/BlockClassification.h"
+#include "model/ClassLabels.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
@@ -114,7 +115,7 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFil
             }
         // The exports write a block without class as the writers' empty
         // text, "-": read back, it is none (where no class has that label).
-        if (index < 0 && label == "-")
+        if (index < 0 && label == classlabels::kNoClass)
             index = -1;
         known = m_classes.emplace(label, index).first;
     }

@@ -689,3 +689,104 @@ TEST_F(BlockExportTest, ChosenSurfacesTheProjectNoLongerHasAreShownAsNone)
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;
     }
 }
+
+// Rules of an earlier version whose labels a load cannot match as the
+// export writes them (labelled "-", without label, two with one label once
+// trimmed) are told at the export, each named, in one message; loaded
+// back, the blocks come back as told. Rules with labels of their own are
+// not told, and their blocks load back with their classes.
+TEST_F(BlockExportTest, LabelsALoadCannotMatchAreToldAtTheExport)
+{
+    const auto rule = [](const char* name, const char* label) {
+        BlockClassification r;
+        r.name = name;
+        r.classLabel = label;
+        r.selected = 1;
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::vector<BlockClassification> rules;
+        std::vector<std::string> told;
+        std::vector<std::int32_t> loaded; // the classes of blocks 0 to 5 loaded back
+    } cases[] = {
+        {"rules of an earlier version",
+         {rule("R1", "-"), rule("R2", ""), rule("R3", "A"), rule("R4", "A ")},
+         {"Some class labels will not load back as they are written:\n"
+          "- the rule \"R1\" is labelled \"-\", as blocks without class are written: a load gives them all its "
+          "class\n"
+          "- the rule \"R2\" has no label: its blocks are written \"-\", as blocks without class are\n"
+          "- the rules \"R3\" and \"R4\" share the label \"A\": their blocks load back as the rule \"R3\"'s\n"
+          "Give each rule a label of its own on \"Define Classes\" (Classification Setup)."},
+         {0, 0, 0, 2, 2, 0}},
+        {"labels of their own",
+         {rule("R1", "Measured"), rule("R2", "Indicated"), rule("R3", "A"), rule("R4", "B")},
+         {},
+         {-1, 0, 1, 2, 3, -1}},
+    };
+    theProjectSettings().m_bProjectInitialised = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Blocks 0 to 5 of a 3 x 2 model: block k of class k - 1, the first
+        // and the last without class.
+        Grid(3, 2, {});
+        for (std::int64_t k = 0; k < 6; ++k)
+            ASSERT_TRUE(model().PutBlock(
+                k, numberedBlock(model(), 1.0f, Block::kEstimated, k == 5 ? -1 : static_cast<std::int32_t>(k - 1))));
+        theClassificationSettings().definedClasses = c.rules;
+        theClassificationSettings().selectedClasses = c.rules;
+        prompts.path = Target().string();
+        prompts.messages.clear();
+        bool cancelled = true;
+        ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+        EXPECT_EQ(prompts.messages, c.told);
+
+        ScriptedLoaderUi ui;
+        ui.importPath = prompts.path;
+        ui.blocks = BlockLoadChoice{0, 2, ""};
+        ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
+        const CompositeModel& composites = theCompositeModel();
+        std::vector<std::int32_t> loaded;
+        for (std::int64_t k = 0; k < 6; ++k) {
+            Block b(composites.loadedCount, composites.calculatedCount, model().seamEntryCount);
+            ASSERT_TRUE(model().GetBlock(k, b, false, false, false, false, 0)) << k;
+            loaded.push_back(b.classIndex);
+        }
+        EXPECT_EQ(loaded, c.loaded);
+    }
+}
+
+// The export of a project without envelopes has no "Envelope" column;
+// loaded back with "Load block envelopes from file", the load names the
+// field the file lacks and what asked for it, and changes nothing. A file
+// that is not there is still one that could not be opened.
+TEST_F(BlockExportTest, ALoadAskingForTheEnvelopesAnExportDidNotWriteNamesTheField)
+{
+    prompts.path = Target().string();
+    bool cancelled = true;
+    ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+    ASSERT_EQ(FileBytes(Target()).find("Envelope"), std::string::npos);
+    theProjectSettings().m_bProjectInitialised = 1;
+    const struct {
+        std::string path;
+        std::string told;
+    } cases[] = {
+        {Target().string(),
+         "The field \"Envelope\" was not found in the file \"blocks.csv\".\nThe load page asks for the blocks' "
+         "envelopes from the file (\"Load block envelopes from file\"): choose another envelope option to load the "
+         "blocks without them."},
+        {Target("missing.csv").string(), "Unable To Open The Specified File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedLoaderUi ui;
+        ui.importPath = c.path;
+        ui.blocks = BlockLoadChoice{0, 0, ""};
+        EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, c.told);
+        EXPECT_EQ(ui.messages[0].second, LoaderUi::Icon::Error);
+        EXPECT_EQ(model().storedBlockCount, 2);
+        EXPECT_TRUE(theEnvelopeSet().envelopes.empty());
+    }
+}

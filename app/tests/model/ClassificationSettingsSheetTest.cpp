@@ -8,6 +8,7 @@
 
 #include "model/ClassificationSettingsSheet.h"
 #include "model/PageControls.h"
+#include "model/ResourceReport.h"
 
 #include "shell/CQuarrixDoc.h"
 
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 namespace {
@@ -108,9 +110,9 @@ TEST_F(ClassificationSettingsSheetTest, DefinePageAddsUpdatesAndRemovesRules)
         fillRule(d, "M", "  Measured  ", 1, "5");
         d.OnAddUpdate();
         // A new name: a rule at the end; one "Class" entry per label.
-        fillRule(d, "M2", "Measured", 0, "3");
+        fillRule(d, "M2", "Inferred", 0, "3");
         d.OnAddUpdate();
-        EXPECT_EQ(comboTexts(d.m_classList), (std::vector<std::string>{"Measured", "Indicated"}));
+        EXPECT_EQ(comboTexts(d.m_classList), (std::vector<std::string>{"Measured", "Indicated", "Inferred"}));
         EXPECT_EQ(d.m_rows->topLevelItemCount(), 3);
         EXPECT_EQ(d.m_rows->topLevelItem(0)->text(2), QStringLiteral("wide"));
         EXPECT_EQ(d.m_rows->topLevelItem(0)->text(3), QStringLiteral("5"));
@@ -370,5 +372,119 @@ TEST_F(ClassificationSettingsSheetTest, ExtentsNobodyChoseAreTheWholeModelAndCho
         settings.Clear();
         readRecord(settings, storedBytes(written));
         EXPECT_EQ(offered(), kept);
+    }
+}
+
+// A label is one a block load can match as the export writes it: "Add/Update"
+// refuses, with the reason, a label that is empty or blanks only, the
+// export's word for a block without class, or another rule's label (blanks
+// at the ends aside); nothing is stored then. A rule keeps its own label.
+TEST_F(ClassificationSettingsSheetTest, DefinePageRefusesLabelsALoadCannotMatch)
+{
+    defineRules({rule("M", "Measured", true), rule("I", "Indicated", false)}, {"M"});
+    const std::string empty = "The rule \"N\" needs a class label: a block export writes each block's class by its label.";
+    const std::string dash = "The class label \"-\" is what a block export writes for a block without class: choose "
+                             "another label for the rule \"N\".";
+    const std::string taken = "The class label \"Measured\" is the label of the rule \"M\": a block load could not "
+                              "tell their blocks apart. Choose another label for the rule \"N\".";
+    const struct {
+        const char* name;
+        const char* label;
+        std::string refusal; // empty: stored
+    } cases[] = {
+        {"N", "", empty},           {"N", "   ", empty},   {"N", "-", dash},
+        {"N", " - ", dash},         {"N", "Measured ", taken}, {"M", "Measured", ""},
+        {"N", "measured", ""},
+    };
+    Run([&](ClassificationSettingsSheet& s) {
+        CClassesDefinePage& d = s.define;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " \"" + c.label + "\"");
+            const std::vector<BlockClassification> before = s.sheet.definedClasses;
+            ModalAnswerer answer;
+            fillRule(d, c.name, c.label, 0, "2");
+            d.OnAddUpdate();
+            QApplication::processEvents();
+            if (c.refusal.empty()) {
+                EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+                const auto stored = std::find_if(s.sheet.definedClasses.begin(), s.sheet.definedClasses.end(),
+                                                 [&c](const BlockClassification& r) { return r.name == c.name; });
+                if (stored == s.sheet.definedClasses.end())
+                    ADD_FAILURE() << "not stored";
+                else
+                    EXPECT_EQ(stored->classLabel, BlockClassification::Label(c.label));
+            } else {
+                EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(c.refusal)});
+                EXPECT_EQ(s.sheet.definedClasses, before);
+            }
+        }
+        return s.sheet.pressOk();
+    });
+    std::vector<std::string> labels;
+    for (const BlockClassification& r : theClassificationSettings().definedClasses)
+        labels.push_back(r.name + "|" + r.classLabel);
+    EXPECT_EQ(labels, (std::vector<std::string>{"M|Measured", "I|Indicated", "N|measured"}));
+}
+
+// In one visit, a rule removed and a new rule of its name added is a new
+// rule: the blocks the old one classified lose their class (told on the
+// status bar) instead of taking the new rule's label, and the report's
+// class columns follow the rules as the blocks do. A rule updated under its
+// name stays the same rule: its blocks keep it, with its new label.
+TEST_F(ClassificationSettingsSheetTest, ARuleRemovedAndAddedAgainIsANewRule)
+{
+    const struct {
+        const char* what;
+        bool removeFirst;
+        std::vector<std::string> labels; // of the blocks of R1, then of R2
+        std::vector<double> tonnage;     // the report's class columns: all, then the selected rules
+        std::string told;
+    } cases[] = {
+        {"removed and added again", true, {"-", "Inferred"}, {10, 2, 0},
+         "25 blocks lost their class: their rule is no longer selected, or was removed. They are unclassified until "
+         "classified again."},
+        {"updated", false, {"Indicated", "Inferred"}, {10, 1, 2}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        defineRules({rule("R1", "Measured", true), rule("R2", "Inferred", true)}, {"R1", "R2"});
+        BlockModel& m = theBlockModel();
+        m.InitializeBlocks();
+        const CompositeModel& composites = theCompositeModel();
+        // 25 blocks of R1, then 10 of R2.
+        for (std::int64_t n = 0; n < 35; ++n) {
+            Block b(composites.loadedCount, composites.calculatedCount, m.seamEntryCount);
+            b.status = Block::kLoaded;
+            b.classIndex = n < 25 ? 0 : 1;
+            ASSERT_TRUE(m.PutBlock(n, b));
+        }
+        m.classified = 1;
+        theResourceReport().classTonnage = {10, 1, 2};
+        QSignalSpy status(&doc, &CQuarrixDoc::statusMessage);
+        Run([&c](ClassificationSettingsSheet& s) {
+            if (c.removeFirst) {
+                s.define.m_nameEdit->setText("R1");
+                s.define.OnRemove();
+            }
+            fillRule(s.define, "R1", "Indicated", 0, "2");
+            s.define.OnAddUpdate();
+            s.sheet.SetActivePage(&s.select);
+            if (c.removeFirst) {
+                select(s.select.m_inactiveList, "R1");
+                s.select.OnAdd();
+            }
+            return s.sheet.pressOk();
+        });
+        const auto& selected = theClassificationSettings().selectedClasses;
+        for (const auto& [n, stored] : storedBlocks()) {
+            const std::string label =
+                stored.classIndex < 0 ? std::string("-") : selected.at(static_cast<std::size_t>(stored.classIndex)).classLabel;
+            EXPECT_EQ(label, c.labels[n < 25 ? 0 : 1]) << "block " << n;
+        }
+        EXPECT_EQ(theResourceReport().classTonnage, c.tonnage);
+        QStringList told;
+        for (const QList<QVariant>& signal : status)
+            told << signal.at(0).toString();
+        EXPECT_EQ(told, c.told.empty() ? QStringList{} : QStringList{QString::fromStdString(c.told)});
     }
 }

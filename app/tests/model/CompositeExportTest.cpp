@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -377,4 +378,75 @@ TEST_F(CompositeExportTest, AnEstimationSurfaceTheProjectNoLongerHasRefusesTheEx
                                               : std::vector<std::string>{});
     }
     settings = saved;
+}
+
+// Hole names longer than the fixed-width export's 14 characters are cut to
+// them, as before, and the export tells it at its end: the two holes load
+// back as one name, which is what it warned of. A number that does not fit
+// its column, or a value that is no number, refuses the export with the
+// field and the row at that row (the rows after it are not gone through),
+// and the file written before stays; delimited, only the value that is no
+// number is refused.
+TEST_F(CompositeExportTest, WhatWouldNotLoadBackIsToldOrRefused)
+{
+    CompositeModel& m = theCompositeModel();
+    m.composites[0].name = "DDH-2019-00123-A";
+    m.composites[1].name = "DDH-2019-00123-B";
+    prompts.path = (fs::path(dir.path().toStdString()) / "composites.dat").string();
+    prompts.fileType = GeoUserFlatFile::TypeFixedWidth;
+    bool cancelled = true;
+    ASSERT_EQ(m.ExportCompositesFile(&cancelled), 1);
+    EXPECT_EQ(prompts.messages,
+              (std::vector<std::string>{"Texts of 2 rows were cut to their columns: the first, \"DDH-2019-00123-A\" "
+                                        "of field \"Name\" at row 1, was written \"DDH-2019-00123\"."}));
+    {
+        ScriptedLoaderUi ui;
+        ui.importPath = prompts.path;
+        ui.composites = CompositeLoadChoice{};
+        ui.describeFile = OverColumnsWritten(m.exportFile->fields());
+        theProjectSettings().m_bProjectInitialised = 1;
+        ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
+        ASSERT_EQ(m.composites.size(), 2u);
+        EXPECT_EQ(m.composites[0].name, "DDH-2019-00123");
+        EXPECT_EQ(m.composites[1].name, "DDH-2019-00123");
+    }
+
+    const struct {
+        const char* what;
+        long type;
+        double y;
+        float au;
+        const char* reason; // empty: written
+    } cases[] = {
+        {"Y 11 characters wide", GeoUserFlatFile::TypeFixedWidth, 12345678.25, 2.25f,
+         "Error : the value 12345678.25 of field \"Y Coordinate\" at row 2 does not fit its 10 columns."},
+        {"Au no number", GeoUserFlatFile::TypeFixedWidth, 5, std::nanf(""),
+         "Error : the value of field \"Au\" at row 2 is no number (nan): it cannot be written."},
+        {"Au no number, delimited", GeoUserFlatFile::TypeDelimited, 5, std::nanf(""),
+         "Error : the value of field \"Au\" at row 2 is no number (nan): it cannot be written."},
+        {"Y 11 characters wide, delimited", GeoUserFlatFile::TypeDelimited, 12345678.25, 2.25f, ""},
+    };
+    // A third row, after the one refused.
+    m.composites.push_back(m.composites[0]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.composites[1].y = c.y;
+        m.composites[1].values = {c.au};
+        prompts.fileType = c.type;
+        prompts.messages.clear();
+        const std::string old = "old\n";
+        std::ofstream(prompts.path, std::ios::binary | std::ios::trunc) << old;
+        std::string reason;
+        ProgressTexts progress;
+        EXPECT_EQ(m.ExportCompositesFile(&cancelled, &reason), *c.reason ? 0 : 1);
+        EXPECT_EQ(reason, c.reason);
+        ASSERT_FALSE(progress.texts.empty());
+        EXPECT_EQ(progress.texts.back().second, *c.reason ? "1 Composites Saved" : "2 Composites Saved");
+        if (*c.reason) {
+            EXPECT_EQ(FileBytes(prompts.path), old);
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        } else {
+            EXPECT_NE(FileBytes(prompts.path).find(",12345678.25,"), std::string::npos) << FileBytes(prompts.path);
+        }
+    }
 }

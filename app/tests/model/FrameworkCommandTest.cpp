@@ -544,3 +544,49 @@ TEST_F(FrameworkCommandTest, ClassesAScriptNamesWithBlanksExportAndLoadBackTheSa
 }
 
 } // namespace
+
+// A class name a script returns that would become a rule labelled by it is
+// refused, with the reason, when a block load could not match that label:
+// the export's word for a block without class, or the label of another
+// rule. No block and no rule changes then.
+TEST_F(FrameworkCommandTest, ClassifyByScriptRefusesClassNamesALoadCannotMatch)
+{
+    BlockModel& m = theBlockModel();
+    for (std::int32_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(i, 0, 0), numberedBlock(m, 1.0f, Block::kLoaded)));
+    const struct {
+        const char* name;
+        std::string refusal;
+    } cases[] = {
+        {"-", "The script named the class \"-\", which cannot become a rule of its own.\nThe class label \"-\" is what a "
+              "block export writes for a block without class: choose another label for the rule \"-\".\nNo block was "
+              "changed."},
+        {"M", "The script named the class \"M\", which cannot become a rule of its own.\nThe class label \"M\" is the "
+              "label of the rule \"Measured\": a block load could not tell their blocks apart. Choose another label "
+              "for the rule \"M\".\nNo block was changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockClassificationSettings& settings = theClassificationSettings();
+        BlockClassification measured;
+        measured.name = "Measured";
+        measured.classLabel = "M";
+        measured.selected = 1;
+        settings.definedClasses = {measured};
+        settings.selectedClasses = {measured};
+        chooseScript(theClassificationByScript(), std::string("string ClassifyBlock( double cx, double cy, double cz ) {"
+                                                              " if (cx < 15) return 'Measured'; return '")
+                                                      + c.name + "'; }");
+        const auto before = storedBlocks();
+        doc.SetModifiedFlag(false);
+        FrameworkRunRecorder recorder;
+        ModalAnswerer answers;
+        doc.OnClassifyByScript();
+        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.refusal)});
+        EXPECT_EQ(answers.captions, QStringList{"Classification Error"});
+        EXPECT_EQ(storedBlocks(), before);
+        EXPECT_EQ(settings.definedClasses, std::vector<BlockClassification>{measured});
+        EXPECT_EQ(settings.selectedClasses, std::vector<BlockClassification>{measured});
+        EXPECT_FALSE(doc.IsModified());
+    }
+}

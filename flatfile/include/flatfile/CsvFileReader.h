@@ -49,6 +49,9 @@ public:
     // The delimiter the file seems to use: ',', ';', tab or blank, or '?'
     // when no guess holds or the file does not open.
     static char getFileDelimiter(const char* path);
+    // The wanted name a title line lacked, from the error of a reader by
+    // names that it refused; empty when the error is another.
+    static std::string missingName(std::string_view error);
 
     // Read in order: a row has room for this many fields (the title line's
     // when titles); text in a field beyond them is told by rowTooWide, a row

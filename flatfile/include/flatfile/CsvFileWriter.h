@@ -4,6 +4,7 @@
 #include "flatfile/FlatFileWriter.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace flatfile_detail {
@@ -14,7 +15,9 @@ class TextOutput;
 // quote or a line end, or with a blank, tab or apostrophe at either end, is
 // enclosed in double quotes, its quotes doubled, so that it reads back the
 // same; an empty text is written as "-". The file replaces the target when
-// the writer closes.
+// the writer closes. A value that is no number (NaN, an infinity) would not
+// read back: it puts the writer in error naming the field and the row, and a
+// writer in error writes nothing more and never replaces the target.
 class CsvFileWriter : public FlatFileWriter {
 public:
     CsvFileWriter(const char* path, const long* decimals, char delimiter, long count);
@@ -31,6 +34,11 @@ public:
     bool close() override;
     void abandon() override;
 
+    // Writes the title line of the fields named (an empty name is left
+    // out), which the rows after it do not count; the names also tell a
+    // refused value's field.
+    void writeTitles(const std::vector<std::string>& names);
+
 private:
     void open(const char* path);
     void beginColumn();
@@ -42,4 +50,7 @@ private:
     std::vector<long> m_decimals;
     long m_count = 999;
     int m_cursor = 0;
+    std::vector<std::string> m_names;
+    // The row being written, from 1; the title line is none.
+    long m_row = 1;
 };

@@ -153,6 +153,10 @@ public:
     // written; false also while the writer face holds an earlier error (the
     // writer did not open, a row was put wrong).
     bool close() override;
+    // What the file last written by close holds otherwise than it was
+    // given (its writer's notice: texts cut to their columns), for the
+    // caller to tell; empty when nothing, or when it was not written.
+    const std::string& notice() const { return m_notice; }
     // Drops the open writer's file without writing it (the target stays as
     // it was, nothing is shown) and deletes the open reader and writer, as
     // close does; for a caller whose rows failed part way.
@@ -278,6 +282,7 @@ private:
     std::vector<InputColumn> m_columns;
     std::vector<OutputField> m_fields;
     std::string m_text;
+    std::string m_notice;
     mutable std::string m_errorCopy;
     bool m_waiting = false;
     // A reader over a part of the file in memory, and quiet.

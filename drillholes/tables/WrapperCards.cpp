@@ -163,8 +163,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             continue;
         }
         if (nameless && message.empty()) {
-            log += "Error in the collars table (record " + std::to_string(recordNumber + 1) + ", line " +
-                   std::to_string(rowLine(reader)) + "): the hole name is blank. This collar is SKIPPED.\n";
+            log += "Error in the collars table " + rowPlace(reader, recordNumber + 1) +
+                   ": the hole name is blank. This collar is SKIPPED.\n";
             countDropped("Collars without a hole name");
             ++recordNumber;
             continue;

@@ -482,8 +482,10 @@ long WrapperForTable::rowLine(FlatFileReader& reader) const
 std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
 {
     const std::string name = holeName();
+    // The file named, as the cut names name it: a table read from several
+    // files has lines of the same number in each.
     return (name.empty() ? "(record " : "at hole " + name + " (record ") + std::to_string(record) + ", line " +
-           std::to_string(rowLine(reader)) + ")";
+           std::to_string(rowLine(reader)) + (m_sourceName.empty() ? "" : " of " + m_sourceName) + ")";
 }
 
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader, bool whole)
@@ -588,7 +590,8 @@ void WrapperForTable::tellRowsTakenIn(std::string& log)
     // own, a hole of its own or another hole's interval: never in silence,
     // and told once for each quote, however many lines it would take in.
     for (const TakenIn& taken : m_takenIn) {
-        const std::string quote = "the quote left open on line " + std::to_string(taken.quoteLine) + " would take in";
+        const std::string quote = "the quote left open on line " + std::to_string(taken.quoteLine) +
+                                  (m_sourceName.empty() ? "" : " of " + m_sourceName) + " would take in";
         if (taken.rows == 1)
             log += "Warning in the " + m_displayName + " table: the row " + taken.first +
                    " is read from a line that " + quote + ", and stored as a row of its own.\n";

@@ -94,11 +94,14 @@ TEST(ImportNotWhole, ACancelledImportKeepsAndTellsTheRowsStoredBeforeIt)
          2,
          "2 deviations loaded. The import was cancelled at line 6 of surveys.csv: the rows stored before it are "
          "kept, and the lines after it were not read.",
-         {"Error in the Deviations table at hole H2 (record 2, line 3): field 1 opens a quote that its line does "
+         {"Error in the Deviations table at hole H2 (record 2, line 3 of surveys.csv): field 1 opens a quote that its "
+          "line does "
           "not close",
-          "Warning in the Deviations table: the row at hole H2 (record 3, line 4) is read from a line that the "
-          "quote left open on line 3 would take in, and stored as a row of its own.\n",
-          "Error in the deviations table at hole H2 (record 4, line 6) in the field \"Dip\": \"steep\" is not a "
+          "Warning in the Deviations table: the row at hole H2 (record 3, line 4 of surveys.csv) is read from a line "
+          "that the "
+          "quote left open on line 3 of surveys.csv would take in, and stored as a row of its own.\n",
+          "Error in the deviations table at hole H2 (record 4, line 6 of surveys.csv) in the field \"Dip\": \"steep\" "
+          "is not a "
           "number.\n",
           "Warning, the import of the Deviations table was cancelled at line 6 of surveys.csv: 2 rows were stored "
           "before it, and the lines after it were not read.\n"},
@@ -131,9 +134,11 @@ TEST(ImportNotWhole, ACancelledImportKeepsAndTellsTheRowsStoredBeforeIt)
          "", 2,
          "2 collars loaded. The import was cancelled at line 5 of collars.csv: the rows stored before it are kept, "
          "and the lines after it were not read.",
-         {"Warning in the Collars table: the row at hole H3 (record 3, line 4) is read from a line that the quote "
-          "left open on line 3 would take in, and stored as a row of its own.\n",
-          "Error in the collars table at hole H4 (record 4, line 5) in the field \"Easting\": \"east\" is not a "
+         {"Warning in the Collars table: the row at hole H3 (record 3, line 4 of collars.csv) is read from a line "
+          "that the quote "
+          "left open on line 3 of collars.csv would take in, and stored as a row of its own.\n",
+          "Error in the collars table at hole H4 (record 4, line 5 of collars.csv) in the field \"Easting\": \"east\" "
+          "is not a "
           "number.\n",
           "Warning, the import of the Collars table was cancelled at line 5 of collars.csv: 2 rows were stored "
           "before it, and the lines after it were not read.\n"},

@@ -217,6 +217,10 @@ bool CsvFileReader::readRawLine()
             insideQuotes = endsInsideQuotes(more, true);
         }
     }
+    // Reading on past its line failed: the row is not given, and the read
+    // stopped at it, not after it.
+    if (m_input->failed())
+        m_failedRowLine = static_cast<long>(m_rowLine);
     if (failedRead())
         return false;
     // Only the last line of the input can end inside it.

@@ -490,6 +490,7 @@ bool GeoUserFlatFile::readLine()
         if (m_reader->rowHasTextAfterQuote() || FlatFileReader::m_textAfterQuote.found())
             FlatFileReader::m_textAfterQuote = m_reader->textAfterQuote();
         FlatFileReader::m_takenInBy = m_reader->takenInByQuoteOn();
+        FlatFileReader::m_failedRowLine = m_reader->failedRowLine();
         noteInputEnd();
         if (readerFailed())
             return false;

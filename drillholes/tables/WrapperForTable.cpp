@@ -664,7 +664,9 @@ int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int writ
     // Reading a row failed (an I/O error): the rows ended there, not at the
     // end of the source. A failure inside a row stops the read at that row.
     if (reader.inError()) {
-        const long line = rowLine(reader) + 1;
+        // The row whose read failed, where the reader read on past its line
+        // (to tell its open quote); else the line after the last row.
+        const long line = reader.failedRowLine() > 0 ? reader.failedRowLine() : rowLine(reader) + 1;
         log += "Error in the " + m_displayName + " table: its reader failed at " + sourceLine(line) + ": " +
                readerError(reader) + "\n";
         return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed ? 0 : written;

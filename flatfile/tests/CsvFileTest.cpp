@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -1011,4 +1015,65 @@ TEST(CsvFileReader, AFieldWithTextAfterItsClosingQuoteIsTold)
             EXPECT_FALSE(reader->readLine());
             EXPECT_FALSE(reader->rowHasTextAfterQuote());
         }
+}
+
+namespace {
+
+// A stream that gives its text, then fails as a disk does (EIO).
+struct FailingText {
+    std::string text;
+    std::size_t at = 0;
+};
+
+std::FILE* failingAfter(FailingText& source)
+{
+    cookie_io_functions_t functions{};
+    functions.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto& source = *static_cast<FailingText*>(cookie);
+        if (source.at == source.text.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min(size, source.text.size() - source.at);
+        std::memcpy(buffer, source.text.data() + source.at, n);
+        source.at += n;
+        return static_cast<ssize_t>(n);
+    };
+    return fopencookie(&source, "r", functions);
+}
+
+} // namespace
+
+// A read that fails while it reads on past a row's line (to the closing
+// quote of a field, or to tell what an open quote would take in) gives no
+// row and says which: the row it was reading, not the line after it. One
+// that fails reading the next line says none (the line after the last row).
+TEST(CsvFileReader, AReadThatFailsPastARowsLineNamesThatRow)
+{
+    using Rows = CsvFileReader::Rows;
+    const struct {
+        const char* what;
+        std::string text;
+        Rows rows;
+        int given; // rows read before the failure
+        long failedRow;
+    } cases[] = {
+        {"one line a row, an open quote", "A,B\n1,2\n\"3,4\n", Rows::OneLine, 1, 3},
+        {"rows over lines, a quoted field", "A,B\n1,2\n3,\"4\n5\n", Rows::SpanLines, 1, 3},
+        {"the next line", "A,B\n1,2\n", Rows::OneLine, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingText source{c.text};
+        std::FILE* file = failingAfter(source);
+        ASSERT_NE(file, nullptr);
+        CsvFileReader reader(std::make_unique<flatfile_detail::LineInput>(file), ',', c.rows);
+        ASSERT_TRUE(reader.readLine()); // the title line
+        for (int i = 0; i < c.given; ++i)
+            ASSERT_TRUE(reader.readLine());
+        EXPECT_FALSE(reader.readLine());
+        EXPECT_TRUE(reader.inError());
+        EXPECT_STREQ(reader.getError(), "Error : unable to read this file.");
+        EXPECT_EQ(reader.failedRowLine(), c.failedRow);
+    }
 }

@@ -529,3 +529,50 @@ TEST(ImportNotWhole, AFileWhoseReadFailsIsToldWhereItsImportStopped)
         expectHolds(prompts.summary(), {"\nT" + c.told});
     }
 }
+
+namespace {
+
+// Rows on lines of their own; after them, the reader fails reading on past
+// the line of the row after them (as a delimited reader fails telling what an
+// open quote would take in), that row not given.
+class FailsPastItsLine : public RowsReader {
+public:
+    FailsPastItsLine(std::vector<std::vector<std::string>> rows, std::vector<long> lines)
+        : RowsReader(std::move(rows)), m_lines(std::move(lines))
+    {
+    }
+    bool readLine() override
+    {
+        if (++m_index + 1 < static_cast<long>(m_lines.size()))
+            return RowsReader::readLine();
+        setError("Error : unable to read this file.");
+        m_failedRowLine = m_lines.back();
+        return false;
+    }
+    long lineOfRow() override { return m_lines.at(static_cast<std::size_t>(m_index)); }
+
+private:
+    std::vector<long> m_lines;
+    long m_index = -1;
+};
+
+} // namespace
+
+// A read whose reader fails reading on past a row's line stops at that row,
+// not at the line after it: the log and the summary name its line.
+TEST(ImportNotWhole, AReadThatFailsPastARowsLineStopsAtThatRow)
+{
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    RowsReader collars({{"", "H1", "100", "200", "50", "0", "-90", "100"}});
+    FailsPastItsLine assays({{"H1", "0", "10", "1.5"}, {"H1", "10", "20", "2.5"}}, {2, 3, 5});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, nullptr, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+    const std::string told = "he import of the Assays table stopped at an error of its reader at row 5: 2 rows were "
+                             "stored before it, and the rows after it were not read.";
+    expectHolds(loader.getLog(), {"Error in the Assays table: its reader failed at row 5: Error : unable to read "
+                                  "this file.\n",
+                                  "Warning, t" + told + "\n"});
+    expectHolds(prompts.summary(), {"\nT" + told, "\n2 assays are loaded.\n"});
+}

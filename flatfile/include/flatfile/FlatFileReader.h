@@ -115,6 +115,12 @@ public:
     // then the last, its field as far as the file goes; kept.
     bool endedInsideQuotes() const { return m_endedInsideQuotes; }
     const char* getError() const { return m_errorText.c_str(); }
+    // After reading a row failed the reader (an I/O error): the line of the
+    // row it was reading, where its read went on past its own line (a
+    // delimited row read on to its closing quote, or to tell the lines its
+    // open quote would take in) and that row was not given; 0 where it
+    // failed reading the line after the last row given.
+    long failedRowLine() const { return m_failedRowLine; }
     // Whether the row just read holds nothing: a fixed-width line of blanks,
     // or a delimited line of blanks, quotes and delimiters alone, which the
     // readers give as a row of blank fields. A reader that cannot tell
@@ -187,4 +193,5 @@ protected:
     NumberField m_numberField = NumberField::Number;
     std::string m_numberText;
     bool m_beyondRange = false;
+    long m_failedRowLine = 0;
 };

@@ -83,6 +83,11 @@ bool GeoUserFlatFile::inError() const
     return FlatFileWriter::m_error || FlatFileReader::m_error;
 }
 
+const std::vector<FlatFileReader::RepeatedTitle>& GeoUserFlatFile::repeatedTitles() const
+{
+    return m_reader ? m_reader->repeatedTitles() : FlatFileReader::repeatedTitles();
+}
+
 const char* GeoUserFlatFile::getError() const
 {
     if (m_writer && m_writer->inError())

@@ -159,6 +159,7 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             tellFileRefused(m_sourceName.empty() ? m_import->getFileName() : m_sourceName, m_import->getError(), log);
             return 0;
         }
+        tellRepeatedTitles(*m_import, log);
         int read = 0;
         try {
             read = readTable(*m_import, create, log);
@@ -170,6 +171,21 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         return read;
     } catch (const std::exception&) {
         return 0;
+    }
+}
+
+void WrapperForTable::tellRepeatedTitles(const FlatFileReader& reader, std::string& log) const
+{
+    const std::string file = m_sourceName.empty() ? "" : " of " + m_sourceName;
+    for (const FlatFileReader::RepeatedTitle& repeated : reader.repeatedTitles()) {
+        std::string columns;
+        for (std::size_t i = 0; i < repeated.columns.size(); ++i)
+            columns += (i == 0 ? "" : i + 1 == repeated.columns.size() ? " and " : ", ") +
+                       std::to_string(repeated.columns[i]);
+        log += "Warning, the title \"" + repeated.title + "\" is held by columns " + columns +
+               " of the title line" + file + ", read for the " + m_displayName + " table: column " +
+               std::to_string(repeated.columns.back()) +
+               " is read. The import dialog lists each of them with its column, so that another can be chosen.\n";
     }
 }
 

@@ -334,6 +334,9 @@ protected:
     // and told in the log and the summary. Blank lines at the end of the
     // file hold no row and are not told.
     void tellEarlyEnd(FlatFileReader& reader, std::string& log);
+    // The titles of the file just opened that several columns hold, each
+    // told once in the log with its columns and the one read.
+    void tellRepeatedTitles(const FlatFileReader& reader, std::string& log) const;
     // A source file its reader refused to open (why: the reader's error),
     // told in the log and kept for the summary (notRead).
     void tellFileRefused(const std::string& file, std::string why, std::string& log);

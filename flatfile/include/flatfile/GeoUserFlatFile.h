@@ -114,6 +114,9 @@ public:
     // Offers to open the written file.
     virtual void edit();
 
+    // The open reader's titles held by several columns.
+    const std::vector<RepeatedTitle>& repeatedTitles() const override;
+
     // The error of the open writer, else of the open reader, else of the
     // object's own writer and reader faces.
     virtual bool inError() const;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/CsvFileReader.h"
+#include "flatfile/DialogImportCsv.h"
 #include "flatfile/FlatFileImport.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
@@ -195,7 +197,9 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         std::vector<std::string> items;
     } cases[] = {
         {"A;B;C\n1;2;3\n", ';', {"Not used", "A", "B", "C"}},
-        {"A;B;B;C\n", ';', {"Not used", "A", "B"}},
+        // The list ends at a title equal to the one before it; the title
+        // listed is one of two, named with its column.
+        {"A;B;B;C\n", ';', {"Not used", "A", "B (column 2)"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
@@ -248,6 +252,48 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
     EXPECT_EQ(dialog.delimiter(), '\t');
     dialog.setDelimiterText("");
     EXPECT_EQ(dialog.delimiter(), ','); // an empty edit keeps the delimiter
+}
+
+// A title the title line holds in several columns is listed with each
+// column, so that a column can read any of them: a peer of the title alone
+// (as written before) shows and reads the last, a peer that names another
+// column shows it and is no unknown peer, and choosing the last keeps the
+// title alone.
+TEST(ImportStepsTest, theDelimitedDialogTellsApartTheColumnsOfATitleHeldTwice)
+{
+    TempFolder temp;
+    const std::string path = temp.file("collars.csv");
+    writeAll(path, "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n");
+    DialogImportCsv::Values values;
+    values.path = path;
+    values.names = {"Hole Name", "Easting", "Length", "Northing"};
+    values.peers = {"BHID", "XCOLLAR", "LENGTH", "XCOLLAR (column 2)"};
+    values.header = true;
+    values.readMethod = 1;
+    DialogImportCsv dialog(values);
+    dialog.onInitDialog();
+    EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "BHID", "XCOLLAR (column 2)", "LENGTH",
+                                                             "XCOLLAR (column 4)"}));
+    EXPECT_EQ(dialog.peers(), values.peers);
+    dialog.selectField(1);
+    EXPECT_EQ(dialog.titleText(), "XCOLLAR (column 4)");
+    dialog.selectField(3);
+    EXPECT_EQ(dialog.titleText(), "XCOLLAR (column 2)");
+
+    dialog.selectField(1);
+    dialog.chooseTitle("XCOLLAR (column 2)");
+    dialog.selectField(3);
+    dialog.chooseTitle("XCOLLAR (column 4)");
+    EXPECT_EQ(dialog.peers(), (std::vector<std::string>{"BHID", "XCOLLAR (column 2)", "LENGTH", "XCOLLAR"}));
+
+    // The peers read the columns they name.
+    std::vector<const char*> names;
+    for (const std::string& peer : dialog.peers())
+        names.push_back(peer.c_str());
+    CsvFileReader reader(path.c_str(), ',', names.data(), static_cast<int>(names.size()));
+    ASSERT_TRUE(reader.readLine());
+    for (const char* field : {"H1", "100", "77", "9999"})
+        EXPECT_STREQ(reader.getString(), field);
 }
 
 TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)

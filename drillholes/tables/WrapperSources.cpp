@@ -144,7 +144,15 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             m_import.reset(UserFlatFileFactory(names.data(), types.data(), defaults.data(),
                                                static_cast<long>(names.size())));
         GeoUserFlatFile* description = m_import.get();
-        if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import))
+        if (!UserFlatFileImport(&description, "", "")) {
+            // The import has shown why its file does not open; the log and
+            // the summary keep it.
+            if (!m_import->refusal().empty())
+                tellFileRefused(std::filesystem::path(m_import->refusedFile()).filename().string(),
+                                m_import->refusal(), log);
+            return 0;
+        }
+        if (!goOnUnmapped(*m_import))
             return 0;
         // No field of a drill-hole table holds a line end: a delimited file
         // is read one line a row, so that a quote left open is told on its

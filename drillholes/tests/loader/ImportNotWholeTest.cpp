@@ -20,6 +20,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -527,6 +529,64 @@ TEST(ImportNotWhole, AFileWhoseReadFailsIsToldWhereItsImportStopped)
         ASSERT_EQ(prompts.finalLogs.size(), 1u);
         expectHolds(prompts.finalLogs[0], {"Warning, t" + c.told + "\n"});
         expectHolds(prompts.summary(), {"\nT" + c.told});
+    }
+}
+
+// A file chosen for a table that cannot be opened (a folder, a link to a
+// file that is gone, a file the user may not read) is not taken for a file
+// without a row: the import shows why, and the log and the summary name the
+// file with it, as they name a file whose reader refused its title line. A
+// file imported after it is read.
+TEST(ImportNotWhole, AFileThatCannotBeOpenedIsToldWithWhy)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+         "it is a folder, not a file"},
+        {"a link to a file that is gone",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink(path.string() + ".gone", path); },
+         "No such file or directory"},
+        {"a file without the right to read it",
+         [](const std::filesystem::path& path) {
+             std::ofstream(path) << "H1,0,10,1.5\n";
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", kCollars);
+        files.byTitles = true;
+        files.write("good.csv", "Hole Name,From,To,Au\nH1,0,10,1.5\n");
+        const std::filesystem::path path = files.folder.path() / "assays.csv";
+        c.make(path);
+        if (std::FILE* opened = std::fopen(path.c_str(), "rb")) {
+            std::fclose(opened);
+            if (!std::filesystem::is_directory(path))
+                continue; // the super-user reads every file
+        }
+        const std::string refusal = "Unable to open the file " + path.string() + ": " + c.why + ".";
+        ScriptedPrompts prompts;
+        tabulix_test::RecordingPrompts readerPrompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 0);
+            EXPECT_EQ(readerPrompts.errors, std::vector<std::string>{refusal});
+            EXPECT_EQ(prompts.texts.back(), "0 assays loaded.");
+            EXPECT_EQ(files.import(load, Table::Assays, "good.csv"), 1);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        const std::string told = "he file assays.csv of the Assays table was not read: " + refusal;
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        EXPECT_EQ(prompts.finalLogs[0], "Warning, t" + told + "\n");
+        expectHolds(prompts.summary(), {"\nT" + told, "\n1 assays are loaded.\n"});
     }
 }
 

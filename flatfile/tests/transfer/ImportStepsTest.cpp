@@ -5,10 +5,14 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
 
+#include "../RecordingPrompts.h"
 #include "../ScriptedDialogs.h"
 #include "../TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 using tabulix_test::ScriptedDialogs;
 using tabulix_test::TempFolder;
@@ -362,4 +366,58 @@ TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)
     ASSERT_TRUE(UserFlatFileImportSelect(&pointer, temp.file("model.dat"), 1));
     EXPECT_EQ(file->columns()[2].position, 30);
     EXPECT_EQ(file->columns()[2].length, 6);
+}
+
+// A chosen file that does not open (gone, or a folder) ends the file step,
+// and a delimited file the column step, with why: shown as a reader shows a
+// file it refuses, and kept with the description for its caller, until the
+// next step opens its file or is cancelled. Nothing of the description
+// changes.
+TEST(ImportStepsTest, aFileThatDoesNotOpenIsRefusedWithWhy)
+{
+    TempFolder temp;
+    const std::string good = temp.file("holes.csv");
+    writeAll(good, "a,b\n");
+    const std::string folder = temp.file("folder.csv");
+    std::filesystem::create_directory(folder);
+    const std::string gone = temp.file("gone.csv");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {"a file that is gone", gone, "Unable to open the file " + gone + ": No such file or directory."},
+        {"a folder", folder, "Unable to open the file " + folder + ": it is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabulix_test::RecordingPrompts prompts;
+        ScriptedDialogs dialogs;
+        std::string answer = c.path;
+        dialogs.open = [&](FileOpenChoice& choice) {
+            choice.chosenPath = answer;
+            choice.typeIndex = 2;
+            return true;
+        };
+        std::unique_ptr<GeoUserFlatFile> file(blockFile());
+        file->setFullPath(good);
+        file->setFileType(1);
+        EXPECT_FALSE(FlatFileImport::selectFile("Import", file.get(), ""));
+        EXPECT_EQ(prompts.errors, std::vector<std::string>{c.refusal});
+        EXPECT_EQ(file->refusedFile(), c.path);
+        EXPECT_EQ(file->refusal(), c.refusal);
+        EXPECT_EQ(file->getFileType(), 1);
+        EXPECT_EQ(file->getFullPath(), good);
+        // A cancelled step refuses nothing.
+        dialogs.open = nullptr;
+        EXPECT_FALSE(FlatFileImport::selectFile("Import", file.get(), ""));
+        EXPECT_EQ(file->refusal(), "");
+        EXPECT_EQ(prompts.errors.size(), 1u);
+
+        // The column step of a delimited file given by its path.
+        GeoUserFlatFile* pointer = file.get();
+        EXPECT_FALSE(UserFlatFileImportSelect(&pointer, c.path, 2));
+        EXPECT_EQ(prompts.errors, (std::vector<std::string>{c.refusal, c.refusal}));
+        EXPECT_EQ(file->refusal(), c.refusal);
+    }
 }

@@ -173,12 +173,12 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             countDropped(why);
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", written, ignoreAll, log);
             if (failure != RowFailure::Go)
-                return failure == RowFailure::Cancel ? -1 : failure == RowFailure::Stop ? written : 0;
+                return failure == RowFailure::Failed ? stoppedResult() : failure == RowFailure::Cancel ? -1 : written;
             ++recordNumber;
             continue;
         }
         if (!appendRecord(file, recordNumber + 1, reader))
-            return 0;
+            return keepWholeRecords(rowLine(reader), log);
         ++written;
         ++recordNumber;
     }
@@ -297,13 +297,13 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             if (failure != RowFailure::Go) {
                 // The inactive rows read up to here are told as at the end.
                 tellInactive(inactive);
-                return failure == RowFailure::Cancel ? -1 : failure == RowFailure::Stop ? written : 0;
+                return failure == RowFailure::Failed ? stoppedResult() : failure == RowFailure::Cancel ? -1 : written;
             }
             ++recordNumber;
             continue;
         }
         if (!appendRecord(file, recordNumber + 1, reader))
-            return 0;
+            return keepWholeRecords(rowLine(reader), log);
         ++written;
         ++recordNumber;
     }
@@ -357,7 +357,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
                (failed ? readerError(reader) : "it cannot be read.") + "\n";
         countDropped("Rows of the " + displayName() + " table that could not be read");
         const Stop stop{rowLine(reader), written, failed ? Stop::Why::ReaderError : Stop::Why::UnreadableField};
-        return stopRead(file, stop, log) == RowFailure::Failed ? 0 : written;
+        return stopRead(file, stop, log) == RowFailure::Failed ? stoppedResult() : written;
     };
     while (reader.readLine()) {
         ++m_row;
@@ -414,7 +414,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         if (unfitRow(reader, taken, log))
             continue;
         if (!appendRecord(file, taken, reader))
-            return 0;
+            return keepWholeRecords(rowLine(reader), log);
         ++written;
     }
     return endRead(reader, file, written, log);

@@ -314,6 +314,8 @@ bool WrapperForTable::openForTable(TableStream& file, bool create)
     if (create)
         clearDropped();
     m_stop.reset();
+    if (!create)
+        cutToWholeRecords();
     if (!file.open(m_path, create)) {
         m_error = "Unable to create temporary file.";
         importMessageBox(m_error + "\n" + withReason(m_path.string(), file.error()), LoaderPrompts::Icon::Warning);
@@ -322,6 +324,7 @@ bool WrapperForTable::openForTable(TableStream& file, bool create)
     // The records follow those in the file; places noted for records no
     // longer there (a table emptied since) go.
     m_nextIndex = create ? 0 : recordCount();
+    m_readStart = m_nextIndex;
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
     m_longNames.dropFrom(m_nextIndex);
@@ -373,6 +376,46 @@ void WrapperForTable::failedWrite(int error)
 {
     m_error = withReason("Unable to write the temporary file " + m_path.string(), error);
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
+}
+
+void WrapperForTable::cutToWholeRecords()
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_path, error);
+    if (!error && bytes % m_record.size() != 0)
+        std::filesystem::resize_file(m_path, bytes - bytes % m_record.size(), error);
+}
+
+int WrapperForTable::keepWholeRecords(long line, std::string& log)
+{
+    // The records went out in blocks: those before the failure are whole in
+    // the file, the last of them maybe in part, the rest lost. The table
+    // keeps the whole ones, and the next import appends after them.
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_path, error);
+    long whole = error ? m_readStart : static_cast<long>(bytes / m_record.size());
+    cutToWholeRecords();
+    whole = std::clamp(whole, m_readStart, m_nextIndex);
+    if (whole < m_nextIndex) {
+        if (const SourcePlace lost = placeOf(whole); lost.known())
+            line = lost.line;
+        while (!m_places.empty() && m_places.back().index >= whole)
+            m_places.pop_back();
+        m_longNames.dropFrom(whole);
+        m_nextIndex = whole;
+    }
+    log += "Error in the " + m_displayName + " table: " + m_error + "\n";
+    tellRead(log);
+    m_stop = Stop{line, whole - m_readStart, Stop::Why::WriteFailed};
+    tellStop(log);
+    return static_cast<int>(m_stop->stored);
+}
+
+int WrapperForTable::stoppedResult() const
+{
+    if (!m_stop)
+        return 0;
+    return m_stop->why == Stop::Why::Cancel ? -1 : static_cast<int>(m_stop->stored);
 }
 
 std::string WrapperForTable::unpadded(const char* text) { return std::string(unpaddedView(text)); }
@@ -647,16 +690,24 @@ WrapperForTable::RowFailure WrapperForTable::stopRead(TableStream& file, const S
     // The records stored so far stay in the table: what the read found up
     // to here is told as at its end, and so is where it stopped.
     tellRead(log);
-    if (!closeTable(file))
+    if (!closeTable(file)) {
+        keepWholeRecords(stop.line, log);
         return RowFailure::Failed;
+    }
     m_stop = stop;
-    const std::string rows = stop.stored == 0   ? "no row was"
-                             : stop.stored == 1 ? "1 row was"
-                                                : std::to_string(stop.stored) + " rows were";
+    tellStop(log);
+    return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
+}
+
+void WrapperForTable::tellStop(std::string& log)
+{
+    const long stored = m_stop->stored;
+    const std::string rows = stored == 0   ? "no row was"
+                             : stored == 1 ? "1 row was"
+                                           : std::to_string(stored) + " rows were";
     tellNotRead("the import of the " + m_displayName + " table " + stopPlace() + ": " + rows +
                     " stored before it, and the " + linesAfterStop() + " after it were not read.",
                 log);
-    return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
 }
 
 int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log)
@@ -669,11 +720,13 @@ int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int writ
         const long line = reader.failedRowLine() > 0 ? reader.failedRowLine() : rowLine(reader) + 1;
         log += "Error in the " + m_displayName + " table: its reader failed at " + sourceLine(line) + ": " +
                readerError(reader) + "\n";
-        return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed ? 0 : written;
+        return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed
+                   ? stoppedResult()
+                   : written;
     }
     tellRead(log);
     tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return closeTable(file) ? written : keepWholeRecords(rowLine(reader) + 1, log);
 }
 
 std::string WrapperForTable::readerError(FlatFileReader& reader)
@@ -696,9 +749,20 @@ std::string WrapperForTable::stopPlace() const
 {
     if (!m_stop)
         return {};
-    const char* why = m_stop->why == Stop::Why::Cancel            ? "was cancelled at "
-                      : m_stop->why == Stop::Why::UnreadableField ? "stopped at a field that could not be read at "
-                                                                  : "stopped at an error of its reader at ";
+    const char* why = "stopped at an error of its reader at ";
+    switch (m_stop->why) {
+    case Stop::Why::Cancel:
+        why = "was cancelled at ";
+        break;
+    case Stop::Why::UnreadableField:
+        why = "stopped at a field that could not be read at ";
+        break;
+    case Stop::Why::WriteFailed:
+        why = "stopped at a failed write of its temporary file at ";
+        break;
+    case Stop::Why::ReaderError:
+        break;
+    }
     return why + sourceLine(m_stop->line);
 }
 

@@ -10,6 +10,7 @@
 #include "drillholes/RecordBytes.h"
 
 #include "CsvSources.h"
+#include "FileSizeLimit.h"
 #include "LineEnds.h"
 #include "RecordingPrompts.h"
 #include "TableFixtures.h"
@@ -529,6 +530,63 @@ TEST(ImportNotWhole, AFileWhoseReadFailsIsToldWhereItsImportStopped)
         ASSERT_EQ(prompts.finalLogs.size(), 1u);
         expectHolds(prompts.finalLogs[0], {"Warning, t" + c.told + "\n"});
         expectHolds(prompts.summary(), {"\nT" + c.told});
+    }
+}
+
+// A scratch disk that fills while a table is read (a file-size limit stands
+// for it) stops the read where the write failed, whether it shows part way
+// (the stream's buffer full) or only as the table closes: the table keeps its
+// whole records and no part of the next, which the import's message, the log
+// and the summary tell with the line of the first row lost. An import after
+// it appends whole records, all of them read back with their hole.
+TEST(ImportNotWhole, AFullScratchDiskLeavesTheTableAtItsLastWholeRecord)
+{
+    const std::size_t record = 368; // an assay record
+    const struct {
+        const char* what;
+        int rows; // of H1, one a metre, one a line from line 1
+        long kept;
+    } cases[] = {
+        {"the failure shows as the table closes", 5, 2},
+        {"the failure shows part way, the stream's buffer full", 1000, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", ",H1,100,200,50,0,-90,2000\n,H2,110,200,50,0,-90,2000\n");
+        std::string assays;
+        for (int i = 0; i < c.rows; ++i)
+            assays += "H1," + std::to_string(i) + "," + std::to_string(i + 1) + ",1.5\n";
+        files.write("assays.csv", assays);
+        files.write("more.csv", "H2,0,1,2.5\nH2,1,2,2.5\nH2,2,3,2.5\n");
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        const std::string stop = "stopped at a failed write of its temporary file at line " +
+                                 std::to_string(c.kept + 1) + " of assays.csv";
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+            {
+                // Whole records and a part of the next.
+                quarrix_test::FileSizeLimit full(static_cast<rlim_t>(c.kept * record + 208));
+                EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), c.kept);
+            }
+            EXPECT_EQ(prompts.texts.back(), std::to_string(c.kept) + " assays loaded. The import " + stop +
+                                                ": the rows stored before it are kept, and the lines after it "
+                                                "were not read.");
+            const std::string& failure = prompts.texts.at(prompts.texts.size() - 2);
+            EXPECT_EQ(failure.rfind("Unable to write the temporary file ", 0), 0u) << failure;
+            EXPECT_NE(failure.find(": File too large."), std::string::npos) << failure;
+            EXPECT_EQ(files.import(load, Table::Assays, "more.csv"), 3);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        const std::string told = "he import of the Assays table " + stop + ": " + std::to_string(c.kept) +
+                                 " rows were stored before it, and the lines after it were not read.";
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + told + "\n"});
+        EXPECT_EQ(prompts.finalLogs[0].find("without a hole name"), std::string::npos) << prompts.finalLogs[0];
+        expectHolds(prompts.summary(), {"\nT" + told, "\n" + std::to_string(c.kept + 3) + " assays are loaded.\n"});
     }
 }
 

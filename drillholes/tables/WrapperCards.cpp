@@ -111,6 +111,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                                    records::hole::azimuth, records::hole::dip,   records::hole::length};
     while (reader.readLine()) {
         ++m_row;
+        if (userStops())
+            return stopForUser(reader, file, written, log);
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;
@@ -217,6 +219,11 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     bool ignoreAll = false;
     while (reader.readLine()) {
         ++m_row;
+        if (userStops()) {
+            // The inactive rows read up to here are told as at the end.
+            tellInactive(inactive);
+            return stopForUser(reader, file, written, log);
+        }
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;
@@ -361,6 +368,8 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
     };
     while (reader.readLine()) {
         ++m_row;
+        if (userStops())
+            return stopForUser(reader, file, written, log);
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;

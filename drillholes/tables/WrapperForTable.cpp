@@ -415,7 +415,14 @@ int WrapperForTable::stoppedResult() const
 {
     if (!m_stop)
         return 0;
-    return m_stop->why == Stop::Why::Cancel ? -1 : static_cast<int>(m_stop->stored);
+    const bool user = m_stop->why == Stop::Why::Cancel || m_stop->why == Stop::Why::UserStop;
+    return user ? -1 : static_cast<int>(m_stop->stored);
+}
+
+int WrapperForTable::stopForUser(FlatFileReader& reader, TableStream& file, int written, std::string& log)
+{
+    stopRead(file, Stop{rowLine(reader), written, Stop::Why::UserStop}, log);
+    return stoppedResult();
 }
 
 std::string WrapperForTable::unpadded(const char* text) { return std::string(unpaddedView(text)); }
@@ -696,7 +703,7 @@ WrapperForTable::RowFailure WrapperForTable::stopRead(TableStream& file, const S
     }
     m_stop = stop;
     tellStop(log);
-    return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
+    return stop.why == Stop::Why::Cancel || stop.why == Stop::Why::UserStop ? RowFailure::Cancel : RowFailure::Stop;
 }
 
 void WrapperForTable::tellStop(std::string& log)
@@ -753,6 +760,9 @@ std::string WrapperForTable::stopPlace() const
     switch (m_stop->why) {
     case Stop::Why::Cancel:
         why = "was cancelled at ";
+        break;
+    case Stop::Why::UserStop:
+        why = "was stopped at ";
         break;
     case Stop::Why::UnreadableField:
         why = "stopped at a field that could not be read at ";

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,10 +61,10 @@ public:
 
     // Reads a whole source table into the record file (appending unless
     // create). The number of records written, -1 when the user stopped the
-    // import, 0 when the record file could not be opened (see inError). A
-    // read that its reader fails, or whose record file
-    // cannot be written (a full disk), stops there (see stopped): the records
-    // written before it stay, whole, and are its result.
+    // import (Cancel or Stop), 0 when the record file could not be opened
+    // (see inError). A read that its reader fails, or whose record file
+    // cannot be written (a full disk), stops there (see stopped): the
+    // records written before it stay, whole, and are its result.
     virtual int readTable(FlatFileReader& reader, bool create, std::string& log) = 0;
     // The current record's output columns as one line, name in place of the
     // stored one.
@@ -194,14 +195,14 @@ public:
     }
 
     // Where the last read stopped before the end of its source: at the
-    // user's Cancel, at an error of its reader (in a row, or reading the
-    // next row), at a text field that could not be read, or at a write of
+    // user's Cancel or Stop, at an error of its reader (in a row, or reading
+    // the next row), at a text field that could not be read, or at a write of
     // the record file that failed (a full disk). line: the line of the row
     // it stopped at (the row's number where the source has no lines); for a
     // failed write, of the first row whose record the file lost; stored:
     // the records it had written, which the record file keeps.
     struct Stop {
-        enum class Why { Cancel, ReaderError, UnreadableField, WriteFailed };
+        enum class Why { Cancel, ReaderError, UnreadableField, WriteFailed, UserStop };
         long line = 0;
         long stored = 0;
         Why why = Why::Cancel;
@@ -221,6 +222,11 @@ public:
     };
     void setRequiredColumn(std::optional<RequiredColumn> required) { m_required = std::move(required); }
 
+    // Asked as each row is read: true when the user asked to stop the read
+    // (the progress window's Stop), which then stops there as a Cancel
+    // does. None: a read is not stopped.
+    void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+
 protected:
     // Opens the record file as readTable writes it, a stream of its own;
     // false, told, when it cannot be opened.
@@ -237,8 +243,12 @@ protected:
     // file keeps, the result of readTable.
     int keepWholeRecords(long line, std::string& log);
     // The result of a read that stopped (see stopped): -1 for the user's
-    // Cancel, else the records it stored.
+    // Cancel or Stop, else the records it stored.
     int stoppedResult() const;
+    // Whether the user asked to stop the read at the row just read; then
+    // the read stops there, the row not stored, as stopRead tells it.
+    bool userStops() const { return m_stopCheck && m_stopCheck(); }
+    int stopForUser(FlatFileReader& reader, TableStream& file, int written, std::string& log);
     // Closes the table stream; false, with the file reported, when its last
     // records could not be written.
     bool closeTable(TableStream& file);
@@ -365,6 +375,7 @@ protected:
     std::string m_error;
     long m_row = 0;
     std::optional<RequiredColumn> m_required;
+    std::function<bool()> m_stopCheck;
     std::vector<std::pair<std::string, long>> m_dropped;
     std::vector<std::pair<std::string, long>> m_toldStored;
     std::vector<std::string> m_notRead;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A source the load did not read whole is told: an import the user cancelled
-// at a question, or that stopped at an error of its reader (in a row, or
-// reading the next one), keeps the rows stored before it and says so, with
-// where it stopped, in the import's message, the log and the summary; a file
-// whose reader refused it is named with why in the log and the summary.
+// at a question or stopped, or that stopped at an error of its reader (in a
+// row, or reading the next one) or at a write its scratch table failed,
+// keeps the rows stored before it and says so, with where it stopped, in the
+// import's message, the log and the summary; a file whose reader refused it,
+// or that could not be opened, is named with why in the log and the summary;
+// a load stopped after its reads says so and keeps the holes held before.
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/DrillHoleRecords.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 using namespace bindora;
@@ -645,6 +649,150 @@ TEST(ImportNotWhole, AFileThatCannotBeOpenedIsToldWithWhy)
         ASSERT_EQ(prompts.finalLogs.size(), 1u);
         EXPECT_EQ(prompts.finalLogs[0], "Warning, t" + told + "\n");
         expectHolds(prompts.summary(), {"\nT" + told, "\n1 assays are loaded.\n"});
+    }
+}
+
+namespace {
+
+// Prompts whose progress window lets each line through (the 20 ms between
+// two lines shown pass in it) and whose Stop is pressed at the given call of
+// a line's text, counted from 1.
+class StoppingPrompts : public ScriptedPrompts {
+public:
+    bool progress(const std::string& title, const std::string& text) override
+    {
+        ScriptedPrompts::progress(title, text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return text == stopText && ++calls == stopAtCall;
+    }
+    std::string stopText;
+    int stopAtCall = 0;
+    int calls = 0;
+};
+
+} // namespace
+
+// The progress window's Stop while a table is read stops the read at the
+// row it is at, as a Cancel does: the rows stored before it are kept, and
+// the import's message, the log and the summary say where it stopped. A
+// Stop as the import begins stops it at its first row. In every table's
+// read.
+TEST(ImportNotWhole, AStopWhileATableIsReadStopsItThere)
+{
+    const struct {
+        const char* what;
+        Table table;
+        const char* file;
+        std::string text;
+        int stopAtCall; // 1: as the import begins, then one call a row
+        long kept;
+        long line;
+    } cases[] = {
+        {"assays, part way", Table::Assays, "assays.csv",
+         "Hole Name,From,To,Au\nH1,0,10,1\nH1,10,20,2\nH1,20,30,3\nH1,30,40,4\n", 4, 2, 4},
+        {"assays, as the import begins", Table::Assays, "assays.csv", "Hole Name,From,To,Au\nH1,0,10,1\n", 1, 0, 2},
+        {"deviations, part way", Table::Surveys, "surveys.csv",
+         "State,Hole Name,Azimuth,Dip,Depth\nA,H1,0,-90,10\nA,H1,0,-90,20\nA,H1,0,-90,30\n", 3, 1, 3},
+        {"collars, part way", Table::Collars, "more.csv",
+         "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n,H4,100,200,50,0,-90,100\n"
+         ",H5,110,200,50,0,-90,100\n",
+         3, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.byTitles = true;
+        files.write("collars.csv", kCollars);
+        files.write(c.file, c.text);
+        StoppingPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        const std::string word = c.table == Table::Collars ? "collars" : c.table == Table::Surveys ? "deviations"
+                                                                                                    : "assays";
+        const std::string display = c.table == Table::Collars ? "Collars" : c.table == Table::Surveys ? "Deviations"
+                                                                                                      : "Assays";
+        const std::string place = "was stopped at line " + std::to_string(c.line) + " of " + c.file;
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            if (c.table != Table::Collars) {
+                EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            }
+            prompts.stopText = "Loading " + word + " from flat file.";
+            prompts.stopAtCall = c.stopAtCall;
+            EXPECT_EQ(files.import(load, c.table, c.file), c.kept);
+            EXPECT_EQ(prompts.texts.back(),
+                      std::to_string(c.kept) + " " + word + " loaded. The import " + place +
+                          (c.kept > 0 ? ": the rows stored before it are kept, and the " : ", and the ") +
+                          "lines after it were not read.");
+            prompts.stopText.clear();
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_EQ(loader.loadFromFlatFiles(), c.kept > 0 || c.table != Table::Collars);
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        const std::string told = "he import of the " + display + " table " + place + ": " +
+                                 (c.kept == 0 ? std::string("no row was") : c.kept == 1 ? "1 row was"
+                                                                            : std::to_string(c.kept) + " rows were") +
+                                 " stored before it, and the lines after it were not read.";
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + told + "\n"});
+        expectHolds(prompts.summary(), {"\nT" + told});
+        if (c.table == Table::Assays)
+            expectHolds(prompts.summary(), {"\n" + std::to_string(c.kept) + " assays are loaded.\n"});
+        else if (c.table == Table::Surveys)
+            EXPECT_EQ(measuredStations(loader).size(), static_cast<std::size_t>(c.kept));
+        else
+            EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"H4"});
+    }
+}
+
+// The progress window's Stop while the holes chosen are traced or merged
+// ends the load with nothing loaded, and says so and where, in a message
+// and the log: the holes loaded before stay as they were.
+TEST(ImportNotWhole, AStoppedLoadSaysWhereAndKeepsTheTablesHeldBefore)
+{
+    const struct {
+        const char* step;
+        bool closes; // the dialog closes after it
+    } cases[] = {
+        {"Processing hole H2", false},
+        {"Sorting Assays.", true},
+        {"Loading hole H2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        CsvFiles files;
+        files.write("h1.csv", ",H1,100,200,50,0,-90,100\n");
+        files.write("h1-assays.csv", "H1,0,10,1.5\n");
+        files.write("collars.csv", kCollars);
+        files.write("assays.csv", "H1,0,10,2.5\nH2,0,10,2.5\nH3,0,10,2.5\n");
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        {
+            ScriptedPrompts first;
+            first.flatFiles = [&](FlatFileLoad& load) {
+                files.import(load, Table::Collars, "h1.csv");
+                files.import(load, Table::Assays, "h1-assays.csv");
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+        }
+        StoppingPrompts prompts;
+        prompts.stopText = c.step;
+        prompts.stopAtCall = 1;
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            load.options.overwrite = true;
+            load.options.append = true;
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 3);
+            EXPECT_EQ(load.accept(), c.closes);
+        };
+        EXPECT_FALSE(loader.loadFromFlatFiles());
+        const std::string told = "he load was stopped at \"" + std::string(c.step) +
+                                 "\": no hole was loaded, and the tables held before are kept as they were.";
+        EXPECT_EQ(std::count(prompts.texts.begin(), prompts.texts.end(), "T" + told), 1);
+        EXPECT_EQ(prompts.summary(), "");
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + told + "\n"});
+        EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"H1"});
+        EXPECT_EQ(loader.getNbAssays(), 2); // the placeholder, and H1's
     }
 }
 

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,14 +79,15 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     if (m_error)
         return;
     const int titleCount = countColumns();
-    std::unordered_map<std::string, int> titles;
+    // The columns of each title, in order.
+    std::unordered_map<std::string, std::vector<int>> titles;
     titles.reserve(static_cast<std::size_t>(titleCount));
     m_titles.reserve(static_cast<std::size_t>(titleCount));
     for (int k = 0; k < titleCount; ++k) {
         // Matched as the wanted names are, without what surrounds them.
         std::string title = getString();
         trim(title);
-        titles.insert_or_assign(title, k); // the last of equal titles wins
+        titles[title].push_back(k);
         m_titles.push_back(std::move(title));
     }
     const int wanted = count < 0 ? 0 : count;
@@ -94,11 +96,21 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
         std::string name = names && names[i] ? names[i] : "";
         trim(name);
         const auto found = titles.find(name);
-        if (found == titles.end()) {
+        // The last of equal titles, told; one named by its column.
+        const int column = found != titles.end() ? found->second.back() : titleColumn(m_titles, name);
+        if (column < 0) {
             setError(std::string(kNotFoundBefore) + name + std::string(kNotFoundAfter));
             break;
         }
-        m_map.push_back(found->second);
+        m_map.push_back(column);
+        if (found != titles.end() && found->second.size() > 1 &&
+            std::none_of(m_repeatedTitles.begin(), m_repeatedTitles.end(),
+                         [&name](const RepeatedTitle& told) { return told.title == name; })) {
+            std::vector<int> columns;
+            for (const int k : found->second)
+                columns.push_back(k + 1);
+            m_repeatedTitles.push_back({name, std::move(columns)});
+        }
     }
     m_wanted = mapped;
     m_entries.resize(static_cast<std::size_t>(titleCount));
@@ -117,6 +129,32 @@ std::string CsvFileReader::missingName(std::string_view error)
     const std::size_t from = at + kNotFoundBefore.size();
     const std::size_t end = error.find(kNotFoundAfter, from);
     return end == std::string_view::npos ? std::string() : std::string(error.substr(from, end - from));
+}
+
+int CsvFileReader::titleColumn(const std::vector<std::string>& titles, const std::string& wanted)
+{
+    std::string name = wanted;
+    trim(name);
+    for (std::size_t k = titles.size(); k-- > 0;)
+        if (titles[k] == name)
+            return static_cast<int>(k);
+    // "XCOLLAR (column 2)": the second column, titled XCOLLAR.
+    const std::string mark = " (column ";
+    const std::size_t at = name.rfind(mark);
+    if (at == std::string::npos || name.back() != ')')
+        return -1;
+    const std::string_view digits = std::string_view(name).substr(at + mark.size(), name.size() - 1 - at - mark.size());
+    std::size_t column = 0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), column);
+    if (digits.empty() || read.ec != std::errc() || read.ptr != digits.data() + digits.size() || column == 0 ||
+        column > titles.size() || titles[column - 1] != std::string_view(name).substr(0, at))
+        return -1;
+    return static_cast<int>(column - 1);
+}
+
+std::string CsvFileReader::columnChoice(const std::string& title, int column)
+{
+    return title + " (column " + std::to_string(column + 1) + ")";
 }
 
 void CsvFileReader::setFieldLimit(int fields, bool titles)
@@ -231,6 +269,10 @@ bool CsvFileReader::readRawLine()
             insideQuotes = endsInsideQuotes(more, true);
         }
     }
+    // Reading on past its line failed: the row is not given, and the read
+    // stopped at it, not after it.
+    if (m_input->failed())
+        m_failedRowLine = static_cast<long>(m_rowLine);
     if (failedRead())
         return false;
     // Only the last line of the input can end inside it.

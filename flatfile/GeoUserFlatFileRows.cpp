@@ -83,6 +83,11 @@ bool GeoUserFlatFile::inError() const
     return FlatFileWriter::m_error || FlatFileReader::m_error;
 }
 
+const std::vector<FlatFileReader::RepeatedTitle>& GeoUserFlatFile::repeatedTitles() const
+{
+    return m_reader ? m_reader->repeatedTitles() : FlatFileReader::repeatedTitles();
+}
+
 const char* GeoUserFlatFile::getError() const
 {
     if (m_writer && m_writer->inError())
@@ -495,6 +500,7 @@ bool GeoUserFlatFile::readLine()
         if (m_reader->rowHasTextAfterQuote() || FlatFileReader::m_textAfterQuote.found())
             FlatFileReader::m_textAfterQuote = m_reader->textAfterQuote();
         FlatFileReader::m_takenInBy = m_reader->takenInByQuoteOn();
+        FlatFileReader::m_failedRowLine = m_reader->failedRowLine();
         noteInputEnd();
         if (readerFailed())
             return false;

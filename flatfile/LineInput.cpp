@@ -23,6 +23,8 @@ LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buff
     }
 }
 
+LineInput::LineInput(std::FILE* file) : m_file(file), m_buffer(1 << 16), m_data(m_buffer.data()) {}
+
 LineInput::LineInput(const char* text, std::size_t size, bool fileStart, bool utf8)
     : m_data(text), m_inMemory(true), m_utf8(utf8 ? Utf8::Yes : Utf8::No)
 {

@@ -19,6 +19,8 @@ public:
     // A folder or a file that cannot be opened for reading leaves the input
     // closed.
     explicit LineInput(const std::string& path);
+    // A stream already open for reading, which the input then owns.
+    explicit LineInput(std::FILE* file);
     // Lines of text in memory, which must outlive the input: a part of a
     // file cut after a line feed reads as those lines read in the whole
     // file. Only at the file's start is a byte-order mark dropped. utf8:

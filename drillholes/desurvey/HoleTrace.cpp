@@ -78,8 +78,13 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
                 const auto answer = importMessageBox(
                     line + "This deviation will not be used. Ignore for all?\nPress cancel to skip hole.",
                     LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
-                if (answer == LoaderPrompts::Answer::Cancel)
+                if (answer == LoaderPrompts::Answer::Cancel) {
+                    // The summary counts the hole among those left out, which
+                    // the log names.
+                    log += "Warning, hole " + collar.name +
+                           " is SKIPPED: Cancel was pressed at the question on its deviation deeper than the hole.\n";
                     return std::nullopt;
+                }
                 if (answer == LoaderPrompts::Answer::Yes)
                     ignoreAll = true;
             }

@@ -35,7 +35,12 @@ std::string FlatFileLoad::loadedText(Table table, long count)
 
 long FlatFileLoad::readTable(Table table)
 {
-    m_loader.passToReader("Loading", kTexts[table], true);
+    // A Stop asked as the import begins stops its read at its first row.
+    m_loader.keepStop(m_loader.passToReader("Loading", kTexts[table], true));
+    struct ForgetStop {
+        LoaderGeoDatabase& loader;
+        ~ForgetStop() { loader.keepStop(false); }
+    } forgetStop{m_loader};
     WrapperForTable& wrapper = m_session.unsorted(table);
     try {
         if (table == Table::Collars) {
@@ -48,7 +53,7 @@ long FlatFileLoad::readTable(Table table)
             static_cast<WrapperSurveyCard&>(wrapper).useAltAzimuth(false);
         }
         const int read = wrapper.readFromFlatFile(false, m_loader.m_log);
-        // A Cancel answers -1, yet the rows stored before it stay.
+        // A Cancel or a Stop answers -1, yet the rows stored before it stay.
         if (const auto& stop = wrapper.stopped())
             return stop->stored;
         return read > 0 ? read : 0;

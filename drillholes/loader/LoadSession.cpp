@@ -361,6 +361,8 @@ LoadSession::LoadSession(LoaderGeoDatabase& loader) : m_loader(loader)
         m_unsorted[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), loader.m_folder);
         m_unsorted[t]->setTempName(kUnsorted[t]);
         m_unsorted[t]->setMissingValue(loader.m_missingValue);
+        // The progress window's Stop stops a table's read at its next row.
+        m_unsorted[t]->setStopCheck([&loader] { return loader.stopAsked(); });
     }
     m_unsorted[Table::Assays]->setExtraFields(loader.m_assayNames, loader.m_assayDefaults, loader.m_assaySlots);
     static_cast<WrapperDrillHole&>(*m_unsorted[Table::Collars]).useAltCoordinates(loader.m_altCoordinates);
@@ -453,7 +455,7 @@ bool LoadSession::traceHoles()
 
     // Collars without duplicates, by name; their surveys by depth.
     if (loader.passToReader("Sorting", "Sorting collars and deviations.", true))
-        return false;
+        return tellStopped("Sorting collars and deviations.");
     const RecordBlock sourceCollars = readAll(*m_unsorted[Table::Collars]);
     std::vector<std::size_t> kept;
     // Two holes whose names were cut alike are not one: the first collar
@@ -534,12 +536,12 @@ bool LoadSession::traceHoles()
     std::size_t cursor = 0;
     long rising = 0;
     if (loader.passToReader("Traces", "Process drill hole trace.", true))
-        return false;
+        return tellStopped("Process drill hole trace.");
     for (std::size_t index : kept) {
         const unsigned char* c = sourceCollars.at(index);
         const std::string name = nameOf(c);
         if (loader.passToReader(name, "Processing hole " + name))
-            return false;
+            return tellStopped("Processing hole " + name);
         const CollarSurvey collar{name,
                                   getDouble(c, records::hole::east),
                                   getDouble(c, records::hole::north),
@@ -685,8 +687,11 @@ bool LoadSession::merge(std::vector<std::string> chosen)
         return false;
     };
     std::string failure;
-    if (!mergeInto(std::move(chosen), staging, staged, failure))
-        return abandon(failure);
+    m_stopStep.clear();
+    if (!mergeInto(std::move(chosen), staging, staged, failure)) {
+        abandon(failure);
+        return m_stopStep.empty() ? false : tellStopped(m_stopStep);
+    }
     for (auto& table : staged) {
         if (!table->closeRecordFile())
             return abandon(table->errorText());
@@ -750,8 +755,10 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
     std::array<IntervalIndex, kTables> intervals;
     std::size_t kept = 0;
     for (int t = Table::Assays; t < kTables; ++t) {
-        if (loader.passToReader("Sorting", kSorting[t], true))
+        if (loader.passToReader("Sorting", kSorting[t], true)) {
+            m_stopStep = kSorting[t];
             return false;
+        }
         OrphanRecords orphans;
         StrayRecords strays;
         intervals[t] = indexIntervals(*m_unsorted[t], t == Table::Structures ? 56 : records::interval::from,
@@ -860,8 +867,10 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         } else {
             const Traced& traced = m_traced[slot.index];
             const std::string& name = tracedNames[slot.index];
-            if (loader.passToReader(name, "Loading hole " + name))
+            if (loader.passToReader(name, "Loading hole " + name)) {
+                m_stopStep = "Loading hole " + name;
                 return false;
+            }
             collar = traced.collar;
             const double holeDepth = getDouble(collar.data(), records::hole::length);
 
@@ -962,6 +971,15 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         if (placements[t].skipped() > 0)
             countDropped(m_dropped, kRecords[t], placements[t].skipped());
     return true;
+}
+
+bool LoadSession::tellStopped(const std::string& step)
+{
+    const std::string text = "he load was stopped at \"" + step +
+                             "\": no hole was loaded, and the tables held before are kept as they were.";
+    m_loader.m_log += "Warning, t" + text + "\n";
+    importMessageBox("T" + text, LoaderPrompts::Icon::Information);
+    return false;
 }
 
 void LoadSession::tableNotLoaded(Table table, const std::string& why)

@@ -181,7 +181,19 @@ bool LoaderGeoDatabase::passToReader(const std::string& title, const std::string
     if (!force && now - m_lastProgress < std::chrono::milliseconds(20))
         return false;
     m_lastProgress = now;
-    return LoaderPrompts::current().progress(title.substr(0, 99), text.substr(0, 99));
+    m_progressTitle = title.substr(0, 99);
+    m_progressText = text.substr(0, 99);
+    return LoaderPrompts::current().progress(m_progressTitle, m_progressText);
+}
+
+bool LoaderGeoDatabase::stopAsked()
+{
+    if (m_stopKept) {
+        m_stopKept = false;
+        return true;
+    }
+    // Nothing shown yet: no window to stop from.
+    return !m_progressText.empty() && passToReader(m_progressTitle, m_progressText);
 }
 
 } // namespace bindora

@@ -111,6 +111,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                                    records::hole::azimuth, records::hole::dip,   records::hole::length};
     while (reader.readLine()) {
         ++m_row;
+        if (userStops())
+            return stopForUser(reader, file, written, log);
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;
@@ -163,8 +165,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             continue;
         }
         if (nameless && message.empty()) {
-            log += "Error in the collars table (record " + std::to_string(recordNumber + 1) + ", line " +
-                   std::to_string(rowLine(reader)) + "): the hole name is blank. This collar is SKIPPED.\n";
+            log += "Error in the collars table " + rowPlace(reader, recordNumber + 1) +
+                   ": the hole name is blank. This collar is SKIPPED.\n";
             countDropped("Collars without a hole name");
             ++recordNumber;
             continue;
@@ -173,12 +175,12 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             countDropped(why);
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", written, ignoreAll, log);
             if (failure != RowFailure::Go)
-                return failure == RowFailure::Cancel ? -1 : failure == RowFailure::Stop ? written : 0;
+                return failure == RowFailure::Failed ? stoppedResult() : failure == RowFailure::Cancel ? -1 : written;
             ++recordNumber;
             continue;
         }
         if (!appendRecord(file, recordNumber + 1, reader))
-            return 0;
+            return keepWholeRecords(rowLine(reader), log);
         ++written;
         ++recordNumber;
     }
@@ -217,6 +219,11 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     bool ignoreAll = false;
     while (reader.readLine()) {
         ++m_row;
+        if (userStops()) {
+            // The inactive rows read up to here are told as at the end.
+            tellInactive(inactive);
+            return stopForUser(reader, file, written, log);
+        }
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;
@@ -297,13 +304,13 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             if (failure != RowFailure::Go) {
                 // The inactive rows read up to here are told as at the end.
                 tellInactive(inactive);
-                return failure == RowFailure::Cancel ? -1 : failure == RowFailure::Stop ? written : 0;
+                return failure == RowFailure::Failed ? stoppedResult() : failure == RowFailure::Cancel ? -1 : written;
             }
             ++recordNumber;
             continue;
         }
         if (!appendRecord(file, recordNumber + 1, reader))
-            return 0;
+            return keepWholeRecords(rowLine(reader), log);
         ++written;
         ++recordNumber;
     }
@@ -357,10 +364,12 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
                (failed ? readerError(reader) : "it cannot be read.") + "\n";
         countDropped("Rows of the " + displayName() + " table that could not be read");
         const Stop stop{rowLine(reader), written, failed ? Stop::Why::ReaderError : Stop::Why::UnreadableField};
-        return stopRead(file, stop, log) == RowFailure::Failed ? 0 : written;
+        return stopRead(file, stop, log) == RowFailure::Failed ? stoppedResult() : written;
     };
     while (reader.readLine()) {
         ++m_row;
+        if (userStops())
+            return stopForUser(reader, file, written, log);
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;
@@ -414,7 +423,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         if (unfitRow(reader, taken, log))
             continue;
         if (!appendRecord(file, taken, reader))
-            return 0;
+            return keepWholeRecords(rowLine(reader), log);
         ++written;
     }
     return endRead(reader, file, written, log);

@@ -314,6 +314,8 @@ bool WrapperForTable::openForTable(TableStream& file, bool create)
     if (create)
         clearDropped();
     m_stop.reset();
+    if (!create)
+        cutToWholeRecords();
     if (!file.open(m_path, create)) {
         m_error = "Unable to create temporary file.";
         importMessageBox(m_error + "\n" + withReason(m_path.string(), file.error()), LoaderPrompts::Icon::Warning);
@@ -322,6 +324,7 @@ bool WrapperForTable::openForTable(TableStream& file, bool create)
     // The records follow those in the file; places noted for records no
     // longer there (a table emptied since) go.
     m_nextIndex = create ? 0 : recordCount();
+    m_readStart = m_nextIndex;
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
     m_longNames.dropFrom(m_nextIndex);
@@ -373,6 +376,53 @@ void WrapperForTable::failedWrite(int error)
 {
     m_error = withReason("Unable to write the temporary file " + m_path.string(), error);
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
+}
+
+void WrapperForTable::cutToWholeRecords()
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_path, error);
+    if (!error && bytes % m_record.size() != 0)
+        std::filesystem::resize_file(m_path, bytes - bytes % m_record.size(), error);
+}
+
+int WrapperForTable::keepWholeRecords(long line, std::string& log)
+{
+    // The records went out in blocks: those before the failure are whole in
+    // the file, the last of them maybe in part, the rest lost. The table
+    // keeps the whole ones, and the next import appends after them.
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_path, error);
+    long whole = error ? m_readStart : static_cast<long>(bytes / m_record.size());
+    cutToWholeRecords();
+    whole = std::clamp(whole, m_readStart, m_nextIndex);
+    if (whole < m_nextIndex) {
+        if (const SourcePlace lost = placeOf(whole); lost.known())
+            line = lost.line;
+        while (!m_places.empty() && m_places.back().index >= whole)
+            m_places.pop_back();
+        m_longNames.dropFrom(whole);
+        m_nextIndex = whole;
+    }
+    log += "Error in the " + m_displayName + " table: " + m_error + "\n";
+    tellRead(log);
+    m_stop = Stop{line, whole - m_readStart, Stop::Why::WriteFailed};
+    tellStop(log);
+    return static_cast<int>(m_stop->stored);
+}
+
+int WrapperForTable::stoppedResult() const
+{
+    if (!m_stop)
+        return 0;
+    const bool user = m_stop->why == Stop::Why::Cancel || m_stop->why == Stop::Why::UserStop;
+    return user ? -1 : static_cast<int>(m_stop->stored);
+}
+
+int WrapperForTable::stopForUser(FlatFileReader& reader, TableStream& file, int written, std::string& log)
+{
+    stopRead(file, Stop{rowLine(reader), written, Stop::Why::UserStop}, log);
+    return stoppedResult();
 }
 
 std::string WrapperForTable::unpadded(const char* text) { return std::string(unpaddedView(text)); }
@@ -482,8 +532,10 @@ long WrapperForTable::rowLine(FlatFileReader& reader) const
 std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
 {
     const std::string name = holeName();
+    // The file named, as the cut names name it: a table read from several
+    // files has lines of the same number in each.
     return (name.empty() ? "(record " : "at hole " + name + " (record ") + std::to_string(record) + ", line " +
-           std::to_string(rowLine(reader)) + ")";
+           std::to_string(rowLine(reader)) + (m_sourceName.empty() ? "" : " of " + m_sourceName) + ")";
 }
 
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader, bool whole)
@@ -588,7 +640,8 @@ void WrapperForTable::tellRowsTakenIn(std::string& log)
     // own, a hole of its own or another hole's interval: never in silence,
     // and told once for each quote, however many lines it would take in.
     for (const TakenIn& taken : m_takenIn) {
-        const std::string quote = "the quote left open on line " + std::to_string(taken.quoteLine) + " would take in";
+        const std::string quote = "the quote left open on line " + std::to_string(taken.quoteLine) +
+                                  (m_sourceName.empty() ? "" : " of " + m_sourceName) + " would take in";
         if (taken.rows == 1)
             log += "Warning in the " + m_displayName + " table: the row " + taken.first +
                    " is read from a line that " + quote + ", and stored as a row of its own.\n";
@@ -644,16 +697,24 @@ WrapperForTable::RowFailure WrapperForTable::stopRead(TableStream& file, const S
     // The records stored so far stay in the table: what the read found up
     // to here is told as at its end, and so is where it stopped.
     tellRead(log);
-    if (!closeTable(file))
+    if (!closeTable(file)) {
+        keepWholeRecords(stop.line, log);
         return RowFailure::Failed;
+    }
     m_stop = stop;
-    const std::string rows = stop.stored == 0   ? "no row was"
-                             : stop.stored == 1 ? "1 row was"
-                                                : std::to_string(stop.stored) + " rows were";
+    tellStop(log);
+    return stop.why == Stop::Why::Cancel || stop.why == Stop::Why::UserStop ? RowFailure::Cancel : RowFailure::Stop;
+}
+
+void WrapperForTable::tellStop(std::string& log)
+{
+    const long stored = m_stop->stored;
+    const std::string rows = stored == 0   ? "no row was"
+                             : stored == 1 ? "1 row was"
+                                           : std::to_string(stored) + " rows were";
     tellNotRead("the import of the " + m_displayName + " table " + stopPlace() + ": " + rows +
                     " stored before it, and the " + linesAfterStop() + " after it were not read.",
                 log);
-    return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
 }
 
 int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log)
@@ -661,14 +722,18 @@ int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int writ
     // Reading a row failed (an I/O error): the rows ended there, not at the
     // end of the source. A failure inside a row stops the read at that row.
     if (reader.inError()) {
-        const long line = rowLine(reader) + 1;
+        // The row whose read failed, where the reader read on past its line
+        // (to tell its open quote); else the line after the last row.
+        const long line = reader.failedRowLine() > 0 ? reader.failedRowLine() : rowLine(reader) + 1;
         log += "Error in the " + m_displayName + " table: its reader failed at " + sourceLine(line) + ": " +
                readerError(reader) + "\n";
-        return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed ? 0 : written;
+        return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed
+                   ? stoppedResult()
+                   : written;
     }
     tellRead(log);
     tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return closeTable(file) ? written : keepWholeRecords(rowLine(reader) + 1, log);
 }
 
 std::string WrapperForTable::readerError(FlatFileReader& reader)
@@ -691,9 +756,23 @@ std::string WrapperForTable::stopPlace() const
 {
     if (!m_stop)
         return {};
-    const char* why = m_stop->why == Stop::Why::Cancel            ? "was cancelled at "
-                      : m_stop->why == Stop::Why::UnreadableField ? "stopped at a field that could not be read at "
-                                                                  : "stopped at an error of its reader at ";
+    const char* why = "stopped at an error of its reader at ";
+    switch (m_stop->why) {
+    case Stop::Why::Cancel:
+        why = "was cancelled at ";
+        break;
+    case Stop::Why::UserStop:
+        why = "was stopped at ";
+        break;
+    case Stop::Why::UnreadableField:
+        why = "stopped at a field that could not be read at ";
+        break;
+    case Stop::Why::WriteFailed:
+        why = "stopped at a failed write of its temporary file at ";
+        break;
+    case Stop::Why::ReaderError:
+        break;
+    }
     return why + sourceLine(m_stop->line);
 }
 

@@ -144,7 +144,15 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             m_import.reset(UserFlatFileFactory(names.data(), types.data(), defaults.data(),
                                                static_cast<long>(names.size())));
         GeoUserFlatFile* description = m_import.get();
-        if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import))
+        if (!UserFlatFileImport(&description, "", "")) {
+            // The import has shown why its file does not open; the log and
+            // the summary keep it.
+            if (!m_import->refusal().empty())
+                tellFileRefused(std::filesystem::path(m_import->refusedFile()).filename().string(),
+                                m_import->refusal(), log);
+            return 0;
+        }
+        if (!goOnUnmapped(*m_import))
             return 0;
         // No field of a drill-hole table holds a line end: a delimited file
         // is read one line a row, so that a quote left open is told on its
@@ -159,6 +167,7 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             tellFileRefused(m_sourceName.empty() ? m_import->getFileName() : m_sourceName, m_import->getError(), log);
             return 0;
         }
+        tellRepeatedTitles(*m_import, log);
         int read = 0;
         try {
             read = readTable(*m_import, create, log);
@@ -170,6 +179,21 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         return read;
     } catch (const std::exception&) {
         return 0;
+    }
+}
+
+void WrapperForTable::tellRepeatedTitles(const FlatFileReader& reader, std::string& log) const
+{
+    const std::string file = m_sourceName.empty() ? "" : " of " + m_sourceName;
+    for (const FlatFileReader::RepeatedTitle& repeated : reader.repeatedTitles()) {
+        std::string columns;
+        for (std::size_t i = 0; i < repeated.columns.size(); ++i)
+            columns += (i == 0 ? "" : i + 1 == repeated.columns.size() ? " and " : ", ") +
+                       std::to_string(repeated.columns[i]);
+        log += "Warning, the title \"" + repeated.title + "\" is held by columns " + columns +
+               " of the title line" + file + ", read for the " + m_displayName + " table: column " +
+               std::to_string(repeated.columns.back()) +
+               " is read. The import dialog lists each of them with its column, so that another can be chosen.\n";
     }
 }
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -1011,4 +1015,121 @@ TEST(CsvFileReader, AFieldWithTextAfterItsClosingQuoteIsTold)
             EXPECT_FALSE(reader->readLine());
             EXPECT_FALSE(reader->rowHasTextAfterQuote());
         }
+}
+
+// A title held by several columns: its name alone reads the last of them, and
+// the reader tells the title with its columns, once however many names read
+// it; a name that gives the column ("XCOLLAR (column 2)") reads that column
+// and tells nothing. A column named so that does not hold the title, or a
+// column past the line, is not found. A title that is such a name itself is
+// read as the title.
+TEST(CsvFileReader, ATitleHeldTwiceIsReadByItsColumn)
+{
+    using Repeated = std::vector<FlatFileReader::RepeatedTitle>;
+    const struct {
+        const char* what;
+        std::string lines; // the title line and a row
+        std::vector<const char*> names;
+        std::vector<std::string> read; // the row's fields, as the names read them
+        std::vector<std::pair<std::string, std::vector<int>>> told;
+        std::string error;
+    } cases[] = {
+        {"the name alone", "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n", {"BHID", "XCOLLAR", "LENGTH"},
+         {"H1", "9999", "77"}, {{"XCOLLAR", {2, 4}}}, ""},
+        {"the name read twice, three columns", "XCOLLAR,BHID,XCOLLAR,XCOLLAR\n1,H1,100,9999\n",
+         {"XCOLLAR", "BHID", "XCOLLAR"}, {"9999", "H1", "9999"}, {{"XCOLLAR", {1, 3, 4}}}, ""},
+        {"the first column chosen", "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n",
+         {"BHID", "XCOLLAR (column 2)", "LENGTH"}, {"H1", "100", "77"}, {}, ""},
+        {"the last column chosen", "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n", {"XCOLLAR (column 4)", "BHID"},
+         {"9999", "H1"}, {}, ""},
+        {"a chosen column of another title", "BHID,XCOLLAR,LENGTH,XCOLLAR\n", {"XCOLLAR (column 3)"}, {}, {},
+         "Error : field name \"XCOLLAR (column 3)\" not found."},
+        {"a chosen column past the line", "BHID,XCOLLAR,LENGTH,XCOLLAR\n", {"XCOLLAR (column 5)"}, {}, {},
+         "Error : field name \"XCOLLAR (column 5)\" not found."},
+        {"a title that names a column itself", "BHID,XCOLLAR (column 1),XCOLLAR\nH1,100,77\n", {"XCOLLAR (column 1)"},
+         {"100"}, {}, ""},
+    };
+    TempFolder temp;
+    const std::string path = temp.file("collars.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.lines);
+        CsvFileReader reader(path.c_str(), ',', const_cast<const char**>(c.names.data()),
+                             static_cast<int>(c.names.size()));
+        EXPECT_EQ(std::string(reader.getError()), c.error);
+        if (!c.error.empty())
+            continue;
+        Repeated told;
+        for (const auto& [title, columns] : c.told)
+            told.push_back({title, columns});
+        ASSERT_EQ(reader.repeatedTitles().size(), told.size());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(reader.repeatedTitles()[i].title, told[i].title);
+            EXPECT_EQ(reader.repeatedTitles()[i].columns, told[i].columns);
+        }
+        ASSERT_TRUE(reader.readLine());
+        for (const std::string& field : c.read)
+            EXPECT_EQ(std::string(reader.getString()), field);
+    }
+}
+
+namespace {
+
+// A stream that gives its text, then fails as a disk does (EIO).
+struct FailingText {
+    std::string text;
+    std::size_t at = 0;
+};
+
+std::FILE* failingAfter(FailingText& source)
+{
+    cookie_io_functions_t functions{};
+    functions.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto& source = *static_cast<FailingText*>(cookie);
+        if (source.at == source.text.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min(size, source.text.size() - source.at);
+        std::memcpy(buffer, source.text.data() + source.at, n);
+        source.at += n;
+        return static_cast<ssize_t>(n);
+    };
+    return fopencookie(&source, "r", functions);
+}
+
+} // namespace
+
+// A read that fails while it reads on past a row's line (to the closing
+// quote of a field, or to tell what an open quote would take in) gives no
+// row and says which: the row it was reading, not the line after it. One
+// that fails reading the next line says none (the line after the last row).
+TEST(CsvFileReader, AReadThatFailsPastARowsLineNamesThatRow)
+{
+    using Rows = CsvFileReader::Rows;
+    const struct {
+        const char* what;
+        std::string text;
+        Rows rows;
+        int given; // rows read before the failure
+        long failedRow;
+    } cases[] = {
+        {"one line a row, an open quote", "A,B\n1,2\n\"3,4\n", Rows::OneLine, 1, 3},
+        {"rows over lines, a quoted field", "A,B\n1,2\n3,\"4\n5\n", Rows::SpanLines, 1, 3},
+        {"the next line", "A,B\n1,2\n", Rows::OneLine, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingText source{c.text};
+        std::FILE* file = failingAfter(source);
+        ASSERT_NE(file, nullptr);
+        CsvFileReader reader(std::make_unique<flatfile_detail::LineInput>(file), ',', c.rows);
+        ASSERT_TRUE(reader.readLine()); // the title line
+        for (int i = 0; i < c.given; ++i)
+            ASSERT_TRUE(reader.readLine());
+        EXPECT_FALSE(reader.readLine());
+        EXPECT_TRUE(reader.inError());
+        EXPECT_STREQ(reader.getError(), "Error : unable to read this file.");
+        EXPECT_EQ(reader.failedRowLine(), c.failedRow);
+    }
 }

@@ -59,7 +59,7 @@ void DialogImportCsv::onInitDialog()
     refreshTitles();
     if (!m_values.names.empty()) {
         m_selected = 0;
-        m_titleText = m_values.peers[0];
+        m_titleText = m_values.peers[0].empty() ? std::string() : shownPeer(m_values.peers[0]);
     }
 }
 
@@ -68,16 +68,23 @@ void DialogImportCsv::refreshTitles()
     if (!m_values.header)
         return;
     m_titleItems.assign(1, kNotUsed);
+    m_titleLine.clear();
     CsvFileReader reader(m_values.path.c_str(), delimiter());
     if (!reader.inError() && reader.readLine()) {
         // As the reader matches a column's name against them. A title equal
         // to the one before it ends the list, where the reader's last field
         // repeated past the line's end once ended it.
         reader.noteTitles();
-        const std::vector<std::string>& titles = reader.titles();
+        m_titleLine = reader.titles();
+        const std::vector<std::string>& titles = m_titleLine;
         for (std::size_t k = 0; k < titles.size() && (k == 0 || titles[k] != titles[k - 1]); ++k) {
-            m_titleItems.push_back(titles[k]);
-            m_titlesFound.push_back(titles[k]);
+            // A title held by several columns is listed with each, so that
+            // either can be chosen; its name alone reads the last.
+            const bool repeated = std::count(titles.begin(), titles.end(), titles[k]) > 1;
+            m_titleItems.push_back(repeated ? CsvFileReader::columnChoice(titles[k], static_cast<int>(k)) : titles[k]);
+            m_titlesFound.push_back(m_titleItems.back());
+            if (repeated)
+                m_titlesFound.push_back(titles[k]);
         }
     }
     for (std::string& peer : m_values.peers)
@@ -98,10 +105,20 @@ void DialogImportCsv::setHeader(bool on)
     if (!on)
         return;
     refreshTitles();
-    if (m_selected >= 0) {
-        const std::string& peer = m_values.peers[static_cast<std::size_t>(m_selected)];
-        m_titleText = peer.empty() ? kNotUsed : peer;
-    }
+    if (m_selected >= 0)
+        m_titleText = shownPeer(m_values.peers[static_cast<std::size_t>(m_selected)]);
+}
+
+std::string DialogImportCsv::shownPeer(const std::string& peer) const
+{
+    if (peer.empty())
+        return kNotUsed;
+    // A title held by several columns, named alone, reads the last of them.
+    const int column = CsvFileReader::titleColumn(m_titleLine, peer);
+    if (column >= 0 &&
+        std::count(m_titleLine.begin(), m_titleLine.end(), m_titleLine[static_cast<std::size_t>(column)]) > 1)
+        return CsvFileReader::columnChoice(m_titleLine[static_cast<std::size_t>(column)], column);
+    return peer;
 }
 
 void DialogImportCsv::setReadMethod(long method)
@@ -115,13 +132,22 @@ void DialogImportCsv::selectField(int index)
     if (index < 0 || index >= static_cast<int>(m_values.names.size()))
         return;
     m_selected = index;
-    const std::string& peer = m_values.peers[static_cast<std::size_t>(index)];
-    m_titleText = peer.empty() ? kNotUsed : peer;
+    m_titleText = shownPeer(m_values.peers[static_cast<std::size_t>(index)]);
 }
 
 void DialogImportCsv::chooseTitle(const std::string& title)
 {
     m_titleText = title;
-    if (m_selected >= 0)
-        m_values.peers[static_cast<std::size_t>(m_selected)] = title == kNotUsed ? std::string() : title;
+    if (m_selected < 0)
+        return;
+    std::string peer = title == kNotUsed ? std::string() : title;
+    // The last of several columns with one title is kept as the title alone,
+    // as a description written before read it.
+    const int column = CsvFileReader::titleColumn(m_titleLine, peer);
+    if (column >= 0 && peer == CsvFileReader::columnChoice(m_titleLine[static_cast<std::size_t>(column)], column)) {
+        const std::string& name = m_titleLine[static_cast<std::size_t>(column)];
+        if (CsvFileReader::titleColumn(m_titleLine, name) == column)
+            peer = name;
+    }
+    m_values.peers[static_cast<std::size_t>(m_selected)] = peer;
 }

@@ -7,6 +7,7 @@
 #include "flatfile/DialogImportCsv.h"
 #include "flatfile/DialogImportExcel.h"
 #include "flatfile/FlatFileDialogs.h"
+#include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
 
 #include "platform/ByteOrderMark.h"
@@ -16,10 +17,14 @@
 #include "platform/Utf8Check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +55,34 @@ std::string shown(std::string_view read, bool utf8)
     return text;
 }
 
+// Opens path for reading as a file; null, with why, when it cannot be. A
+// folder opens like a file here but reads nothing.
+std::FILE* openFile(const std::string& path, std::string& why)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        why = "it is a folder, not a file";
+        return nullptr;
+    }
+    return file;
+}
+
+// A file the import chose but cannot open: shown, as a reader shows a file
+// it refuses, and kept for the caller's words.
+bool refuseFile(GeoUserFlatFile& file, const std::string& path, const std::string& why)
+{
+    const std::string text = "Unable to open the file " + path + ": " + why + ".";
+    file.setRefusal(path, text);
+    FlatFilePrompts::current().showError(text);
+    return false;
+}
+
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
@@ -72,6 +105,7 @@ bool FlatFileImport::selectFile(const std::string& title, GeoUserFlatFile* file,
 {
     if (!file)
         return false;
+    file->setRefusal({}, {});
     FileOpenChoice choice;
     choice.title = title;
     const std::string filter = filterText(extraExtension);
@@ -93,10 +127,11 @@ bool FlatFileImport::selectFile(const std::string& title, GeoUserFlatFile* file,
     choice.typeIndex = file->getFileType();
     if (!FlatFileDialogs::current().chooseFileToOpen(choice))
         return false;
-    // The file must at least open; no message when it does not.
-    std::FILE* test = std::fopen(choice.chosenPath.c_str(), "rb");
+    // The file must at least open: the user is told why it does not.
+    std::string why;
+    std::FILE* test = openFile(choice.chosenPath, why);
     if (!test)
-        return false;
+        return refuseFile(*file, choice.chosenPath, why);
     std::fclose(test);
     file->setFileType(choice.typeIndex);
     file->setFileName(std::filesystem::path(choice.chosenPath).filename().string());
@@ -107,7 +142,8 @@ bool FlatFileImport::selectFile(const std::string& title, GeoUserFlatFile* file,
 bool FlatFileImport::previewText(const std::string& path, bool ruler, std::string& text)
 {
     text.clear();
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE* in = openFile(path, why);
     if (!in)
         return false;
     // The readers count a line's columns from after a byte-order mark: so
@@ -159,6 +195,7 @@ bool FlatFileImport::selectColumns(const std::string&, GeoUserFlatFile* file)
 {
     if (!file)
         return false;
+    file->setRefusal({}, {});
     const std::string path = platform::localPathFromStored(file->getFullPath()).string();
     std::vector<std::string> names;
     std::vector<std::string> peers;
@@ -187,8 +224,12 @@ bool FlatFileImport::selectColumns(const std::string&, GeoUserFlatFile* file)
             file->setDelimiter(CsvFileReader::getFileDelimiter(path.c_str()));
         DialogImportCsv::Values values;
         values.path = path;
-        if (!previewText(path, false, values.preview))
-            return false;
+        if (!previewText(path, false, values.preview)) {
+            std::string why;
+            if (std::FILE* in = openFile(path, why))
+                std::fclose(in);
+            return refuseFile(*file, path, why.empty() ? "it could not be read" : why);
+        }
         for (std::size_t i = 0; i < names.size(); ++i)
             values.hint += (i ? std::string(1, file->getDelimiter()) : std::string()) + names[i];
         values.names = names;

@@ -38,7 +38,7 @@ public:
 
     // Collars without duplicates sorted by name, their surveys by depth, and
     // the trace of every hole that can be desurveyed; false when the user
-    // stopped. May run again after the tables changed.
+    // stopped (told). May run again after the tables changed.
     bool traceHoles();
     long tracedHoles() const { return static_cast<long>(m_traced.size()); }
     long tracedStations() const;
@@ -54,8 +54,8 @@ public:
     // on their traces, merged with what the final tables keep (read only when
     // appending or overwriting), written to a folder of their own that then
     // takes the old tables' place as one. False, with a message naming the
-    // file, when a table could not be written: the final tables are then as
-    // they were.
+    // file, when a table could not be written, or saying where, when the
+    // user stopped it: the final tables are then as they were.
     bool merge(std::vector<std::string> chosen);
 
     // How many bytes of the chosen holes' interval records a merge keeps in
@@ -87,6 +87,9 @@ private:
     // 100 km in the loader's unit: no depth or length of a hole goes beyond.
     double depthLimit() const;
     static void countDropped(Tally& tally, const std::string& why, long count = 1);
+    // The user's Stop at the step the progress line showed: nothing is
+    // loaded, which the log and a message say. False, for the caller.
+    bool tellStopped(const std::string& step);
 
     LoaderGeoDatabase& m_loader;
     std::array<std::unique_ptr<WrapperForTable>, kTables> m_unsorted;
@@ -105,6 +108,8 @@ private:
     Tally m_traceDropped;
     Tally m_dropped;
     static std::size_t s_keptBudget;
+    // The step of the merge at which the user stopped it; empty when not.
+    std::string m_stopStep;
 };
 
 } // namespace bindora

@@ -109,6 +109,13 @@ public:
     // Shows title and text in the progress line, at most every 20 ms unless
     // forced; true when the user asked to stop.
     bool passToReader(const std::string& title, const std::string& text, bool force = false);
+    // Asked as work goes on under the progress line: its title and text
+    // shown again, at most every 20 ms; true when the user asked to stop,
+    // there or at the last line shown while the stop was kept (keepStop).
+    bool stopAsked();
+    // A stop asked at the line just shown is kept for the next stopAsked,
+    // for work that begins after it; false forgets it.
+    void keepStop(bool stop) { m_stopKept = stop; }
 
     static std::unique_ptr<WrapperForTable> makeTable(Table table, const std::filesystem::path& folder);
 
@@ -143,6 +150,8 @@ private:
     ExtentBox m_importBox{-99999999.0, 99999999.0, -99999999.0, 99999999.0, -99999999.0, 99999999.0};
     ExtentBox m_extent;
     std::chrono::steady_clock::time_point m_lastProgress{};
+    std::string m_progressTitle, m_progressText;
+    bool m_stopKept = false;
 
 };
 

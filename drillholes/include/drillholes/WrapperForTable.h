@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,9 +61,10 @@ public:
 
     // Reads a whole source table into the record file (appending unless
     // create). The number of records written, -1 when the user stopped the
-    // import, 0 when the record file could not be opened or written (see
-    // inError). A read that its reader fails stops there (see stopped): the
-    // records written before it stay, and are its result.
+    // import (Cancel or Stop), 0 when the record file could not be opened
+    // (see inError). A read that its reader fails, or whose record file
+    // cannot be written (a full disk), stops there (see stopped): the
+    // records written before it stay, whole, and are its result.
     virtual int readTable(FlatFileReader& reader, bool create, std::string& log) = 0;
     // The current record's output columns as one line, name in place of the
     // stored one.
@@ -193,13 +195,14 @@ public:
     }
 
     // Where the last read stopped before the end of its source: at the
-    // user's Cancel, at an error of its reader (in a row, or reading the
-    // next row), or at a text field that could not be read. line: the line
-    // of the row it stopped at (the row's number where the source has no
-    // lines); stored: the records it had written, which the record file
-    // keeps.
+    // user's Cancel or Stop, at an error of its reader (in a row, or reading
+    // the next row), at a text field that could not be read, or at a write of
+    // the record file that failed (a full disk). line: the line of the row
+    // it stopped at (the row's number where the source has no lines); for a
+    // failed write, of the first row whose record the file lost; stored:
+    // the records it had written, which the record file keeps.
     struct Stop {
-        enum class Why { Cancel, ReaderError, UnreadableField };
+        enum class Why { Cancel, ReaderError, UnreadableField, WriteFailed, UserStop };
         long line = 0;
         long stored = 0;
         Why why = Why::Cancel;
@@ -219,14 +222,33 @@ public:
     };
     void setRequiredColumn(std::optional<RequiredColumn> required) { m_required = std::move(required); }
 
+    // Asked as each row is read: true when the user asked to stop the read
+    // (the progress window's Stop), which then stops there as a Cancel
+    // does. None: a read is not stopped.
+    void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+
 protected:
     // Opens the record file as readTable writes it, a stream of its own;
     // false, told, when it cannot be opened.
     bool openForTable(TableStream& file, bool create);
     // Writes the buffer at the end of the table stream and notes where it was
     // read (record: its number among the rows the table takes); on failure
-    // reports the file, closes it and returns false.
+    // reports the file, closes it and returns false (see keepWholeRecords).
     bool appendRecord(TableStream& file, long record, FlatFileReader& reader);
+    // After a write of the table stream failed (reported, the stream
+    // closed): the record file is cut back to its last whole record, so
+    // that no part of a record is left for the records appended after it,
+    // and the read stops there, told as stopRead tells it; line: where the
+    // read was, when no record noted was lost. The records of this read the
+    // file keeps, the result of readTable.
+    int keepWholeRecords(long line, std::string& log);
+    // The result of a read that stopped (see stopped): -1 for the user's
+    // Cancel or Stop, else the records it stored.
+    int stoppedResult() const;
+    // Whether the user asked to stop the read at the row just read; then
+    // the read stops there, the row not stored, as stopRead tells it.
+    bool userStops() const { return m_stopCheck && m_stopCheck(); }
+    int stopForUser(FlatFileReader& reader, TableStream& file, int written, std::string& log);
     // Closes the table stream; false, with the file reported, when its last
     // records could not be written.
     bool closeTable(TableStream& file);
@@ -263,12 +285,13 @@ protected:
     // tells what the read found up to there as its end does (tellRead), and
     // where it stopped (stopped), in the log and in the summary. Stop, or
     // Cancel for the user's; Failed: the stream could not be closed
-    // (reported).
+    // (reported, and the read stopped there: keepWholeRecords).
     RowFailure stopRead(TableStream& file, const Stop& stop, std::string& log);
     // After the last row: the reader's rows ended at its error (reading a
     // row failed), which stops the read there as stopRead does; else what
     // the read found is told and the stream closed. The records written,
-    // the result of readTable; 0 when the stream could not be closed.
+    // the result of readTable; those the file keeps when the stream could
+    // not be closed (keepWholeRecords).
     int endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log);
     // The reader's error as a sentence, for the log.
     static std::string readerError(FlatFileReader& reader);
@@ -334,6 +357,9 @@ protected:
     // and told in the log and the summary. Blank lines at the end of the
     // file hold no row and are not told.
     void tellEarlyEnd(FlatFileReader& reader, std::string& log);
+    // The titles of the file just opened that several columns hold, each
+    // told once in the log with its columns and the one read.
+    void tellRepeatedTitles(const FlatFileReader& reader, std::string& log) const;
     // A source file its reader refused to open (why: the reader's error),
     // told in the log and kept for the summary (notRead).
     void tellFileRefused(const std::string& file, std::string why, std::string& log);
@@ -349,6 +375,7 @@ protected:
     std::string m_error;
     long m_row = 0;
     std::optional<RequiredColumn> m_required;
+    std::function<bool()> m_stopCheck;
     std::vector<std::pair<std::string, long>> m_dropped;
     std::vector<std::pair<std::string, long>> m_toldStored;
     std::vector<std::string> m_notRead;
@@ -367,6 +394,13 @@ private:
     std::vector<PlaceRun> m_places;
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
+    long m_readStart = 0; // the index of the first record of the read
+    // Where the last read stopped, and what its table keeps, in the log
+    // and the summary.
+    void tellStop(std::string& log);
+    // A record file left with part of a record at its end (a write that
+    // failed before this read watched it) is cut back to its whole records.
+    void cutToWholeRecords();
     // The long hole names read; the one of the row being read, noted by
     // appendRecord; the row's name field, unpadded and upper-cased, in a
     // buffer kept from row to row.

@@ -111,6 +111,10 @@ TEST(HoleTrace, DeeperSurveyQuestionCancelDropsTheHole)
     EXPECT_FALSE(tracer.stations({"DH", 0, 0, 0, 0, -90, 20}, {{30, 0, -90}}, ignoreAll, azimuthMissing, log));
     ASSERT_EQ(prompts.texts.size(), 1u);
     EXPECT_NE(prompts.texts[0].find("Press cancel to skip hole."), std::string::npos);
+    // The log names the hole dropped, which the summary counts.
+    EXPECT_EQ(log, "Error in the deviations table at hole DH (record 1) Survey Depth >  Hole Depth.\n"
+                   "Warning, hole DH is SKIPPED: Cancel was pressed at the question on its deviation deeper than the "
+                   "hole.\n");
 }
 
 TEST(HoleTrace, CurvedSegmentsInsertStationsEveryStep)

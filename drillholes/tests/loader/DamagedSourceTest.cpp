@@ -44,21 +44,26 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> all = {
         {"C_E_TEXT", Table::Collars, 2, "abc", false,
-         "Error in the collars table at hole C_E_TEXT (record {record}, line {line}) in the field \"Easting\": "
+         "Error in the collars table at hole C_E_TEXT (record {record}, line {line} of collars.csv) in the field "
+         "\"Easting\": "
          "\"abc\" is not a number.\n"},
         // Beyond the range a reader takes: not "not a number".
         {"C_E_RANGE", Table::Collars, 2, "1e300", false,
-         "Error in the collars table at hole C_E_RANGE (record {record}, line {line}) in the field \"Easting\": "
+         "Error in the collars table at hole C_E_RANGE (record {record}, line {line} of collars.csv) in the field "
+         "\"Easting\": "
          "\"1e300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"C_E_BLANK", Table::Collars, 2, "", false,
-         "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
+         "Error in the collars table at hole C_E_BLANK (record {record}, line {line} of collars.csv) in the field "
+         "\"Easting\": it is "
          "empty.\n"},
         // A blank hole name, empty or of blanks: no nameless hole.
         {"C_NAME_EMPTY", Table::Collars, 1, "", false,
-         "Error in the collars table (record {record}, line {line}): the hole name is blank. This collar is "
+         "Error in the collars table (record {record}, line {line} of collars.csv): the hole name is blank. This "
+         "collar is "
          "SKIPPED.\n"},
         {"C_NAME_BLANKS", Table::Collars, 1, "  ", false,
-         "Error in the collars table (record {record}, line {line}): the hole name is blank. This collar is "
+         "Error in the collars table (record {record}, line {line} of collars.csv): the hole name is blank. This "
+         "collar is "
          "SKIPPED.\n"},
         {"C_N_TEXT", Table::Collars, 3, "x1", false, "in the field \"Northing\": \"x1\" is not a number.\n"},
         {"C_N_BLANK", Table::Collars, 3, "", false, "in the field \"Northing\": it is empty.\n"},
@@ -93,24 +98,28 @@ const std::vector<Case>& cases()
         {"NOT_VERTICAL", Table::Collars, 5, "", false,
          "Warning, hole NOT_VERTICAL has no known azimuth. This hole is SKIPPED.\n", ""},
         {"S_AZ_TEXT", Table::Surveys, 2, "nne", true,
-         "Warning in the deviations table at hole S_AZ_TEXT (record {record}, line {line}) in the field "
+         "Warning in the deviations table at hole S_AZ_TEXT (record {record}, line {line} of surveys.csv) in the field "
          "\"Azimuth\": \"nne\" is not a number. The azimuth is missing.\n"},
         {"S_AZ_RANGE", Table::Surveys, 2, "1e60", true,
-         "Warning in the deviations table at hole S_AZ_RANGE (record {record}, line {line}) in the field "
+         "Warning in the deviations table at hole S_AZ_RANGE (record {record}, line {line} of surveys.csv) in the "
+         "field "
          "\"Azimuth\": \"1e60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
         {"S_AZ_BLANK", Table::Surveys, 2, "", true, ""},
         {"S_DIP_TEXT", Table::Surveys, 3, "steep", true,
-         "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line}) in the field \"Dip\": "
+         "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line} of surveys.csv) in the field "
+         "\"Dip\": "
          "\"steep\" is not a number.\n"},
         // Refused at the trace: told with the record and line read at first.
         {"S_DIP_RANGE", Table::Surveys, 3, "-1e60", true,
-         "Error in the deviations table at hole S_DIP_RANGE (record {record}, line {line}) in the field \"Dip\": "
+         "Error in the deviations table at hole S_DIP_RANGE (record {record}, line {line} of surveys.csv) in the "
+         "field \"Dip\": "
          "\"-1e60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"S_DIP_BLANK", Table::Surveys, 3, "", true,
          "Warning, hole S_DIP_BLANK has no dip at the depth 15.00 (record {record}, line {line} of surveys.csv). This "
          "deviation is SKIPPED.\n"},
         {"S_DEPTH_TEXT", Table::Surveys, 4, "deep", true,
-         "Error in the deviations table at hole S_DEPTH_TEXT (record {record}, line {line}) in the field "
+         "Error in the deviations table at hole S_DEPTH_TEXT (record {record}, line {line} of surveys.csv) in the "
+         "field "
          "\"Depth\": \"deep\" is not a number.\n"},
         {"S_DEPTH_NEGATIVE", Table::Surveys, 4, "-10", true,
          "Warning, hole S_DEPTH_NEGATIVE has a deviation at the depth -10.00 (record {record}, line {line} of "
@@ -121,15 +130,19 @@ const std::vector<Case>& cases()
         // A blank depth is 0, a survey the trace leaves out.
         {"S_DEPTH_BLANK", Table::Surveys, 4, "", true, ""},
         {"A_FROM_TEXT", Table::Assays, 1, "top", true,
-         "Error in the Assays table at hole A_FROM_TEXT (record {record}, line {line}) in the field \"From\": \"top\" is not a number. "
+         "Error in the Assays table at hole A_FROM_TEXT (record {record}, line {line} of assays.csv) in the field "
+         "\"From\": \"top\" is not a number. "
          "This row is dropped.\n"},
         {"A_FROM_RANGE", Table::Assays, 1, "1e99", true,
-         "Error in the Assays table at hole A_FROM_RANGE (record {record}, line {line}) in the field \"From\": "
+         "Error in the Assays table at hole A_FROM_RANGE (record {record}, line {line} of assays.csv) in the field "
+         "\"From\": "
          "\"1e99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
-         "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
+         "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line} of assays.csv) in the field "
+         "\"From\": it is empty. This row "
          "is dropped.\n"},
-        {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is dropped.\n"},
+        {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is "
+                                                     "dropped.\n"},
         {"A_TO_BLANK", Table::Assays, 2, "", true, "in the field \"To\": it is empty. This row is dropped.\n"},
         {"A_FROM_AFTER_TO", Table::Assays, 1, "15", true,
          "Warning in hole \"A_FROM_AFTER_TO\" the assay record 15.00-10.00 (record {record}, line {line} of "
@@ -138,22 +151,26 @@ const std::vector<Case>& cases()
          "Warning in hole \"A_TO_PAST\" the assay record 0.00-40.00 (record {record}, line {line} of assays.csv) "
          "goes past the end of hole (30.00). This assay record is ADJUSTED.\n"},
         {"A_AU_TEXT", Table::Assays, 3, "n/a", true,
-         "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line}) in the field \"Au\": \"n/a\" is "
+         "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line} of assays.csv) in the field "
+         "\"Au\": \"n/a\" is "
          "not a number. The column's default -1 is stored.\n"},
         {"A_AU_RANGE", Table::Assays, 3, "1e999", true,
-         "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line}) in the field \"Au\": "
+         "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line} of assays.csv) in the field "
+         "\"Au\": "
          "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The column's default -1 is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
         {"A_AU_BLANKS", Table::Assays, 3, "  ", true, ""},
         {"A_AU_QUOTED_BLANKS", Table::Assays, 3, "\" \"", true, ""},
         // Rows with fewer fields than the title line: told, left out.
         {"C_CUT", Table::Collars, 7, kCut, false,
-         "Error in the Collars table at hole C_CUT (record {record}, line {line}): the row is cut short, it lacks "
+         "Error in the Collars table at hole C_CUT (record {record}, line {line} of collars.csv): the row is cut "
+         "short, it lacks "
          "fields. This row is dropped.\n"},
         {"S_CUT", Table::Surveys, 4, kCut, true,
-         "Error in the Deviations table at hole S_CUT (record {record}, line {line}): the row is cut short"},
+         "Error in the Deviations table at hole S_CUT (record {record}, line {line} of surveys.csv): the row is cut "
+         "short"},
         {"A_CUT", Table::Assays, 3, kCut, true,
-         "Error in the Assays table at hole A_CUT (record {record}, line {line}): the row is cut short"},
+         "Error in the Assays table at hole A_CUT (record {record}, line {line} of assays.csv): the row is cut short"},
         {"GOOD", Table::Collars, 0, "", true, ""},
     };
     return all;
@@ -321,7 +338,11 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     const std::string summary = summaryOf(prompts);
     for (const char* line : {"A total of 30 holes are loaded.\n", "\nLeft out (the log names each):",
                              "\nCollars with a field that is not a number: 10.",
-                             "\nCollars with a field beyond the range of the numbers read: 1.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
+                             "\nCollars with a field beyond the range of the numbers read: 1.", "\nCollars without a "
+                                                                                                "hole name: "
+                                                                                                "2.", "\nHoles of "
+                                                                                                      "length 0 or "
+                                                                                                      "less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
                              "\nDeviations left out (deeper than their hole, above their collar, without dip or at no "
@@ -335,7 +356,8 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
                              "\nValues of the Assays table that are not a number (the column's default stored): 1.",
                              "\nValues of the Assays table beyond the range of the numbers read (the column's default "
                              "stored): 1.",
-                             "\nRows of the Collars table cut short: 1.", "\nRows of the Deviations table cut short: 1.",
+                             "\nRows of the Collars table cut short: 1.", "\nRows of the Deviations table cut short: "
+                                                                          "1.",
                              "\nRows of the Assays table cut short: 1."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
@@ -396,12 +418,15 @@ TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
     LoaderGeoDatabase loader;
     const std::string log = loadFiles(files, prompts, loader,
                                       {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, "lithologies.csv", 0}});
-    EXPECT_EQ(log, "Error in the Lithology table at hole DH1 (record 1, line 2): field 5 opens a quote that its line "
+    EXPECT_EQ(log, "Error in the Lithology table at hole DH1 (record 1, line 2 of lithologies.csv): field 5 opens a "
+                   "quote that its line "
                    "does not close (\"sandstone,): read on, it would take in line 3 as its text. This row is "
                    "dropped.\n"
-                   "Error in the Lithology table at hole GREY (record 2, line 3): the row is cut short, it lacks "
+                   "Error in the Lithology table at hole GREY (record 2, line 3 of lithologies.csv): the row is cut "
+                   "short, it lacks "
                    "fields. This row is dropped.\n"
-                   "Error in the Lithology table at hole DH1 (record 3, line 4) in the field \"To\": \"top\" is not "
+                   "Error in the Lithology table at hole DH1 (record 3, line 4 of lithologies.csv) in the field "
+                   "\"To\": \"top\" is not "
                    "a number. This row is dropped.\n");
 }
 
@@ -421,7 +446,8 @@ TEST(DamagedSource, ABlankLineThatEndsATableIsTold)
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
     EXPECT_EQ(loadFiles(files, prompts, loader, {{Table::Collars, "collars.csv", 2}, {Table::Assays, "assays.csv", 3}}),
-              "Warning, the Assays table ends at the blank line 5 of assays.csv: the 4 lines after it were not read.\n");
+              "Warning, the Assays table ends at the blank line 5 of assays.csv: the 4 lines after it were not "
+              "read.\n");
     const std::string summary = summaryOf(prompts);
     EXPECT_NE(summary.find("3 assays are loaded."), std::string::npos) << summary;
     EXPECT_NE(summary.find("\nLines of the Assays table not read after the blank line 5 of assays.csv: 4."),
@@ -444,9 +470,12 @@ TEST(DamagedSource, ARowCutShortIsToldInColumnOrderToo)
         files, prompts, loader,
         {{Table::Collars, "collars.csv", 2}, {Table::Surveys, "surveys.csv", 2}, {Table::Assays, "assays.csv", 2}});
     for (const char* line :
-         {"Error in the Collars table at hole DH2 (record 2, line 2): the row is cut short, it lacks fields.",
-          "Error in the Deviations table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields.",
-          "Error in the Assays table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields."})
+         {"Error in the Collars table at hole DH2 (record 2, line 2 of collars.csv): the row is cut short, it lacks "
+          "fields.",
+          "Error in the Deviations table at hole DH1 (record 2, line 2 of surveys.csv): the row is cut short, it "
+          "lacks fields.",
+          "Error in the Assays table at hole DH1 (record 2, line 2 of assays.csv): the row is cut short, it lacks "
+          "fields."})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH3"}));
     EXPECT_EQ(loader.getNbAssays(), 1 + 2);
@@ -508,7 +537,8 @@ TEST(DamagedSource, ALevelThatIsNotOneWholeNumberIsToldInEveryFileKind)
     } rows[] = {
         {"3000000000", -5, "\"3000000000\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
         {"1e+10", -5, "\"1e+10\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
-        {"-2147483649", -5, "\"-2147483649\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"-2147483649", -5, "\"-2147483649\" is beyond the range of the whole numbers read (-2147483648 to "
+                            "2147483647)"},
         {"99999999999999999999", -5,
          "\"99999999999999999999\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
         {"abc", -5, "\"abc\" is not a whole number"},
@@ -536,7 +566,8 @@ TEST(DamagedSource, ALevelThatIsNotOneWholeNumberIsToldInEveryFileKind)
         files.byTitles = kind == ByTitles;
         const std::string titles = kind == ByTitles ? "Hole Name,From,To,Level,Summary\n" : "";
         files.write("collars.csv",
-                    (kind == ByTitles ? "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n" : "") + collars);
+                    (kind == ByTitles ? "Zone,Hole "
+                                        "Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n" : "") + collars);
         const char* name = kind == FixedWidth ? "lithologies.dat" : "lithologies.csv";
         if (kind == FixedWidth)
             files.writeFixedWidth(name, lithologies);
@@ -554,8 +585,9 @@ TEST(DamagedSource, ALevelThatIsNotOneWholeNumberIsToldInEveryFileKind)
                 continue;
             ++told;
             const std::string line = "Warning in the Lithology table at hole DH1 (record " + std::to_string(r + 1) +
-                                     ", line " + std::to_string(r + (kind == ByTitles ? 2 : 1)) +
-                                     ") in the field \"Level\": " + rows[r].why + ". The missing value is stored.\n";
+                                     ", line " + std::to_string(r + (kind == ByTitles ? 2 : 1)) + " of " +
+                                     name + ") in the field \"Level\": " + rows[r].why + ". The missing value is "
+                                                                                         "stored.\n";
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         }
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), told) << log;
@@ -596,11 +628,14 @@ TEST(DamagedSource, AFixedWidthFieldHoldingTwoNumbersIsTold)
     const std::string log = loadFiles(files, prompts, loader,
                                       {{Table::Collars, "collars.dat", 1}, {Table::Assays, "assays.dat", 1}});
     for (const char* line :
-         {"Error in the collars table at hole DH2 (record 2, line 2) in the field \"Easting\": \"2 296 021.09\" is not "
+         {"Error in the collars table at hole DH2 (record 2, line 2 of collars.dat) in the field \"Easting\": \"2 296 "
+          "021.09\" is not "
           "a number.\n",
-          "Error in the collars table at hole DH3 (record 3, line 3) in the field \"Dip\": \"-8.5D+01\" is not a "
+          "Error in the collars table at hole DH3 (record 3, line 3 of collars.dat) in the field \"Dip\": "
+          "\"-8.5D+01\" is not a "
           "number.\n",
-          "Warning in the Assays table at hole DH1 (record 1, line 1) in the field \"Au\": \"1.5 2.5\" is not a "
+          "Warning in the Assays table at hole DH1 (record 1, line 1 of assays.dat) in the field \"Au\": \"1.5 2.5\" "
+          "is not a "
           "number. The column's default -1 is stored.\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH1"});
@@ -635,33 +670,41 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
     } cases[] = {
         // Ten-wide columns: the last grade from column 41 to 49.
         {"fixed-width, cut inside the last grade", Fixed, 2, 8,
-         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "Error in the Assays table at hole DH2 (record 2, line 2 of assays.dat): the row is cut short. Line 2 of "
+         "assays.dat ends "
          "after column 43, before column 49 where its fields end: the file is cut short. This row is dropped.\n"},
         {"fixed-width, cut before the grades", Fixed, 2, 29,
-         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "Error in the Assays table at hole DH2 (record 2, line 2 of assays.dat): the row is cut short. Line 2 of "
+         "assays.dat ends "
          "after column 22, before column 49 where its fields end: the file is cut short. This row is dropped.\n"},
         {"fixed-width, whole without its last line end", Fixed, 2, 1, ""},
         {"fixed-width, a collar cut inside its length", Fixed, 0, 10,
-         "Error in the Collars table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of collars.dat ends "
+         "Error in the Collars table at hole DH2 (record 2, line 2 of collars.dat): the row is cut short. Line 2 of "
+         "collars.dat ends "
          "after column 71, before column 79 where its fields end: the file is cut short. This row is dropped.\n"},
         {"quoted, by titles, cut inside the last grade", QuotedByTitles, 2, 3,
-         "Error in the Assays table at hole DH2 (record 2, line 3): the row is cut short. Line 3 of assays.csv ends "
+         "Error in the Assays table at hole DH2 (record 2, line 3 of assays.csv): the row is cut short. Line 3 of "
+         "assays.csv ends "
          "inside a quoted field: the file is cut short. This row is dropped.\n"},
         {"quoted, in order, cut inside the last grade", QuotedInOrder, 2, 3,
-         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.csv ends "
+         "Error in the Assays table at hole DH2 (record 2, line 2 of assays.csv): the row is cut short. Line 2 of "
+         "assays.csv ends "
          "inside a quoted field: the file is cut short. This row is dropped.\n"},
         {"quoted, by titles, a deviation cut inside its depth", QuotedByTitles, 1, 3,
-         "Error in the Deviations table at hole DH2 (record 2, line 3): the row is cut short. Line 3 of surveys.csv "
+         "Error in the Deviations table at hole DH2 (record 2, line 3 of surveys.csv): the row is cut short. Line 3 "
+         "of surveys.csv "
          "ends inside a quoted field: the file is cut short. This row is dropped.\n"},
         {"quoted, by titles, whole without its last line end", QuotedByTitles, 2, 1, ""},
         {"fixed-width, trimmed, whole without its last line end", FixedTrimmed, 2, 1, ""},
         {"fixed-width, the last column described wider, whole without its last line end", FixedWider, 2, 1, ""},
         {"fixed-width, trimmed, cut before the last grade", FixedTrimmed, 2, 14,
-         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "Error in the Assays table at hole DH2 (record 2, line 2 of assays.dat): the row is cut short. Line 2 of "
+         "assays.dat ends "
          "after column 31, before column 49 where its fields end: the file is cut short. This row is dropped.\n"},
         // The other line padded to column 50: the last one, shorter, is cut.
         {"fixed-width, the last column described wider, the last grade cut", FixedWider, 2, 8,
-         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "Error in the Assays table at hole DH2 (record 2, line 2 of assays.dat): the row is cut short. Line 2 of "
+         "assays.dat ends "
          "after column 43, before column 59 where its fields end: the file is cut short. This row is dropped.\n"},
     };
     const char* const kSummary[3] = {"\nRows of the Collars table cut short: 1.",
@@ -775,12 +818,15 @@ TEST(DamagedSource, ARowWiderThanItsTitlesIsToldAndDropped)
                                 : "the " + std::to_string(fields) + " read from each row";
             };
             for (const std::string& line :
-                 {"Error in the Collars table at hole DH3 (record 3, line " + std::to_string(3 + title) +
-                      "): the row holds more fields than " + room(8) + ": field 9 holds \"5\". This row is dropped.\n",
-                  "Error in the Deviations table at hole DH2 (record 3, line " + std::to_string(3 + title) +
-                      "): the row holds more fields than " + room(5) + ": field 6 holds \"1\". This row is dropped.\n",
-                  "Error in the Assays table at hole DH2 (record 2, line " + std::to_string(2 + title) +
-                      "): the row holds more fields than " + room(5) + ": field 6 holds \"25\". This row is dropped.\n"})
+                 {"Error in the Collars table at hole DH3 (record 3, line " + std::to_string(3 + title) + " of " +
+                      kNames[0] + "): the row holds more fields than " + room(8) + ": field 9 holds \"5\". This row "
+                                                                                   "is dropped.\n",
+                  "Error in the Deviations table at hole DH2 (record 3, line " + std::to_string(3 + title) + " of " +
+                      kNames[1] + "): the row holds more fields than " + room(5) + ": field 6 holds \"1\". This row "
+                                                                                   "is dropped.\n",
+                  "Error in the Assays table at hole DH2 (record 2, line " + std::to_string(2 + title) + " of " +
+                      kNames[2] + "): the row holds more fields than " + room(5) + ": field 6 holds \"25\". This row "
+                                                                                   "is dropped.\n"})
                 EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
             const std::string summary = summaryOf(prompts);
             const std::string counted = byTitles ? " table with more fields than their titles: 1."
@@ -849,7 +895,8 @@ TEST(DamagedSource, ARowWithTextAfterAClosingQuoteIsToldAndCountedOnItsOwn)
             for (const auto& t : told) {
                 const std::string line = "Error in the " + std::string(t.table) + " table at hole " + t.hole
                     + " (record " + std::to_string(t.record) + ", line " + std::to_string(t.line + (byTitles ? 1 : 0))
-                    + "): field " + std::to_string(t.field) + " holds text after its closing quote (" + t.text
+                    + " of " + kNames[&t - told] + "): field " + std::to_string(t.field) + " holds text after its "
+                                                                                           "closing quote (" + t.text
                     + "). This row is dropped.\n";
                 EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
                 EXPECT_NE(summary.find("\nRows of the " + std::string(t.table)

@@ -3,6 +3,7 @@
 
 #include "drillholes/HoleTableView.h"
 #include "drillholes/LoaderGeoDatabase.h"
+#include "drillholes/DrillHoleRecords.h"
 #include "drillholes/RecordBytes.h"
 #include "CsvSources.h"
 #include "DelimitedExport.h"
@@ -486,5 +487,55 @@ TEST(FlatFileLoad, EmptyAndBlankTextsAreStoredEmpty)
             EXPECT_EQ(cells[static_cast<std::size_t>(t.column)], "") << row;
         }
         EXPECT_EQ(shown, 5);
+    }
+}
+
+// A collar file whose title line holds a title twice (XCOLLAR): a column
+// mapped to the title alone reads the later column, which the log tells once
+// with both columns; a column mapped in the import dialog to the first
+// XCOLLAR, as the dialog lists it with its column, reads that one, and
+// nothing is told.
+TEST(FlatFileLoad, ATitleHeldTwiceReadsTheColumnChosen)
+{
+    const std::string told = "Warning, the title \"XCOLLAR\" is held by columns 3 and 10 of the title line of "
+                             "collars.csv, read for the Collars table: column 10 is read. The import dialog lists "
+                             "each of them with its column, so that another can be chosen.\n";
+    const struct {
+        const char* what;
+        const char* easting; // the title chosen for "Easting"
+        double read;
+        std::string log;
+    } cases[] = {
+        {"the title alone", "XCOLLAR", 9999, told},
+        {"the first column chosen", "XCOLLAR (column 3)", 100, ""},
+        {"the later column chosen", "XCOLLAR (column 10)", 9999, told},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.byTitles = true;
+        files.write("collars.csv", "ZONE,BHID,XCOLLAR,YCOLLAR,ZCOLLAR,AZIMUTH,DIP,LENGTH,NOTE,XCOLLAR\n"
+                                   ",H1,100,200,50,0,-90,100,,9999\n,H2,100,210,50,0,-90,100,,9999\n");
+        files.titles = {{"Zone", "ZONE"},           {"Hole Name", "BHID"}, {"Easting", c.easting},
+                        {"Northing", "YCOLLAR"},    {"Elevation", "ZCOLLAR"}, {"Azimuth", "AZIMUTH"},
+                        {"Dip", "DIP"},             {"Length", "LENGTH"}};
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        withSchema(loader);
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        EXPECT_EQ(loader.getLog(), c.log);
+        WrapperForTable& collars = loader.finalTable(Table::Collars);
+        ASSERT_TRUE(collars.openRecordFile(true));
+        int holes = 0;
+        while (const unsigned char* r = collars.readNext()) {
+            EXPECT_EQ(getDouble(r, records::hole::east), c.read) << collars.holeName();
+            ++holes;
+        }
+        collars.closeRecordFile();
+        EXPECT_EQ(holes, 2);
     }
 }

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A source the load did not read whole is told: an import the user cancelled
-// at a question, or that stopped at an error of its reader (in a row, or
-// reading the next one), keeps the rows stored before it and says so, with
-// where it stopped, in the import's message, the log and the summary; a file
-// whose reader refused it is named with why in the log and the summary.
+// at a question or stopped, or that stopped at an error of its reader (in a
+// row, or reading the next one) or at a write its scratch table failed,
+// keeps the rows stored before it and says so, with where it stopped, in the
+// import's message, the log and the summary; a file whose reader refused it,
+// or that could not be opened, is named with why in the log and the summary;
+// a load stopped after its reads says so and keeps the holes held before.
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/DrillHoleRecords.h"
 #include "drillholes/RecordBytes.h"
 
 #include "CsvSources.h"
+#include "FileSizeLimit.h"
 #include "LineEnds.h"
 #include "RecordingPrompts.h"
 #include "TableFixtures.h"
@@ -18,11 +21,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 using namespace bindora;
@@ -94,11 +101,14 @@ TEST(ImportNotWhole, ACancelledImportKeepsAndTellsTheRowsStoredBeforeIt)
          2,
          "2 deviations loaded. The import was cancelled at line 6 of surveys.csv: the rows stored before it are "
          "kept, and the lines after it were not read.",
-         {"Error in the Deviations table at hole H2 (record 2, line 3): field 1 opens a quote that its line does "
+         {"Error in the Deviations table at hole H2 (record 2, line 3 of surveys.csv): field 1 opens a quote that its "
+          "line does "
           "not close",
-          "Warning in the Deviations table: the row at hole H2 (record 3, line 4) is read from a line that the "
-          "quote left open on line 3 would take in, and stored as a row of its own.\n",
-          "Error in the deviations table at hole H2 (record 4, line 6) in the field \"Dip\": \"steep\" is not a "
+          "Warning in the Deviations table: the row at hole H2 (record 3, line 4 of surveys.csv) is read from a line "
+          "that the "
+          "quote left open on line 3 of surveys.csv would take in, and stored as a row of its own.\n",
+          "Error in the deviations table at hole H2 (record 4, line 6 of surveys.csv) in the field \"Dip\": \"steep\" "
+          "is not a "
           "number.\n",
           "Warning, the import of the Deviations table was cancelled at line 6 of surveys.csv: 2 rows were stored "
           "before it, and the lines after it were not read.\n"},
@@ -131,9 +141,11 @@ TEST(ImportNotWhole, ACancelledImportKeepsAndTellsTheRowsStoredBeforeIt)
          "", 2,
          "2 collars loaded. The import was cancelled at line 5 of collars.csv: the rows stored before it are kept, "
          "and the lines after it were not read.",
-         {"Warning in the Collars table: the row at hole H3 (record 3, line 4) is read from a line that the quote "
-          "left open on line 3 would take in, and stored as a row of its own.\n",
-          "Error in the collars table at hole H4 (record 4, line 5) in the field \"Easting\": \"east\" is not a "
+         {"Warning in the Collars table: the row at hole H3 (record 3, line 4 of collars.csv) is read from a line "
+          "that the quote "
+          "left open on line 3 of collars.csv would take in, and stored as a row of its own.\n",
+          "Error in the collars table at hole H4 (record 4, line 5 of collars.csv) in the field \"Easting\": \"east\" "
+          "is not a "
           "number.\n",
           "Warning, the import of the Collars table was cancelled at line 5 of collars.csv: 2 rows were stored "
           "before it, and the lines after it were not read.\n"},
@@ -523,4 +535,310 @@ TEST(ImportNotWhole, AFileWhoseReadFailsIsToldWhereItsImportStopped)
         expectHolds(prompts.finalLogs[0], {"Warning, t" + c.told + "\n"});
         expectHolds(prompts.summary(), {"\nT" + c.told});
     }
+}
+
+// A scratch disk that fills while a table is read (a file-size limit stands
+// for it) stops the read where the write failed, whether it shows part way
+// (the stream's buffer full) or only as the table closes: the table keeps its
+// whole records and no part of the next, which the import's message, the log
+// and the summary tell with the line of the first row lost. An import after
+// it appends whole records, all of them read back with their hole.
+TEST(ImportNotWhole, AFullScratchDiskLeavesTheTableAtItsLastWholeRecord)
+{
+    const std::size_t record = 368; // an assay record
+    const struct {
+        const char* what;
+        int rows; // of H1, one a metre, one a line from line 1
+        long kept;
+    } cases[] = {
+        {"the failure shows as the table closes", 5, 2},
+        {"the failure shows part way, the stream's buffer full", 1000, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", ",H1,100,200,50,0,-90,2000\n,H2,110,200,50,0,-90,2000\n");
+        std::string assays;
+        for (int i = 0; i < c.rows; ++i)
+            assays += "H1," + std::to_string(i) + "," + std::to_string(i + 1) + ",1.5\n";
+        files.write("assays.csv", assays);
+        files.write("more.csv", "H2,0,1,2.5\nH2,1,2,2.5\nH2,2,3,2.5\n");
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        const std::string stop = "stopped at a failed write of its temporary file at line " +
+                                 std::to_string(c.kept + 1) + " of assays.csv";
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+            {
+                // Whole records and a part of the next.
+                quarrix_test::FileSizeLimit full(static_cast<rlim_t>(c.kept * record + 208));
+                EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), c.kept);
+            }
+            EXPECT_EQ(prompts.texts.back(), std::to_string(c.kept) + " assays loaded. The import " + stop +
+                                                ": the rows stored before it are kept, and the lines after it "
+                                                "were not read.");
+            const std::string& failure = prompts.texts.at(prompts.texts.size() - 2);
+            EXPECT_EQ(failure.rfind("Unable to write the temporary file ", 0), 0u) << failure;
+            EXPECT_NE(failure.find(": File too large."), std::string::npos) << failure;
+            EXPECT_EQ(files.import(load, Table::Assays, "more.csv"), 3);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        const std::string told = "he import of the Assays table " + stop + ": " + std::to_string(c.kept) +
+                                 " rows were stored before it, and the lines after it were not read.";
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + told + "\n"});
+        EXPECT_EQ(prompts.finalLogs[0].find("without a hole name"), std::string::npos) << prompts.finalLogs[0];
+        expectHolds(prompts.summary(), {"\nT" + told, "\n" + std::to_string(c.kept + 3) + " assays are loaded.\n"});
+    }
+}
+
+// A file chosen for a table that cannot be opened (a folder, a link to a
+// file that is gone, a file the user may not read) is not taken for a file
+// without a row: the import shows why, and the log and the summary name the
+// file with it, as they name a file whose reader refused its title line. A
+// file imported after it is read.
+TEST(ImportNotWhole, AFileThatCannotBeOpenedIsToldWithWhy)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+         "it is a folder, not a file"},
+        {"a link to a file that is gone",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink(path.string() + ".gone", path); },
+         "No such file or directory"},
+        {"a file without the right to read it",
+         [](const std::filesystem::path& path) {
+             std::ofstream(path) << "H1,0,10,1.5\n";
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", kCollars);
+        files.byTitles = true;
+        files.write("good.csv", "Hole Name,From,To,Au\nH1,0,10,1.5\n");
+        const std::filesystem::path path = files.folder.path() / "assays.csv";
+        c.make(path);
+        if (std::FILE* opened = std::fopen(path.c_str(), "rb")) {
+            std::fclose(opened);
+            if (!std::filesystem::is_directory(path))
+                continue; // the super-user reads every file
+        }
+        const std::string refusal = "Unable to open the file " + path.string() + ": " + c.why + ".";
+        ScriptedPrompts prompts;
+        tabulix_test::RecordingPrompts readerPrompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 0);
+            EXPECT_EQ(readerPrompts.errors, std::vector<std::string>{refusal});
+            EXPECT_EQ(prompts.texts.back(), "0 assays loaded.");
+            EXPECT_EQ(files.import(load, Table::Assays, "good.csv"), 1);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        const std::string told = "he file assays.csv of the Assays table was not read: " + refusal;
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        EXPECT_EQ(prompts.finalLogs[0], "Warning, t" + told + "\n");
+        expectHolds(prompts.summary(), {"\nT" + told, "\n1 assays are loaded.\n"});
+    }
+}
+
+namespace {
+
+// Prompts whose progress window lets each line through (the 20 ms between
+// two lines shown pass in it) and whose Stop is pressed at the given call of
+// a line's text, counted from 1.
+class StoppingPrompts : public ScriptedPrompts {
+public:
+    bool progress(const std::string& title, const std::string& text) override
+    {
+        ScriptedPrompts::progress(title, text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return text == stopText && ++calls == stopAtCall;
+    }
+    std::string stopText;
+    int stopAtCall = 0;
+    int calls = 0;
+};
+
+} // namespace
+
+// The progress window's Stop while a table is read stops the read at the
+// row it is at, as a Cancel does: the rows stored before it are kept, and
+// the import's message, the log and the summary say where it stopped. A
+// Stop as the import begins stops it at its first row. In every table's
+// read.
+TEST(ImportNotWhole, AStopWhileATableIsReadStopsItThere)
+{
+    const struct {
+        const char* what;
+        Table table;
+        const char* file;
+        std::string text;
+        int stopAtCall; // 1: as the import begins, then one call a row
+        long kept;
+        long line;
+    } cases[] = {
+        {"assays, part way", Table::Assays, "assays.csv",
+         "Hole Name,From,To,Au\nH1,0,10,1\nH1,10,20,2\nH1,20,30,3\nH1,30,40,4\n", 4, 2, 4},
+        {"assays, as the import begins", Table::Assays, "assays.csv", "Hole Name,From,To,Au\nH1,0,10,1\n", 1, 0, 2},
+        {"deviations, part way", Table::Surveys, "surveys.csv",
+         "State,Hole Name,Azimuth,Dip,Depth\nA,H1,0,-90,10\nA,H1,0,-90,20\nA,H1,0,-90,30\n", 3, 1, 3},
+        {"collars, part way", Table::Collars, "more.csv",
+         "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n,H4,100,200,50,0,-90,100\n"
+         ",H5,110,200,50,0,-90,100\n",
+         3, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.byTitles = true;
+        files.write("collars.csv", kCollars);
+        files.write(c.file, c.text);
+        StoppingPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        const std::string word = c.table == Table::Collars ? "collars" : c.table == Table::Surveys ? "deviations"
+                                                                                                    : "assays";
+        const std::string display = c.table == Table::Collars ? "Collars" : c.table == Table::Surveys ? "Deviations"
+                                                                                                      : "Assays";
+        const std::string place = "was stopped at line " + std::to_string(c.line) + " of " + c.file;
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            if (c.table != Table::Collars) {
+                EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            }
+            prompts.stopText = "Loading " + word + " from flat file.";
+            prompts.stopAtCall = c.stopAtCall;
+            EXPECT_EQ(files.import(load, c.table, c.file), c.kept);
+            EXPECT_EQ(prompts.texts.back(),
+                      std::to_string(c.kept) + " " + word + " loaded. The import " + place +
+                          (c.kept > 0 ? ": the rows stored before it are kept, and the " : ", and the ") +
+                          "lines after it were not read.");
+            prompts.stopText.clear();
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_EQ(loader.loadFromFlatFiles(), c.kept > 0 || c.table != Table::Collars);
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        const std::string told = "he import of the " + display + " table " + place + ": " +
+                                 (c.kept == 0 ? std::string("no row was") : c.kept == 1 ? "1 row was"
+                                                                            : std::to_string(c.kept) + " rows were") +
+                                 " stored before it, and the lines after it were not read.";
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + told + "\n"});
+        expectHolds(prompts.summary(), {"\nT" + told});
+        if (c.table == Table::Assays)
+            expectHolds(prompts.summary(), {"\n" + std::to_string(c.kept) + " assays are loaded.\n"});
+        else if (c.table == Table::Surveys)
+            EXPECT_EQ(measuredStations(loader).size(), static_cast<std::size_t>(c.kept));
+        else
+            EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"H4"});
+    }
+}
+
+// The progress window's Stop while the holes chosen are traced or merged
+// ends the load with nothing loaded, and says so and where, in a message
+// and the log: the holes loaded before stay as they were.
+TEST(ImportNotWhole, AStoppedLoadSaysWhereAndKeepsTheTablesHeldBefore)
+{
+    const struct {
+        const char* step;
+        bool closes; // the dialog closes after it
+    } cases[] = {
+        {"Processing hole H2", false},
+        {"Sorting Assays.", true},
+        {"Loading hole H2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        CsvFiles files;
+        files.write("h1.csv", ",H1,100,200,50,0,-90,100\n");
+        files.write("h1-assays.csv", "H1,0,10,1.5\n");
+        files.write("collars.csv", kCollars);
+        files.write("assays.csv", "H1,0,10,2.5\nH2,0,10,2.5\nH3,0,10,2.5\n");
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        {
+            ScriptedPrompts first;
+            first.flatFiles = [&](FlatFileLoad& load) {
+                files.import(load, Table::Collars, "h1.csv");
+                files.import(load, Table::Assays, "h1-assays.csv");
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+        }
+        StoppingPrompts prompts;
+        prompts.stopText = c.step;
+        prompts.stopAtCall = 1;
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            load.options.overwrite = true;
+            load.options.append = true;
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 3);
+            EXPECT_EQ(load.accept(), c.closes);
+        };
+        EXPECT_FALSE(loader.loadFromFlatFiles());
+        const std::string told = "he load was stopped at \"" + std::string(c.step) +
+                                 "\": no hole was loaded, and the tables held before are kept as they were.";
+        EXPECT_EQ(std::count(prompts.texts.begin(), prompts.texts.end(), "T" + told), 1);
+        EXPECT_EQ(prompts.summary(), "");
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + told + "\n"});
+        EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"H1"});
+        EXPECT_EQ(loader.getNbAssays(), 2); // the placeholder, and H1's
+    }
+}
+
+namespace {
+
+// Rows on lines of their own; after them, the reader fails reading on past
+// the line of the row after them (as a delimited reader fails telling what an
+// open quote would take in), that row not given.
+class FailsPastItsLine : public RowsReader {
+public:
+    FailsPastItsLine(std::vector<std::vector<std::string>> rows, std::vector<long> lines)
+        : RowsReader(std::move(rows)), m_lines(std::move(lines))
+    {
+    }
+    bool readLine() override
+    {
+        if (++m_index + 1 < static_cast<long>(m_lines.size()))
+            return RowsReader::readLine();
+        setError("Error : unable to read this file.");
+        m_failedRowLine = m_lines.back();
+        return false;
+    }
+    long lineOfRow() override { return m_lines.at(static_cast<std::size_t>(m_index)); }
+
+private:
+    std::vector<long> m_lines;
+    long m_index = -1;
+};
+
+} // namespace
+
+// A read whose reader fails reading on past a row's line stops at that row,
+// not at the line after it: the log and the summary name its line.
+TEST(ImportNotWhole, AReadThatFailsPastARowsLineStopsAtThatRow)
+{
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    RowsReader collars({{"", "H1", "100", "200", "50", "0", "-90", "100"}});
+    FailsPastItsLine assays({{"H1", "0", "10", "1.5"}, {"H1", "10", "20", "2.5"}}, {2, 3, 5});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, nullptr, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+    const std::string told = "he import of the Assays table stopped at an error of its reader at row 5: 2 rows were "
+                             "stored before it, and the rows after it were not read.";
+    expectHolds(loader.getLog(), {"Error in the Assays table: its reader failed at row 5: Error : unable to read "
+                                  "this file.\n",
+                                  "Warning, t" + told + "\n"});
+    expectHolds(prompts.summary(), {"\nT" + told, "\n2 assays are loaded.\n"});
 }

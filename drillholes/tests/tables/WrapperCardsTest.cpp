@@ -330,7 +330,8 @@ TEST(WrapperCards, RecordFileOperations)
 
 // The records go out in blocks: a full disk refuses them at a write or only
 // when the table is closed. Either way the file and the system's reason are
-// told.
+// told, and the file keeps its whole records, without the part of the next
+// the disk took, the read stopped at the first row lost.
 TEST(WrapperCards, WriteFailureIsReportedWithTheFileAndTheReason)
 {
     const struct {
@@ -350,7 +351,12 @@ TEST(WrapperCards, WriteFailureIsReportedWithTheFileAndTheReason)
             quarrix_test::FileSizeLimit limit(136 * 3 + 10);
             result = collars.readTable(reader, true, log);
         }
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, 3);
+        EXPECT_EQ(std::filesystem::file_size(collars.recordPath()), 136u * 3);
+        EXPECT_EQ(collars.recordCount(), 3);
+        ASSERT_TRUE(collars.stopped());
+        EXPECT_EQ(collars.stopped()->stored, 3);
+        EXPECT_EQ(collars.stopped()->line, 4);
         EXPECT_TRUE(collars.inError());
         ASSERT_EQ(prompts.texts.size(), 1u);
         EXPECT_EQ(prompts.texts[0],

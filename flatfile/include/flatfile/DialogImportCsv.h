@@ -37,6 +37,9 @@ public:
     void selectField(int index);
     int selected() const { return m_selected; }
     // The title combo: its entries, the text shown and whether it is enabled.
+    // A title held by several columns is listed with each of them ("XCOLLAR
+    // (column 2)"), and shown so where a column reads it; choosing the last,
+    // which the title alone reads, keeps the title alone.
     const std::vector<std::string>& titleItems() const { return m_titleItems; }
     const std::string& titleText() const { return m_titleText; }
     void chooseTitle(const std::string& title);
@@ -58,10 +61,14 @@ public:
 private:
     void refreshTitles();
     void enableForHeader();
+    // A column's peer as the title combo shows it ("Not used" for none).
+    std::string shownPeer(const std::string& peer) const;
 
     Values m_values;
     std::string m_delimiterText;
     std::vector<std::string> m_titlesFound;
+    // The title line as the last refresh read it, whole.
+    std::vector<std::string> m_titleLine;
     std::vector<std::string> m_titleItems;
     std::string m_titleText;
     int m_selected = -1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reads a table row by row and, within a row, column by column in the order
 // the reader was configured. Failures never throw: they set the error flag
@@ -115,6 +116,22 @@ public:
     // then the last, its field as far as the file goes; kept.
     bool endedInsideQuotes() const { return m_endedInsideQuotes; }
     const char* getError() const { return m_errorText.c_str(); }
+    // After reading a row failed the reader (an I/O error): the line of the
+    // row it was reading, where its read went on past its own line (a
+    // delimited row read on to its closing quote, or to tell the lines its
+    // open quote would take in) and that row was not given; 0 where it
+    // failed reading the line after the last row given.
+    long failedRowLine() const { return m_failedRowLine; }
+    // A title the title line holds in more than one column, which a wanted
+    // name equal to it read without saying which: its columns (1-based, in
+    // order); the last is read. Known once the reader is open; a reader
+    // without a title line has none.
+    struct RepeatedTitle {
+        std::string title;
+        std::vector<int> columns;
+    };
+    virtual const std::vector<RepeatedTitle>& repeatedTitles() const { return m_repeatedTitles; }
+
     // Whether the row just read holds nothing: a fixed-width line of blanks,
     // or a delimited line of blanks, quotes and delimiters alone, which the
     // readers give as a row of blank fields. A reader that cannot tell
@@ -187,4 +204,6 @@ protected:
     NumberField m_numberField = NumberField::Number;
     std::string m_numberText;
     bool m_beyondRange = false;
+    std::vector<RepeatedTitle> m_repeatedTitles;
+    long m_failedRowLine = 0;
 };

@@ -114,6 +114,9 @@ public:
     // Offers to open the written file.
     virtual void edit();
 
+    // The open reader's titles held by several columns.
+    const std::vector<RepeatedTitle>& repeatedTitles() const override;
+
     // The error of the open writer, else of the open reader, else of the
     // object's own writer and reader faces.
     virtual bool inError() const;
@@ -146,6 +149,17 @@ public:
     // Taken by the next open; not stored with the description.
     void setOneLineRows(bool oneLine) { m_oneLineRows = oneLine; }
     bool oneLineRows() const { return m_oneLineRows; }
+
+    // The file an import chose that could not be opened, and why (the text
+    // the import showed); both empty when its file opened or it was
+    // cancelled. Set by the import's steps; not stored with the description.
+    const std::string& refusedFile() const { return m_refusedFile; }
+    const std::string& refusal() const { return m_refusal; }
+    void setRefusal(std::string file, std::string why)
+    {
+        m_refusedFile = std::move(file);
+        m_refusal = std::move(why);
+    }
 
     // Finishes the open writer (its rows reach the file, which then replaces
     // the target) and deletes the open reader and writer; the description
@@ -274,6 +288,8 @@ private:
     bool m_header = false;
     char m_delimiter = ',';
     bool m_oneLineRows = false;
+    std::string m_refusedFile;
+    std::string m_refusal;
     // The open reader's rows are read over lines, not one line a row: its
     // caller is told of a file cut inside its last row (cutLastRow).
     bool m_tellsCut = false;

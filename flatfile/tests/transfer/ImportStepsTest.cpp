@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/CsvFileReader.h"
+#include "flatfile/DialogImportCsv.h"
 #include "flatfile/FlatFileImport.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
 
+#include "../RecordingPrompts.h"
 #include "../ScriptedDialogs.h"
 #include "../TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 using tabulix_test::ScriptedDialogs;
 using tabulix_test::TempFolder;
@@ -195,7 +201,9 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         std::vector<std::string> items;
     } cases[] = {
         {"A;B;C\n1;2;3\n", ';', {"Not used", "A", "B", "C"}},
-        {"A;B;B;C\n", ';', {"Not used", "A", "B"}},
+        // The list ends at a title equal to the one before it; the title
+        // listed is one of two, named with its column.
+        {"A;B;B;C\n", ';', {"Not used", "A", "B (column 2)"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
@@ -248,6 +256,48 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
     EXPECT_EQ(dialog.delimiter(), '\t');
     dialog.setDelimiterText("");
     EXPECT_EQ(dialog.delimiter(), ','); // an empty edit keeps the delimiter
+}
+
+// A title the title line holds in several columns is listed with each
+// column, so that a column can read any of them: a peer of the title alone
+// (as written before) shows and reads the last, a peer that names another
+// column shows it and is no unknown peer, and choosing the last keeps the
+// title alone.
+TEST(ImportStepsTest, theDelimitedDialogTellsApartTheColumnsOfATitleHeldTwice)
+{
+    TempFolder temp;
+    const std::string path = temp.file("collars.csv");
+    writeAll(path, "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n");
+    DialogImportCsv::Values values;
+    values.path = path;
+    values.names = {"Hole Name", "Easting", "Length", "Northing"};
+    values.peers = {"BHID", "XCOLLAR", "LENGTH", "XCOLLAR (column 2)"};
+    values.header = true;
+    values.readMethod = 1;
+    DialogImportCsv dialog(values);
+    dialog.onInitDialog();
+    EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "BHID", "XCOLLAR (column 2)", "LENGTH",
+                                                             "XCOLLAR (column 4)"}));
+    EXPECT_EQ(dialog.peers(), values.peers);
+    dialog.selectField(1);
+    EXPECT_EQ(dialog.titleText(), "XCOLLAR (column 4)");
+    dialog.selectField(3);
+    EXPECT_EQ(dialog.titleText(), "XCOLLAR (column 2)");
+
+    dialog.selectField(1);
+    dialog.chooseTitle("XCOLLAR (column 2)");
+    dialog.selectField(3);
+    dialog.chooseTitle("XCOLLAR (column 4)");
+    EXPECT_EQ(dialog.peers(), (std::vector<std::string>{"BHID", "XCOLLAR (column 2)", "LENGTH", "XCOLLAR"}));
+
+    // The peers read the columns they name.
+    std::vector<const char*> names;
+    for (const std::string& peer : dialog.peers())
+        names.push_back(peer.c_str());
+    CsvFileReader reader(path.c_str(), ',', names.data(), static_cast<int>(names.size()));
+    ASSERT_TRUE(reader.readLine());
+    for (const char* field : {"H1", "100", "77", "9999"})
+        EXPECT_STREQ(reader.getString(), field);
 }
 
 TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)
@@ -316,4 +366,58 @@ TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)
     ASSERT_TRUE(UserFlatFileImportSelect(&pointer, temp.file("model.dat"), 1));
     EXPECT_EQ(file->columns()[2].position, 30);
     EXPECT_EQ(file->columns()[2].length, 6);
+}
+
+// A chosen file that does not open (gone, or a folder) ends the file step,
+// and a delimited file the column step, with why: shown as a reader shows a
+// file it refuses, and kept with the description for its caller, until the
+// next step opens its file or is cancelled. Nothing of the description
+// changes.
+TEST(ImportStepsTest, aFileThatDoesNotOpenIsRefusedWithWhy)
+{
+    TempFolder temp;
+    const std::string good = temp.file("holes.csv");
+    writeAll(good, "a,b\n");
+    const std::string folder = temp.file("folder.csv");
+    std::filesystem::create_directory(folder);
+    const std::string gone = temp.file("gone.csv");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {"a file that is gone", gone, "Unable to open the file " + gone + ": No such file or directory."},
+        {"a folder", folder, "Unable to open the file " + folder + ": it is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabulix_test::RecordingPrompts prompts;
+        ScriptedDialogs dialogs;
+        std::string answer = c.path;
+        dialogs.open = [&](FileOpenChoice& choice) {
+            choice.chosenPath = answer;
+            choice.typeIndex = 2;
+            return true;
+        };
+        std::unique_ptr<GeoUserFlatFile> file(blockFile());
+        file->setFullPath(good);
+        file->setFileType(1);
+        EXPECT_FALSE(FlatFileImport::selectFile("Import", file.get(), ""));
+        EXPECT_EQ(prompts.errors, std::vector<std::string>{c.refusal});
+        EXPECT_EQ(file->refusedFile(), c.path);
+        EXPECT_EQ(file->refusal(), c.refusal);
+        EXPECT_EQ(file->getFileType(), 1);
+        EXPECT_EQ(file->getFullPath(), good);
+        // A cancelled step refuses nothing.
+        dialogs.open = nullptr;
+        EXPECT_FALSE(FlatFileImport::selectFile("Import", file.get(), ""));
+        EXPECT_EQ(file->refusal(), "");
+        EXPECT_EQ(prompts.errors.size(), 1u);
+
+        // The column step of a delimited file given by its path.
+        GeoUserFlatFile* pointer = file.get();
+        EXPECT_FALSE(UserFlatFileImportSelect(&pointer, c.path, 2));
+        EXPECT_EQ(prompts.errors, (std::vector<std::string>{c.refusal, c.refusal}));
+        EXPECT_EQ(file->refusal(), c.refusal);
+    }
 }

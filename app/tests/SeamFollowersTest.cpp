@@ -382,3 +382,20 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
         EXPECT_EQ(Read(), c.expected) << "after a save and open";
     }
 }
+
+// No road above renames a seam; a seam renamed keeps every holder by place
+// and takes its tag, with its choices, along.
+TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
+{
+    Holders expected = Read();
+    const std::vector<Seam> before = theSeamSet().seams;
+    theSeamSet().seams[1].name = "Thick";
+    const SeamFollowers followers =
+        FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"}, {"Outside All Seams", "Thick", "Cap"},
+                                            {0, 1, 2}),
+                    before);
+    EXPECT_TRUE(followers.Empty());
+    expected.seams[1] = "Thick";
+    expected.tags = {"Thick:1", "Cap:0"};
+    EXPECT_EQ(Read(), expected);
+}

@@ -20,6 +20,7 @@ class FlatFileWriter;
 class GeoEnvelope;
 class GeoFlatEditor;
 class GeoUserFlatFile;
+class ListChange;
 namespace platform { class CArchive; }
 
 // The fixed-width column layout of block fields: names, 1-based start
@@ -208,6 +209,14 @@ public:
     // record order. False when a block could not be written (the store's
     // error tells why).
     bool RemapClasses(const std::vector<std::int32_t>& positions);
+    // The seam list changed: every stored block's seam entries (the value,
+    // error, extra value and sample count of each loaded variable) follow
+    // their seams, in the same room (seamEntryCount); the entry of a new
+    // seam, or one a seam left, holds what a block never estimated holds
+    // (the variables' defaults, not estimated). The store is rewritten in
+    // record order. False when a block could not be written (the store's
+    // error tells why).
+    bool MoveSeamEntries(const ListChange& seams);
 
     // The project record. Reading builds a new store and replaces the model
     // only when the record is complete; a damaged record raises the

@@ -4,6 +4,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "project/CProjectSettings.h"
+#include "project/ListChange.h"
 
 #include "platform/ClassicFormat.h"
 #include "platform/DataExchange.h"
@@ -228,6 +229,7 @@ void CSeamDefineDialog::OnAdd()
         const auto takenAt = std::find(takenNames.begin(), takenNames.end(), name);
         if (takenAt != takenNames.end())
             takenNames.erase(takenAt);
+        EraseOrigin(row);
         seams.erase(same);
         RemoveRow(row);
     }
@@ -237,7 +239,15 @@ void CSeamDefineDialog::OnAdd()
     seam.bottomSurface = bottom;
     seam.specificGravity = gravity;
     seams.push_back(seam);
+    if (origins.size() + 1 == seams.size())
+        origins.push_back(ListChange::kGone);
     AppendRow(seam);
+}
+
+void CSeamDefineDialog::EraseOrigin(int row)
+{
+    if (origins.size() == seams.size() && row >= 0 && static_cast<std::size_t>(row) < origins.size())
+        origins.erase(origins.begin() + row);
 }
 
 void CSeamDefineDialog::OnRemove()
@@ -247,8 +257,10 @@ void CSeamDefineDialog::OnRemove()
         return;
     const std::string name = m_lists[0]->item(row)->text().toStdString();
     const auto seam = std::find_if(seams.begin(), seams.end(), [&name](const Seam& s) { return s.name == name; });
-    if (seam != seams.end())
+    if (seam != seams.end()) {
+        EraseOrigin(static_cast<int>(seam - seams.begin()));
         seams.erase(seam);
+    }
     const auto takenAt = std::find(takenNames.begin(), takenNames.end(), name);
     if (takenAt != takenNames.end())
         takenNames.erase(takenAt);

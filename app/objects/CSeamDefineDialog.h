@@ -29,6 +29,10 @@ public:
     int DoModal();
 
     std::vector<Seam> seams;
+    // Where each working seam was in the seam list before the dialog, or
+    // ListChange::kGone for one added here (a seam replaced by one of its
+    // name is a new seam); kept beside the seams by Add and Remove.
+    std::vector<std::int32_t> origins;
     std::vector<std::string> surfaceNames;
     std::vector<std::string> takenNames;
     // Seams the block model has room for, "Outside All Seams" not counted.
@@ -55,6 +59,9 @@ public:
 
 private:
     void AppendRow(const Seam& seam);
+    // The origin of working seam row goes with it (origins kept beside the
+    // seams only).
+    void EraseOrigin(int row);
     void RemoveRow(int row);
     std::string SurfaceName(std::int32_t index) const;
     bool Ask(const QString& text);

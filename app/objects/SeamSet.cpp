@@ -65,18 +65,25 @@ void SeamSet::CompletedPriority(std::vector<std::int32_t>& order) const
             order.push_back(s);
 }
 
-std::vector<std::string> SeamSet::FollowRemovedSurfaces(const RemovedSurfaces& removed)
+std::vector<std::string> SeamSet::Names() const
 {
     std::vector<std::string> names;
+    names.reserve(seams.size());
+    for (const Seam& seam : seams)
+        names.push_back(seam.name);
+    return names;
+}
+
+ListChange SeamSet::FollowRemovedSurfaces(const RemovedSurfaces& removed)
+{
+    const std::vector<std::string> before = Names();
     std::vector<Seam> kept;
-    // Where entry i of the old list is in the new one; -1: removed.
-    std::vector<std::int32_t> moved(seams.size(), -1);
+    // Where each seam of the list now comes from.
+    std::vector<std::int32_t> origins;
     for (std::size_t s = 0; s < seams.size(); ++s) {
-        if (s > 0 && (removed.Removes(seams[s].topSurface) || removed.Removes(seams[s].bottomSurface))) {
-            names.push_back(seams[s].name);
+        if (s > 0 && (removed.Removes(seams[s].topSurface) || removed.Removes(seams[s].bottomSurface)))
             continue;
-        }
-        moved[s] = static_cast<std::int32_t>(kept.size());
+        origins.push_back(static_cast<std::int32_t>(s));
         Seam seam = seams[s];
         seam.topSurface = removed.Follow(seam.topSurface);
         seam.bottomSurface = removed.Follow(seam.bottomSurface);
@@ -84,13 +91,7 @@ std::vector<std::string> SeamSet::FollowRemovedSurfaces(const RemovedSurfaces& r
     }
     seams = std::move(kept);
     count = static_cast<std::int32_t>(seams.size());
-    // The order keeps the seams that stay; an entry naming no seam goes.
-    std::vector<std::int32_t> order;
-    for (const std::int32_t p : priorities)
-        if (p >= 0 && static_cast<std::size_t>(p) < moved.size() && moved[static_cast<std::size_t>(p)] >= 0)
-            order.push_back(moved[static_cast<std::size_t>(p)]);
-    priorities = std::move(order);
-    return names;
+    return ListChange::FromOrigins(before, Names(), origins);
 }
 
 int SeamSet::Serialize(platform::CArchive& ar)

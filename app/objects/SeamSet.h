@@ -3,6 +3,8 @@
 
 #include "objects/Seam.h"
 
+#include "project/ListChange.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,11 +33,14 @@ public:
     // they do not list, in index order.
     void CompletedPriority(std::vector<std::int32_t>& order) const;
 
+    // The seams' names in list order, "Outside All Seams" first.
+    std::vector<std::string> Names() const;
+
     // Surfaces left the project: the seams on one of them go ("Outside All
-    // Seams" stays, on no surface), the others' surfaces follow those moved
-    // down, and the priority list names the seams where they now are.
-    // Returns the names of the seams removed, in list order.
-    std::vector<std::string> FollowRemovedSurfaces(const RemovedSurfaces& removed);
+    // Seams" stays, on no surface) and the others' surfaces follow those
+    // moved down. Returns how the list changed, for what holds its seams
+    // (the priority order among them) to follow.
+    ListChange FollowRemovedSurfaces(const RemovedSurfaces& removed);
 
     std::int32_t count = 1;
     std::int32_t estimateEntireModel = 0;

@@ -3,6 +3,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/CIntersectionDlg.h"
+#include "shell/SeamFollowers.h"
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
 #include "project/RedrawRequests.h"
@@ -40,6 +41,38 @@ const char* blockModeVisibility(std::int32_t mode)
     case 3: return "cutting planes=on, polygons=on, faces=off, markers=off";
     default: return "polygons=on, markers=off";
     }
+}
+
+// How "Define Seams" changed the seam list (before, its seams then): a
+// working seam that kept its origin is the seam it was, any other a new
+// one. Working seams given without their origins (or with origins of other
+// names) are matched by name.
+ListChange DefinedSeams(const std::vector<Seam>& before, const CSeamDefineDialog& dialog)
+{
+    std::vector<std::string> oldNames, newNames{SeamSet::kOutsideAllSeams};
+    for (const Seam& seam : before)
+        oldNames.push_back(seam.name);
+    // Origins that name no seam of that name are none the dialog kept.
+    bool kept = dialog.origins.size() == dialog.seams.size();
+    for (std::size_t j = 0; kept && j < dialog.seams.size(); ++j) {
+        const std::int32_t k = dialog.origins[j];
+        kept = k == ListChange::kGone
+            || (k > 0 && k < std::ssize(oldNames) && oldNames[static_cast<std::size_t>(k)] == dialog.seams[j].name);
+    }
+    std::vector<std::int32_t> origins{0};
+    for (std::size_t j = 0; j < dialog.seams.size(); ++j) {
+        const std::string& name = dialog.seams[j].name;
+        newNames.push_back(name);
+        if (kept) {
+            origins.push_back(dialog.origins[j]);
+            continue;
+        }
+        const auto same = std::find(oldNames.begin() + std::min<std::ptrdiff_t>(1, std::ssize(oldNames)),
+                                    oldNames.end(), name);
+        origins.push_back(same == oldNames.end() ? ListChange::kGone
+                                                 : static_cast<std::int32_t>(same - oldNames.begin()));
+    }
+    return ListChange::FromOrigins(oldNames, newNames, origins);
 }
 
 } // namespace
@@ -119,6 +152,8 @@ void CQuarrixDoc::OnSeamDialog()
     CSeamDefineDialog dialog(m_pMessageParent);
     dialog.seams.assign(seams.seams.begin() + std::min<std::ptrdiff_t>(1, std::ssize(seams.seams)),
                         seams.seams.end());
+    for (std::size_t k = 1; k < seams.seams.size(); ++k)
+        dialog.origins.push_back(static_cast<std::int32_t>(k));
     CompositeTagSet& tags = theCompositeTags();
     tags.SyncTags();
     for (const Tag& tag : tags.m_aTags)
@@ -160,6 +195,8 @@ void CQuarrixDoc::OnSeamDialog()
     }
 
     // Entry 0 keeps its settings; it lies between no surfaces.
+    const std::vector<Seam> before = seams.seams;
+    const ListChange change = DefinedSeams(before, dialog);
     Seam outside = seams.seams.empty() ? Seam{} : seams.seams.front();
     outside.name = SeamSet::kOutsideAllSeams;
     outside.topSurface = -1;
@@ -175,14 +212,17 @@ void CQuarrixDoc::OnSeamDialog()
         blocks.ProcessBlocks();
         emit viewsUpdated();
     }
+    // What held the seams follows them; the priority order keeps its seams
+    // in their order, and the new ones join it at its end.
+    const SeamFollowers followers = FollowSeams(change, before);
     std::vector<std::int32_t>& order = seams.priorities;
-    std::erase_if(order, [count](std::int32_t s) { return s >= count; });
-    if (std::ssize(order) < count - 1) {
-        order.clear();
-        for (std::int32_t s = 1; s < count; ++s)
+    for (std::int32_t s = 1; s < count; ++s)
+        if (std::find(order.begin(), order.end(), s) == order.end())
             order.push_back(s);
-    }
     SetModifiedFlag(true);
+    if (!followers.Empty())
+        QMessageBox::information(m_pMessageParent, QStringLiteral("Quarrix"),
+                                 QString::fromStdString(SeamFollowersText(followers).substr(1)));
 }
 
 void CQuarrixDoc::OnDisplayGrid()

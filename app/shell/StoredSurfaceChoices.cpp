@@ -43,7 +43,11 @@ void ForEachStoredSurfaceChoice(const std::function<void(const char* settings, s
 SurfaceFollowers FollowRemovedSurfaces(const RemovedSurfaces& removed)
 {
     SurfaceFollowers followers;
-    followers.seamsRemoved = theSeamSet().FollowRemovedSurfaces(removed);
+    SeamSet& seams = theSeamSet();
+    const std::vector<Seam> before = seams.seams;
+    const ListChange seamChange = seams.FollowRemovedSurfaces(removed);
+    followers.seamsRemoved = seamChange.RemovedNames();
+    followers.seamFollowers = FollowSeams(seamChange, before);
     std::vector<std::string>& cleared = followers.choicesCleared;
     ForEachStoredSurfaceChoice([&removed, &cleared](const char* settings, std::int32_t& surface) {
         if (removed.Removes(surface) && std::find(cleared.begin(), cleared.end(), settings) == cleared.end())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/SeamFollowers.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,10 +23,13 @@ struct SurfaceFollowers {
     std::vector<std::string> seamsRemoved;
     // Where a choice of one of them became none, each once.
     std::vector<std::string> choicesCleared;
+    // What followed the seams that went.
+    SeamFollowers seamFollowers;
 
-    bool Empty() const { return seamsRemoved.empty() && choicesCleared.empty(); }
+    bool Empty() const { return seamsRemoved.empty() && choicesCleared.empty() && seamFollowers.Empty(); }
 };
 
 // Surfaces left the project: the seams and every stored surface choice
-// follow them, as deleting a surface has them follow it.
+// follow them, as deleting a surface has them follow it, and every holder of
+// a seam follows the seams (FollowSeams).
 SurfaceFollowers FollowRemovedSurfaces(const RemovedSurfaces& removed);

@@ -11,6 +11,8 @@
 
 #include "objects/CSeamDefineDialog.h"
 
+#include "FileSizeLimit.h"
+
 namespace {
 
 Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
@@ -123,8 +125,8 @@ TEST_F(SeamCommandTest, SeamsBeyondTheRoomClearTheBlocksOnlyAfterOk)
     EXPECT_EQ(SeamNames(), (std::vector<std::string>{"Outside All Seams", "S1", "S2", "S3"}));
     EXPECT_EQ(theBlockModel().seamEntryCount, 4);
     EXPECT_EQ(theBlockModel().storedBlockCount, 0);
-    // A short priority order is rebuilt in seam order.
-    EXPECT_EQ(theSeamSet().priorities, (std::vector<std::int32_t>{1, 2, 3}));
+    // The new seam joins the priority order at its end.
+    EXPECT_EQ(theSeamSet().priorities, (std::vector<std::int32_t>{2, 1, 3}));
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -155,4 +157,62 @@ TEST_F(SeamCommandTest, SeamsTheBlocksCannotHoldAreRefusedBeforeAnythingChanges)
     theCompositeModel().loadedCount = 1;
     EXPECT_EQ(Records(), before);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// The priority order keeps its seams, wherever they move, and new seams
+// join it at its end.
+TEST_F(SeamCommandTest, ThePriorityOrderKeepsItsSeams)
+{
+    theBlockModel().InitializeBlocks();
+    theBlockModel().seamEntryCount = 5;
+    struct Case {
+        const char* what;
+        std::vector<std::string> seams; // after "Outside All Seams"
+        std::vector<std::int32_t> priorities;
+    } cases[] = {
+        // Thick, Low, Cap without Low: Thick, Cap.
+        {"Low removed", {"Cap", "Thick"}, {2, 1}},
+        {"a seam added", {"Low", "Cap", "Thick", "New"}, {3, 1, 2, 4}},
+        {"Low removed and a seam added", {"Cap", "Thick", "New"}, {2, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeamSet& seams = theSeamSet();
+        seams.Reset();
+        for (const char* name : {"Low", "Cap", "Thick"})
+            seams.seams.push_back(NamedSeam(name, 0, 1));
+        seams.count = 4;
+        seams.priorities = {3, 1, 2};
+        doc.m_runSeamDialog = [&c](CSeamDefineDialog& dialog) {
+            dialog.seams.clear();
+            for (const std::string& name : c.seams)
+                dialog.seams.push_back(NamedSeam(name, 0, 1));
+            return true;
+        };
+        ModalAnswerer answers;
+        doc.OnSeamDialog();
+        EXPECT_EQ(theSeamSet().priorities, c.priorities);
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+}
+
+TEST_F(SeamCommandTest, BlocksThatCannotFollowTheirSeamsAreTold)
+{
+    BlockModel& blocks = theBlockModel();
+    ASSERT_TRUE(blocks.Store().flush());
+    ModalAnswerer answers;
+    {
+        // No file may grow past 256 bytes: neither a new store nor the
+        // records past it can be written.
+        quarrix_test::FileSizeLimit full(256);
+        Run(true, {NamedSeam("S2", 1, 2)});
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(SeamNames(), (std::vector<std::string>{"Outside All Seams", "S2"}));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.front().startsWith(
+        QStringLiteral("The values of some blocks could not be moved with their seams: ")))
+        << answers.messages.front().toStdString();
+    EXPECT_TRUE(answers.messages.front().endsWith(QStringLiteral("\nEstimate the blocks again.")));
+    blocks.Store().clearError();
 }

@@ -54,6 +54,10 @@ std::string ReplacedSurfacesText(const SurfaceFollowers& replaced)
         text += std::string(text.empty() ? "\n\n" : "\n")
                 + "Surfaces chosen in these settings were replaced and are now none: "
                 + list(replaced.choicesCleared, false) + ".";
+    // Its parts start on a new line each.
+    const std::string seams = SeamFollowersText(replaced.seamFollowers);
+    if (!seams.empty())
+        text += (text.empty() ? "\n" : "") + seams;
     return text;
 }
 

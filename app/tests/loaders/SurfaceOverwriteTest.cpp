@@ -184,8 +184,9 @@ TEST_F(SurfaceOverwriteTest, SeamsOnASurfaceReplacedAreRemovedAndTheBlocksProces
     EXPECT_TRUE(doc.IsModified());
 }
 
-// Every stored choice of a surface replaced is named once, seams first; a
-// load that appends changes no choice and tells nothing more.
+// Every stored choice of a surface replaced is named once, seams first, and
+// so are the settings left without the seam they chose; a load that appends
+// changes no choice and tells nothing more.
 TEST_F(SurfaceOverwriteTest, TheLoadNamesEverySettingWhoseChoiceWasCleared)
 {
     DefineSeams({{.name = "Body", .estimate = 1, .topSurface = 0, .bottomSurface = 1}});
@@ -197,7 +198,8 @@ TEST_F(SurfaceOverwriteTest, TheLoadNamesEverySettingWhoseChoiceWasCleared)
                          "1 Surfaces Loaded\n\nSeams removed, as a surface they lie on was replaced: \"Body\".\n"
                          "Surfaces chosen in these settings were replaced and are now none: Calculation Settings, "
                          "Figure & Cone Settings, Export Blocks, Classification Setup, Estimation Settings, Resource "
-                         "Report Settings, Whittle Export Settings, Whittle Surface Import."}));
+                         "Report Settings, Whittle Export Settings, Whittle Surface Import.\n"
+                         "Seams chosen in these settings were removed: Estimation Settings."}));
     for (const StoredSurfaceChoiceField& f : StoredSurfaceChoiceFields())
         EXPECT_EQ(*f.surface, -1) << f.owner;
 

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/SeamFollowers.h"
+
+#include "shell/options/TagRenames.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "model/ResourceReport.h"
+#include "objects/SeamSet.h"
+#include "project/CompositeTagSet.h"
+
+#include <algorithm>
+
+namespace {
+
+// A single choice of a seam by its place: it follows its seam, or becomes
+// none (0) when its seam went, which is told under settings. A place past
+// the old list named no seam and becomes none untold.
+void followChoice(const ListChange& seams, std::int32_t& seam, const char* settings, ClearedChoices& cleared)
+{
+    if (seams.Removes(seam))
+        cleared.Add(settings);
+    const std::int32_t now = seams.Follow(seam);
+    seam = now < 0 ? 0 : now;
+}
+
+// A selection of seams whose chosen seams all went now chooses none of them:
+// told under its settings.
+void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const std::vector<Seam>& after,
+                           ClearedChoices& cleared)
+{
+    struct Selection {
+        std::int32_t Seam::*flag;
+        const char* settings;
+    };
+    static constexpr Selection kSelections[] = {
+        {&Seam::classify, "Classification Setup"},      {&Seam::classifyMark, "Classification Setup"},
+        {&Seam::estimate, "Estimation Settings"},       {&Seam::estimateMark, "Estimation Settings"},
+        {&Seam::report, "Resource Report Settings"},
+    };
+    for (const Selection& selection : kSelections) {
+        bool went = false;
+        for (std::size_t k = 1; k < before.size(); ++k)
+            went = went || (before[k].*selection.flag != 0 && seams.Removes(static_cast<std::int32_t>(k)));
+        const bool left = std::any_of(after.begin() + std::min<std::ptrdiff_t>(1, std::ssize(after)), after.end(),
+                                      [&selection](const Seam& seam) { return seam.*selection.flag != 0; });
+        if (went && !left)
+            cleared.Add(selection.settings);
+    }
+}
+
+// The composite tags are named after their seams: a renamed seam takes its
+// tag along, a seam that went leaves its tag to go, and a new seam of the
+// name of one that went starts with a tag chosen nowhere.
+void followTags(const ListChange& seams)
+{
+    CompositeTagSet& tags = theCompositeTags();
+    for (const auto& [from, to] : seams.Renames())
+        RenameObjectTag(tags, Tag::kSeam, from, to);
+    std::vector<bool> kept(static_cast<std::size_t>(seams.NewCount()), false);
+    for (std::int32_t k = 0; k < seams.OldCount(); ++k)
+        if (const std::int32_t now = seams.Follow(k); now >= 0)
+            kept[static_cast<std::size_t>(now)] = true;
+    const std::vector<std::string> removed = seams.RemovedNames();
+    for (std::size_t j = 1; j < kept.size(); ++j) {
+        const std::string& name = seams.NewNames()[j];
+        if (kept[j] || std::find(removed.begin(), removed.end(), name) == removed.end())
+            continue;
+        for (Tag& tag : tags.m_aTags)
+            if (tag.m_nKind == Tag::kSeam && tag.m_strName == name)
+                tag.m_nReserved1 = tag.m_nReserved2 = tag.m_nReserved3 = 0;
+    }
+    tags.SyncTags();
+}
+
+} // namespace
+
+SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before)
+{
+    SeamFollowers followers;
+    if (!seams.Changes())
+        return followers;
+    ClearedChoices& cleared = followers.choicesCleared;
+
+    BlockModel& blocks = theBlockModel();
+    if (!blocks.MoveSeamEntries(seams))
+        followers.blocksNotMoved = blocks.Store().getError();
+    followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
+    followChoice(seams, blocks.displaySeam, "Block Display", cleared);
+    SeamSet& set = theSeamSet();
+    tellEmptiedSelections(seams, before, set.seams, cleared);
+    seams.FollowAll(set.priorities);
+    seams.FollowAll(set.estimationSeams);
+    seams.FollowAll(set.classificationSeams);
+
+    // A composite in a seam that went is in no known seam until it is
+    // tagged again (every run and the export tag first).
+    CompositeModel& composites = theCompositeModel();
+    for (Composite& c : composites.composites)
+        c.seamTag = seams.Follow(c.seamTag);
+    for (CompositeFilter* filter :
+         {&composites.estimationFilter, &composites.classificationFilter, &composites.exportFilter})
+        seams.FollowAll(filter->seamTags);
+
+    seams.FollowAll(theResourceReport().seamList);
+    followTags(seams);
+    return followers;
+}
+
+std::string SeamFollowersText(const SeamFollowers& followers)
+{
+    std::string text;
+    if (!followers.choicesCleared.Empty())
+        text += "\nSeams chosen in these settings were removed: " + followers.choicesCleared.Joined() + ".";
+    if (!followers.blocksNotMoved.empty())
+        text += "\nThe values of some blocks could not be moved with their seams: " + followers.blocksNotMoved
+                + "\nEstimate the blocks again.";
+    return text;
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/Seam.h"
+
+#include "project/ListChange.h"
+
+#include <string>
+#include <vector>
+
+// What followed a change of the seam list.
+struct SeamFollowers {
+    // The settings in which a seam chosen went and now none is, each once.
+    ClearedChoices choicesCleared;
+    // Why the blocks' values could not all move with their seams; empty
+    // when they did.
+    std::string blocksNotMoved;
+
+    bool Empty() const { return choicesCleared.Empty() && blocksNotMoved.empty(); }
+};
+
+// The seam list changed in one edit (before: its seams as they were). Every
+// holder of a seam follows it, by place or by name: the blocks' seam entries
+// and the export's and display's seam, the priority order, the estimation's
+// and classification's seam lists, the composites' seam tags and the seam
+// tags their runs and export select, the resource report's seams and the
+// composite tags named after seams. A single choice of a seam that went
+// becomes none (the whole model, "Outside All Seams"); a seam that went
+// leaves every selection it was in. What is told: the settings whose single
+// choice became none, and those whose selection of seams was left without
+// a seam.
+SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before);
+
+// Words that tell the user what followed, to end a message with (each part
+// starts on a new line); empty when nothing needs telling.
+std::string SeamFollowersText(const SeamFollowers& followers);

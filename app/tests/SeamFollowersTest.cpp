@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whichever way a seam leaves the list (a surface it lies on deleted on the
+// surface page, a surface load that overwrites all, "Define Seams"), or is
+// replaced there by a new seam of its name, what held it follows: the
+// blocks' values of each seam, the export's and the display's seam, the
+// priority order, the composites' seam, the runs' seam tags, the tags named
+// after seams and the resource report. A save and open after it shows the
+// same.
+#include "ModalHelper.h"
+#include "loaders/OverwriteSurfaces.h"
+#include "model/BlockFixture.h"
+#include "model/ExportFixture.h"
+#include "options/ScriptedPagePrompts.h"
+
+#include "shell/CQuarrixDoc.h"
+#include "shell/ProjectSnapshot.h"
+#include "shell/StoredSurfaceChoices.h"
+#include "shell/options/COptionsSurfacePage.h"
+
+#include "model/ModelSources.h"
+#include "model/ResourceReport.h"
+#include "objects/CSeamDefineDialog.h"
+#include "objects/FigureSet.h"
+#include "project/CompositeTagSet.h"
+
+#include "propsheet/CPropertySheet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+// What holds the seams, read as the user meets it.
+struct Holders {
+    std::vector<std::string> seams;
+    // Of the first block, per seam of the list: Au, its sample count (-1
+    // never estimated) and the block's share in the seam, in percent.
+    std::vector<float> au;
+    std::vector<std::int32_t> counts;
+    std::vector<long> fractions;
+    // The seam "View Blocks" offers (0 "Entire Model") and the first row's
+    // Au, in thousandths.
+    std::int32_t exportChoice = 0;
+    long exportedAu = 0;
+    std::int32_t displaySeam = 0;
+    std::vector<std::int32_t> priorities;
+    std::int32_t compositeSeam = 0;
+    std::vector<std::int32_t> estimationSeamTags;
+    // The seam tags, each with its estimation choice.
+    std::vector<std::string> tags;
+    // The resource report of the seams it is limited to: tonnage and Au,
+    // in thousandths.
+    long reportTonnage = 0;
+    long reportAu = 0;
+
+    bool operator==(const Holders&) const = default;
+};
+
+template <typename T>
+void printList(std::ostream& out, const char* name, const std::vector<T>& list)
+{
+    out << name << " {";
+    for (const T& item : list)
+        out << " " << item;
+    out << " } ";
+}
+
+void PrintTo(const Holders& h, std::ostream* out)
+{
+    printList(*out, "seams", h.seams);
+    printList(*out, "au", h.au);
+    printList(*out, "counts", h.counts);
+    printList(*out, "fractions", h.fractions);
+    *out << "export " << h.exportChoice << " Au " << h.exportedAu << " display " << h.displaySeam << " ";
+    printList(*out, "priorities", h.priorities);
+    *out << "composite " << h.compositeSeam << " ";
+    printList(*out, "estimation tags", h.estimationSeamTags);
+    printList(*out, "tags", h.tags);
+    *out << "report " << h.reportTonnage << " Au " << h.reportAu;
+}
+
+Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
+{
+    Seam s;
+    s.name = name;
+    s.topSurface = top;
+    s.bottomSurface = bottom;
+    s.specificGravity = 2.5;
+    return s;
+}
+
+// Two blocks of 10 m side by side, from 0 to 10 m high, in a grid of two
+// rows of two, one loaded variable
+// Au; surfaces "base" at 2 m and "top" at 6 m; the seams "Body" (between
+// them, chosen for the estimation) and "Cap" (below the base, chosen for
+// the report), Cap first in priority. Each block holds Au 100 outside all
+// seams, 110 in Body and 120 in Cap; the export shows Cap, the display
+// Body; a composite lies in Cap; the estimation takes composites of both.
+class SeamFollowersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallModelSources();
+        resetCollections();
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_bProjectInitialised = 1;
+        ps.m_dDefaultSG = 2.5;
+        ps.m_bVariableSG = 0;
+        ps.m_bIgnoreSeams = 0;
+        ps.m_nRecoveryMode = 0;
+        ps.m_strLogFile = dir.filePath(QStringLiteral("Quarrix.txt")).toStdString();
+        ForEachStoredSurfaceChoice([](const char*, std::int32_t& surface) { surface = -1; });
+        theClassificationSettings().selectedClasses.clear();
+        FigureSet& figures = theFigureSet();
+        figures.highCutoffs = figures.lowCutoffs = figures.defaultGrades = {0.0f};
+        BlockModel& model = theBlockModel();
+        defineVariables(model, {{"Au"}, {0.0}, {-99.0}, {}, {}});
+        model.seamEntryCount = 3;
+        ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 5, 0, 0, 0, 1, 1, 0));
+        SurfaceStd base = flatSurface(model, 2.0f), top = flatSurface(model, 6.0f);
+        base.name = "base";
+        top.name = "top";
+        setSurfaces({base, top});
+
+        SeamSet& seams = theSeamSet();
+        seams.seams.push_back(NamedSeam("Body", 1, 0));
+        seams.seams.push_back(NamedSeam("Cap", 0, -1));
+        seams.seams[1].estimate = 1;
+        seams.seams[2].report = 1;
+        seams.count = 3;
+        seams.priorities = {2, 1};
+        CompositeTagSet& tags = theCompositeTags();
+        tags.Reset();
+        tags.m_aTags = {Tag("Body", Tag::kSeam), Tag("Cap", Tag::kSeam)};
+        tags.m_aTags[0].m_nReserved1 = 1;
+        tags.m_nTagCount = 2;
+
+        const CompositeModel& c = theCompositeModel();
+        Block block(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+        block.status = Block::kEstimated;
+        for (std::size_t s = 0; s < 3; ++s) {
+            block.values[s][0] = 100.0f + 10.0f * static_cast<float>(s);
+            block.sampleCounts[s][0] = 5 + static_cast<std::int32_t>(s);
+        }
+        for (std::int64_t n = 0; n < 2; ++n)
+            ASSERT_TRUE(model.PutBlock(n, block));
+        model.exportSeam = 2;
+        model.displaySeam = 1;
+
+        CompositeModel& composites = theCompositeModel();
+        composites.powers = {2.0};
+        composites.minCutoffs = {0.0};
+        composites.maxCutoffs = {0.0};
+        Composite inCap(c.loadedCount, c.calculatedCount);
+        inCap.name = "DH";
+        inCap.z = 1.0;
+        inCap.seamTag = 2;
+        composites.composites = {inCap};
+        composites.compositeCount = 1;
+        composites.estimationFilter.seamTags = {1, 2, 0};
+
+        ResourceReport& report = theResourceReport();
+        report = ResourceReport{};
+        report.settingsConfirmed = 1;
+        report.loadedSelected = {1};
+        report.loadedMinCutoffs = {0.0};
+        report.loadedMaxCutoffs = {0.0};
+        report.maxColumn = 1;
+        report.maxRow = 1;
+
+        prompts.path = dir.filePath(QStringLiteral("blocks.csv")).toStdString();
+        prompts.reportPath = dir.filePath(QStringLiteral("report.txt")).toStdString();
+    }
+    void TearDown() override { saved.Restore(); }
+
+    // "Define Seams" as the user answers it; the message it shows after.
+    QStringList DefineSeams(const std::function<void(CSeamDefineDialog&)>& user)
+    {
+        std::optional<ModalAnswerer> told;
+        doc.m_runSeamDialog = [&](CSeamDefineDialog& dialog) {
+            user(dialog);
+            told.emplace();
+            return true;
+        };
+        doc.OnSeamDialog();
+        QApplication::processEvents();
+        return told ? told->messages : QStringList{};
+    }
+
+    Holders Read()
+    {
+        Holders h;
+        const SeamSet& seams = theSeamSet();
+        h.seams = seams.Names();
+        BlockModel& model = theBlockModel();
+        const CompositeModel& c = theCompositeModel();
+        Block block(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+        EXPECT_TRUE(model.GetBlock(0, block, false, false, false, false, 0));
+        model.ComputeSurfaceFractions(block, -1, -1, -1);
+        for (std::size_t s = 0; s < seams.seams.size(); ++s) {
+            h.au.push_back(block.values.at(s).at(0));
+            h.counts.push_back(block.sampleCounts.at(s).at(0));
+            h.fractions.push_back(std::lround(block.seamFraction.at(s) * 100.0f));
+        }
+        prompts.tableRows.clear();
+        doc.OnViewBlocks();
+        h.exportChoice = prompts.shownBlockPages.seamChoice;
+        std::vector<std::string> columns;
+        std::vector<long> types;
+        std::vector<double> defaults;
+        model.GetExportColumns(columns, types, defaults);
+        const auto au = std::find(columns.begin(), columns.end(), "Au");
+        if (!prompts.tableRows.empty() && au != columns.end())
+            h.exportedAu = std::lround(
+                std::stod(prompts.tableRows.front().at(static_cast<std::size_t>(au - columns.begin()))) * 1000.0);
+        h.displaySeam = model.displaySeam;
+        h.priorities = seams.priorities;
+        h.compositeSeam = c.composites.at(0).seamTag;
+        h.estimationSeamTags = c.estimationFilter.seamTags;
+        for (const Tag& tag : theCompositeTags().m_aTags)
+            if (tag.m_nKind == Tag::kSeam)
+                h.tags.push_back(tag.m_strName + ":" + std::to_string(tag.m_nReserved1));
+        doc.OnResourceReport();
+        const ResourceReport& report = theResourceReport();
+        h.reportTonnage = std::lround(report.classTonnage.at(0) * 1000.0);
+        h.reportAu = std::lround(report.classGrades.at(0).at(0) * 1000.0);
+        return h;
+    }
+
+    // The project saved and opened again.
+    void SaveAndOpen()
+    {
+        const QString path = dir.filePath(QStringLiteral("seams.qrd"));
+        QStringList windows;
+        ModalAnswerer unexpected([&windows](QWidget* w) {
+            windows << w->windowTitle();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        });
+        ASSERT_TRUE(doc.OnSaveDocument(path)) << unexpected.messages.join("|").toStdString();
+        CQuarrixDoc reader;
+        ASSERT_TRUE(reader.OnOpenDocument(path)) << unexpected.messages.join("|").toStdString();
+        EXPECT_TRUE(windows.isEmpty()) << windows.join("|").toStdString();
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+
+    ProjectSnapshot saved;
+    QTemporaryDir dir;
+    ScriptedExportPrompts prompts;
+    ScriptedPagePrompts pagePrompts;
+    CQuarrixDoc doc;
+};
+
+} // namespace
+
+TEST_F(SeamFollowersTest, TheProjectAsBuiltHoldsEachSeamsOwnValues)
+{
+    const Holders expected{.seams = {"Outside All Seams", "Body", "Cap"},
+                           .au = {100.0f, 110.0f, 120.0f},
+                           .counts = {5, 6, 7},
+                           .fractions = {40, 40, 20},
+                           .exportChoice = 3,
+                           .exportedAu = 120000,
+                           .displaySeam = 1,
+                           .priorities = {2, 1},
+                           .compositeSeam = 2,
+                           .estimationSeamTags = {1, 2, 0},
+                           .tags = {"Body:1", "Cap:0"},
+                           // Cap's fifth of two blocks of 1000 m3 at 2.5; their Au
+                           // 100, 110 and 120 in two, four and two tenths.
+                           .reportTonnage = 1000000,
+                           .reportAu = 108000};
+    EXPECT_EQ(Read(), expected);
+}
+
+TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
+{
+    // What is left when Body goes: Cap, now the first seam, holds its own
+    // values; the display, which showed Body, shows outside all seams.
+    const Holders bodyGone{.seams = {"Outside All Seams", "Cap"},
+                           .au = {100.0f, 120.0f},
+                           .counts = {5, 7},
+                           .fractions = {80, 20},
+                           .exportChoice = 2,
+                           .exportedAu = 120000,
+                           .displaySeam = 0,
+                           .priorities = {1},
+                           .compositeSeam = 1,
+                           .estimationSeamTags = {1, 0},
+                           .tags = {"Cap:0"},
+                           .reportTonnage = 1000000,
+                           .reportAu = 104000};
+    Holders overwritten = bodyGone;
+    // The new surface lies above the blocks: Cap fills them.
+    overwritten.fractions = {0, 100};
+    overwritten.reportTonnage = 5000000;
+    overwritten.reportAu = 120000;
+    // A new Body, never estimated, after Cap and last in priority; it takes
+    // nothing of the old Body's.
+    const Holders bodyReplaced{.seams = {"Outside All Seams", "Cap", "Body"},
+                               .au = {100.0f, 120.0f, 0.0f},
+                               .counts = {5, 7, -1},
+                               .fractions = {40, 20, 40},
+                               .exportChoice = 2,
+                               .exportedAu = 120000,
+                               .displaySeam = 0,
+                               .priorities = {1, 2},
+                               .compositeSeam = 1,
+                               .estimationSeamTags = {1, 0},
+                               .tags = {"Body:0", "Cap:0"},
+                               .reportTonnage = 1000000,
+                               .reportAu = 64000};
+    const std::string told = "Seams chosen in these settings were removed: Block Display, Estimation Settings.";
+
+    struct Case {
+        const char* road;
+        // Runs the road; the messages it shows.
+        std::function<std::vector<std::string>()> run;
+        const Holders& expected;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"the surface top deleted on the surface page",
+         [&] {
+             auto* page = new COptionsSurfacePage;
+             propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
+             sheet.AddPage(page);
+             sheet.show();
+             page->m_list->setCurrentIndex(1);
+             page->OnSelectionChange();
+             page->OnDelete();
+             EXPECT_TRUE(sheet.pressOk());
+             return std::vector<std::string>{};
+         },
+         bodyGone,
+         {}},
+        {"the surfaces overwritten by a load",
+         [&] { return OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); },
+         overwritten,
+         {"1 Surfaces Loaded\n\nSeams removed, as a surface they lie on was replaced: \"Body\".\n" + told}},
+        {"Body removed in \"Define Seams\"",
+         [&] {
+             std::vector<std::string> shown;
+             for (const QString& m : DefineSeams([](CSeamDefineDialog& d) {
+                      d.OnSelectRow(0);
+                      d.OnRemove();
+                  }))
+                 shown.push_back(m.toStdString());
+             return shown;
+         },
+         bodyGone,
+         {told}},
+        {"Body replaced in \"Define Seams\"",
+         [&] {
+             std::vector<std::string> shown;
+             for (const QString& m : DefineSeams([](CSeamDefineDialog& d) {
+                      d.m_name->setText(QStringLiteral("Body"));
+                      d.m_top->setCurrentIndex(1);
+                      d.m_bottom->setCurrentIndex(0);
+                      d.m_gravity->setText(QStringLiteral("2.5"));
+                      BoxAnswer replace(QMessageBox::Ok);
+                      d.OnAdd();
+                      EXPECT_EQ(replace.text, QStringLiteral("Replace existing seam named Body"));
+                  }))
+                 shown.push_back(m.toStdString());
+             return shown;
+         },
+         bodyReplaced,
+         {told}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        SetUp();
+        EXPECT_EQ(c.run(), c.messages);
+        EXPECT_EQ(Read(), c.expected);
+        SaveAndOpen();
+        EXPECT_EQ(Read(), c.expected) << "after a save and open";
+    }
+}
+
+// No road above renames a seam; a seam renamed keeps every holder by place
+// and takes its tag, with its choices, along.
+TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
+{
+    Holders expected = Read();
+    const std::vector<Seam> before = theSeamSet().seams;
+    theSeamSet().seams[1].name = "Thick";
+    const SeamFollowers followers =
+        FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"}, {"Outside All Seams", "Thick", "Cap"},
+                                            {0, 1, 2}),
+                    before);
+    EXPECT_TRUE(followers.Empty());
+    expected.seams[1] = "Thick";
+    expected.tags = {"Thick:1", "Cap:0"};
+    EXPECT_EQ(Read(), expected);
+}

@@ -64,12 +64,14 @@ void MapProfileDef::SyncWithProject()
     const bool twoD = ps.m_nModelType == 1;
 
     figures.add("Figure Name", true);
-    for (std::size_t i = 0; i < model.fieldNames.size(); ++i) {
+    // The loaded variables follow the composites' fixed columns.
+    for (std::size_t i = CompositeModel::kFixedFields; i < model.fieldNames.size(); ++i) {
         const std::string& name = model.fieldNames[i];
+        const std::size_t v = i - CompositeModel::kFixedFields;
         toAll(name);
-        if (i < ps.m_aShowErrors.size() && ps.m_aShowErrors[i] != 0)
+        if (v < ps.m_aShowErrors.size() && ps.m_aShowErrors[v] != 0)
             blocks.add("Error " + name);
-        if (i < ps.m_aShowSamples.size() && ps.m_aShowSamples[i] != 0)
+        if (v < ps.m_aShowSamples.size() && ps.m_aShowSamples[v] != 0)
             blocks.add("#Samples " + name);
     }
     for (const std::string& name : model.calcNames)

@@ -2,6 +2,7 @@
 #include "exchange/WhittleExportSettings.h"
 
 #include "model/BlockModel.h"
+#include "model/FormulaLetters.h"
 
 #include "project/ArchiveCounts.h"
 #include "project/CProjectSettings.h"
@@ -159,6 +160,59 @@ void WhittleExportSettings::ResetForModel(std::size_t n, std::size_t e)
     exportMinColumn = model.minIndexX;
     exportMinRow = model.minIndexY;
     exportMinBench = model.minIndexZ;
+}
+
+bool WhittleExportSettings::FollowVariables(const ListChange& all)
+{
+    if (variableNames.empty() && useAsCommodity.empty() && recoveryMode.empty())
+        return false;
+    // A new variable's recoveries by envelope: one per envelope, as the
+    // settings hold them.
+    const std::size_t envelopes = envProcessUsesFormula.size();
+    const Rpns one = ConstantFormula(1.0);
+    variableNames = all.NewNames();
+    all.Carry(useAsCommodity, std::int32_t{0});
+    all.Carry(unitPrice, 100.0);
+    all.Carry(fixedRecovery, 1.0);
+    all.Carry(recoveryMode, std::int32_t{0});
+    all.Carry(recoveryFormula, std::string("1#"));
+    all.Carry(recoveryFormulaDisplay, std::string("1  ENTER"));
+    all.Carry(recoveryRpn, one);
+    all.Carry(envRecoveryUsesFormula, std::vector<std::int32_t>(envelopes, 0));
+    all.Carry(envRecovery, std::vector<double>(envelopes, 1.0));
+    all.Carry(envRecoveryFormula, std::vector<std::string>(envelopes, "1#"));
+    all.Carry(envRecoveryFormulaDisplay, std::vector<std::string>(envelopes, "1  ENTER"));
+    all.Carry(envRecoveryRpn, std::vector<Rpns>(envelopes, one));
+    // The year is read into a loaded variable; the first when its own went.
+    const std::int32_t year = all.Follow(yearVariable);
+    yearVariable = year == ListChange::kGone ? 0 : year;
+
+    bool reset = false;
+    const auto follow = [&all, &reset](std::string& text, std::string& display, Rpns& record, const char* byDefault,
+                                       const char* displayByDefault, double value) {
+        const std::string before = text;
+        if (FollowFormula(text, record, all)) {
+            if (display == before)
+                display = text;
+            return;
+        }
+        text = byDefault;
+        display = displayByDefault;
+        record = ConstantFormula(value);
+        reset = true;
+    };
+    for (std::size_t k = 0; k < recoveryFormula.size(); ++k) {
+        follow(recoveryFormula[k], recoveryFormulaDisplay[k], recoveryRpn[k], "1#", "1  ENTER", 1.0);
+        for (std::size_t e = 0; e < envRecoveryFormula[k].size(); ++e)
+            if (e < envRecoveryFormulaDisplay[k].size() && e < envRecoveryRpn[k].size())
+                follow(envRecoveryFormula[k][e], envRecoveryFormulaDisplay[k][e], envRecoveryRpn[k][e], "1#",
+                       "1  ENTER", 1.0);
+    }
+    follow(processFormula, processFormulaDisplay, processRpn, "15#", "15  ENTER  ", 15.0);
+    for (std::size_t e = 0; e < envProcessFormula.size(); ++e)
+        if (e < envProcessFormulaDisplay.size() && e < envProcessRpn.size())
+            follow(envProcessFormula[e], envProcessFormulaDisplay[e], envProcessRpn[e], "15#", "15  ENTER  ", 15.0);
+    return reset;
 }
 
 int WhittleExportSettings::Serialize(platform::CArchive& ar)

@@ -3,6 +3,8 @@
 
 #include "model/Rpns.h"
 
+#include "project/ListChange.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,15 @@ struct WhittleExportSettings {
     // envelopes; the variable names are left to the caller and the export
     // extents become the block model's index extents.
     void ResetForModel(std::size_t variableCount, std::size_t envelopeCount);
+
+    // The variable lists changed in one edit (all: the loaded variables,
+    // then the calculated ones): each variable's commodity settings and
+    // recoveries follow it under its new name, and so does the year's
+    // variable; a new variable is no commodity and recovers all. Formulas
+    // follow their variables too; one that used a variable that went, or
+    // cannot name a renamed one, goes back to its default. Settings that
+    // never held a model stay as they are. True when a formula went back.
+    bool FollowVariables(const ListChange& all);
 
     // The record of the project file; gated items that the loaded version
     // does not carry keep their values, placeholders are read and dropped.

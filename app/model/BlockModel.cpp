@@ -599,10 +599,50 @@ void BlockModel::DeriveBlockParts(Block& block, bool findEnvelope, bool computeS
 
 // ---- field table upkeep ---------------------------------------------------------
 
-void BlockModel::RemoveVariableFields(const std::vector<std::string>& names, int previousLoadedCount)
+void BlockModel::ForgetBlocksOfOtherVariables()
 {
     theProjectSettings().m_bBlocksEstimated = 0;
     gridBlockCount = static_cast<std::int32_t>(BlockCount());
+    if (gridDefined)
+        ClearBlocks();
+}
+
+void BlockModel::FollowVariableFields(const ListChange& loaded, const ListChange& calculated)
+{
+    const auto fixed = static_cast<std::size_t>(kFixedValueFields);
+    const auto take = [](BlockFieldTable& to, const BlockFieldTable& from, std::size_t at, const std::string& name) {
+        if (at < from.size())
+            to.Append(name, from.starts[at], from.widths[at], from.decimals[at]);
+        else
+            to.Append(name, 0, 0, 2);
+    };
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    const std::size_t oldCount = valueFields.size() > fixed ? (valueFields.size() - fixed) / 3 : 0;
+    const std::vector<std::int32_t> from = loaded.Origins();
+    BlockFieldTable values;
+    for (std::size_t i = 0; i < fixed && i < valueFields.size(); ++i)
+        take(values, valueFields, i, valueFields.names[i]);
+    const char* const groups[] = {"", "Error ", "#Samples "};
+    for (std::size_t g = 0; g < 3; ++g)
+        for (std::size_t j = 0; j < from.size(); ++j) {
+            const std::size_t k = from[j] >= 0 ? static_cast<std::size_t>(from[j]) : kNone;
+            const std::size_t at = k < oldCount ? fixed + g * oldCount + k : kNone;
+            take(values, valueFields, at, groups[g] + loaded.NewNames()[j]);
+        }
+    valueFields = std::move(values);
+
+    const std::vector<std::int32_t> calculatedFrom = calculated.Origins();
+    BlockFieldTable fields;
+    for (std::size_t j = 0; j < calculatedFrom.size(); ++j)
+        take(fields, calculatedFields,
+             calculatedFrom[j] >= 0 ? static_cast<std::size_t>(calculatedFrom[j]) : kNone,
+             calculated.NewNames()[j]);
+    calculatedFields = std::move(fields);
+}
+
+void BlockModel::RemoveVariableFields(const std::vector<std::string>& names, int previousLoadedCount)
+{
     const std::size_t fixed = kFixedValueFields;
     auto listed = [&names](const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -625,8 +665,7 @@ void BlockModel::RemoveVariableFields(const std::vector<std::string>& names, int
         valueFields.Append("#Samples " + name, 0, 0, 2);
         ++n;
     }
-    if (gridDefined)
-        ClearBlocks();
+    ForgetBlocksOfOtherVariables();
 }
 
 void BlockModel::AddVariableFields(const std::vector<std::string>& names)

@@ -164,6 +164,13 @@ public:
 
     // ---- field table and exports ----
     void RemoveVariableFields(const std::vector<std::string>& names, int previousLoadedCount);
+    // Blocks stored for other loaded variables cannot be read for these:
+    // no block is estimated any more and the store is emptied.
+    void ForgetBlocksOfOtherVariables();
+    // The variable lists changed in one edit: each variable's value, error,
+    // sample-count and calculated fields follow it, under its new name; a
+    // new variable's fields take the layout of one added.
+    void FollowVariableFields(const ListChange& loaded, const ListChange& calculated);
     void AddVariableFields(const std::vector<std::string>& names);
     int GetExportColumns(std::vector<std::string>& names, std::vector<long>& types,
                          std::vector<double>& defaults) const;

@@ -119,7 +119,7 @@ void CVariableEditDialog::OnAdd()
         CVariableCalculatedDialog dialog(this);
         FormulaNames(dialog);
         const std::string name = runForName(dialog, m_runCalculated);
-        if (name.empty())
+        if (name.empty() || Refused(e.NameRefusal(name, true, e.calcNames.size())))
             return;
         e.calcNames.push_back(name);
         e.formulaTexts.push_back(dialog.m_formulaText);
@@ -131,7 +131,7 @@ void CVariableEditDialog::OnAdd()
     }
     CVariableLoadedDialog dialog(this);
     const std::string name = runForName(dialog, m_runLoaded);
-    if (name.empty())
+    if (name.empty() || Refused(e.NameRefusal(name, false, e.loadedNames.size())))
         return;
     e.loadedNames.push_back(name);
     e.defaults.push_back(dialog.m_default);
@@ -157,7 +157,7 @@ void CVariableEditDialog::OnEdit()
         dialog.m_formulaText = e.formulaTexts[i];
         dialog.m_record = e.formulaRecords[i];
         const std::string name = runForName(dialog, m_runCalculated);
-        if (name.empty())
+        if (name.empty() || Refused(e.NameRefusal(name, true, i)) || Refused(e.RenameInFormulas(e.calcNames[i], name)))
             return;
         e.calcNames[i] = name;
         e.displayFormulas[i] = dialog.m_displayFormula;
@@ -171,7 +171,7 @@ void CVariableEditDialog::OnEdit()
         dialog.m_showErrors = e.showErrors[i];
         dialog.m_showSamples = e.showSamples[i];
         const std::string name = runForName(dialog, m_runLoaded);
-        if (name.empty())
+        if (name.empty() || Refused(e.NameRefusal(name, false, i)) || Refused(e.RenameInFormulas(e.loadedNames[i], name)))
             return;
         e.loadedNames[i] = name;
         e.defaults[i] = dialog.m_default;
@@ -185,6 +185,14 @@ void CVariableEditDialog::OnEdit()
     const QStringList texts = RowTexts(i);
     for (int c = 0; c < texts.size(); ++c)
         row->setText(c, texts[c]);
+}
+
+bool CVariableEditDialog::Refused(const std::string& refusal)
+{
+    if (refusal.empty())
+        return false;
+    ShowPageMessage(this, QString::fromStdString(refusal));
+    return true;
 }
 
 void CVariableEditDialog::OnRemove()
@@ -201,12 +209,12 @@ void CVariableEditDialog::OnRemove()
         return;
     const auto i = static_cast<std::size_t>(m_list->indexOfTopLevelItem(row));
     VariableEdits& e = m_edits;
-    // A variable a remaining formula uses stays.
-    const std::string refusal = e.calculatedMode == 1 ? e.CalculatedRemovalRefusal(i) : e.LoadedRemovalRefusal(i);
-    if (!refusal.empty()) {
-        ShowPageMessage(this, QString::fromStdString(refusal));
+    // A variable a remaining formula uses stays, and so does one the
+    // project's settings use.
+    const bool calculated = e.calculatedMode == 1;
+    if (Refused(calculated ? e.CalculatedRemovalRefusal(i) : e.LoadedRemovalRefusal(i))
+        || Refused(e.SettingsRemovalRefusal(calculated, i)))
         return;
-    }
     if (e.calculatedMode == 1) {
         e.RemoveCalculated(i);
         delete m_list->takeTopLevelItem(static_cast<int>(i));

@@ -36,6 +36,8 @@ public:
     QTreeWidget* m_list = nullptr; // 1336
 
 private:
+    // Shows a refusal; true when there was one.
+    bool Refused(const std::string& refusal);
     QStringList RowTexts(std::size_t i) const;
     void ShowRows();
     // The Formula dialog's names (loaded, then calculated) and skip flags

@@ -218,6 +218,73 @@ bool CompositeModel::UpdateCalculatedVariables(const std::vector<std::string>& n
     return binCleared;
 }
 
+namespace {
+
+// Per-variable values after a fixed prefix follow their variables.
+template <typename T>
+void carryAfter(std::vector<T>& values, std::size_t prefix, const ListChange& change, const T& fill)
+{
+    if (values.size() < prefix)
+        values.resize(prefix, fill);
+    std::vector<T> own(values.begin() + static_cast<std::ptrdiff_t>(prefix), values.end());
+    change.Carry(own, fill);
+    values.resize(prefix);
+    values.insert(values.end(), own.begin(), own.end());
+}
+
+} // namespace
+
+void CompositeModel::FollowVariableLists(const ListChange& loaded, const ListChange& calculated)
+{
+    const auto fixed = static_cast<std::size_t>(kFixedFields);
+    carryAfter(fieldNames, fixed, loaded, std::string());
+    std::copy(loaded.NewNames().begin(), loaded.NewNames().end(), fieldNames.begin() + static_cast<std::ptrdiff_t>(fixed));
+    carryAfter(fieldStarts, fixed, loaded, std::int32_t{0});
+    carryAfter(fieldWidths, fixed, loaded, std::int32_t{0});
+    carryAfter(fieldDecimals, fixed, loaded, std::int32_t{2});
+    loaded.Carry(powers, 1.0);
+    loaded.Carry(maxCutoffs, 100.0);
+    loaded.Carry(minCutoffs, 0.0);
+    loaded.Carry(defaultValues, 0.0);
+    loaded.Carry(missingValues, -1.0);
+    loadedCount = loaded.NewCount();
+
+    calcNames = calculated.NewNames();
+    calculated.Carry(calcStarts, std::int32_t{0});
+    calculated.Carry(calcWidths, std::int32_t{0});
+    calculated.Carry(calcDecimals, std::int32_t{2});
+    calculated.Carry(calcMaxCutoffs, 0.0);
+    calculated.Carry(calcMinCutoffs, 0.0);
+    calculated.Carry(calcDefaultValues, 0.0);
+    calculated.Carry(formulas, std::string());
+    calculated.Carry(displayFormulas, std::string());
+    calculated.Carry(compiledFormulas, Rpns{});
+    calculatedCount = calculated.NewCount();
+
+    // Composites are many: their values move in place, through one scratch
+    // list, and only for a list whose variables moved.
+    const auto carryAll = [this](const ListChange& change, std::vector<float> Composite::*values, float fill) {
+        const std::vector<std::int32_t> origins = change.Origins();
+        bool samePlaces = change.OldCount() == change.NewCount();
+        for (std::size_t j = 0; j < origins.size() && samePlaces; ++j)
+            samePlaces = origins[j] == static_cast<std::int32_t>(j);
+        std::vector<float> scratch;
+        for (Composite& c : composites) {
+            std::vector<float>& own = c.*values;
+            if (samePlaces && own.size() == origins.size())
+                continue;
+            scratch.assign(origins.size(), fill);
+            for (std::size_t j = 0; j < origins.size(); ++j)
+                if (origins[j] >= 0 && static_cast<std::size_t>(origins[j]) < own.size())
+                    scratch[j] = own[static_cast<std::size_t>(origins[j])];
+            own.swap(scratch);
+        }
+    };
+    // Not measured for a new variable, as when one is added.
+    carryAll(loaded, &Composite::values, -1.0f);
+    carryAll(calculated, &Composite::calcValues, 0.0f);
+}
+
 void CompositeModel::GetVariableNames(std::vector<std::string>& names, std::vector<bool>& calculated) const
 {
     names.clear();

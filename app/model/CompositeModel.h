@@ -5,6 +5,7 @@
 #include "model/Rpns.h"
 
 #include "project/CParamsRotation.h"
+#include "project/ListChange.h"
 
 #include "flatfile/GeoUserFlatFile.h"
 
@@ -86,6 +87,13 @@ public:
     // display text and compiled formula from the parallel lists.
     bool UpdateCalculatedVariables(const std::vector<std::string>& names, const std::vector<std::string>& formulaTexts,
                                    const std::vector<std::string>& displayTexts, const std::vector<Rpns>& compiled);
+
+    // The variable lists changed in one edit: every definition (names,
+    // column layouts, powers, cutoffs, defaults, formulas) and every
+    // composite's values follow their own variable; a new variable starts
+    // from the values of one added. What each new one holds beyond that
+    // (its default and missing value, its formula) is the caller's.
+    void FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
 
     // All variable names, loaded first (flag false), then calculated (flag true).
     void GetVariableNames(std::vector<std::string>& names, std::vector<bool>& calculated) const;

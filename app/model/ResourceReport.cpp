@@ -100,3 +100,24 @@ int ResourceReport::Serialize(platform::CArchive& ar)
     *this = std::move(read);
     return 1;
 }
+
+bool ResourceReport::FollowVariables(const ListChange& loaded, const ListChange& calculated)
+{
+    bool chosenGone = false;
+    for (std::size_t k = 0; k < loadedSelected.size(); ++k)
+        chosenGone = chosenGone || (loadedSelected[k] == 1 && loaded.Removes(static_cast<std::int32_t>(k)));
+    for (std::size_t k = 0; k < calculatedSelected.size(); ++k)
+        chosenGone = chosenGone || (calculatedSelected[k] == 1 && calculated.Removes(static_cast<std::int32_t>(k)));
+    loaded.Carry(loadedSelected, std::int32_t{0});
+    loaded.Carry(loadedMinCutoffs, 0.0);
+    loaded.Carry(loadedMaxCutoffs, 0.0);
+    calculated.Carry(calculatedSelected, std::int32_t{0});
+    calculated.Carry(calculatedMinCutoffs, 0.0);
+    calculated.Carry(calculatedMaxCutoffs, 0.0);
+    for (std::vector<double>& grades : classGrades)
+        loaded.Carry(grades, 0.0);
+    for (std::vector<std::vector<double>>& bench : benchGrades)
+        for (std::vector<double>& grades : bench)
+            loaded.Carry(grades, 0.0);
+    return chosenGone;
+}

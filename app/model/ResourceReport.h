@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/ListChange.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +31,11 @@ public:
     // the project settings. A damaged record raises the archive's error and
     // leaves the settings as they were.
     int Serialize(platform::CArchive& ar);
+
+    // The variable lists changed in one edit: each variable's choice, its
+    // cutoffs and its grade totals follow it; a new variable is not chosen.
+    // True when a variable the report was set to list went.
+    bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
 
     // Sizes the settings and accumulators to the current variables, classes
     // and benches, keeping what they hold. Returns 1.

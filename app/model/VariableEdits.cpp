@@ -5,8 +5,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/FormulaLetters.h"
-
-#include "objects/FigureSet.h"
+#include "model/VariableListFollowers.h"
 
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
@@ -15,6 +14,7 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -32,19 +32,19 @@ void eraseAt(std::vector<T>& list, std::size_t i)
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void renameIn(std::vector<std::string>& names, const std::string& from, const std::string& to)
+bool sameInAnyCase(const std::string& a, const std::string& b)
 {
-    std::replace(names.begin(), names.end(), from, to);
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                  return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+              });
 }
 
-// Every colour-table bin that colours by the variable follows its new name.
-void renameBins(const std::string& from, const std::string& to)
+// A formula's record holds the text of an expression as typed.
+void setRecordText(Rpns& record, const std::string& text)
 {
-    CColorTable& table = theColorTable();
-    for (int t = 0; t < CColorTable::kTables; ++t)
-        for (int b = 0; b < CColorTable::kBinsPerTable; ++b)
-            if (table.Bin(t, b).GetVariableName() == from)
-                table.Bin(t, b).SetVariableName(to);
+    std::memset(record.text, 0, sizeof record.text);
+    std::memcpy(record.text, text.data(), std::min(text.size(), kMaxFormulaText));
 }
 
 std::string usedByMessage(const std::string& name, const std::string& user)
@@ -87,16 +87,98 @@ VariableEdits VariableEdits::FromProject()
         e.calcOrigins.push_back(static_cast<std::int32_t>(m));
     }
     e.originalCalcNames = e.calcNames;
+    // Only a choice the project uses holds its variable.
+    e.sgVariable = ps.m_bVariableSG != 0 ? ps.m_nSGVariable : -1;
+    e.recoveryVariable = ps.m_nRecoveryMode == 2 ? ps.m_nRecoveryVariable : -1;
+    e.thicknessVariable = ps.m_nModelType == 1 ? ps.m_nThicknessVariable : -1;
     return e;
 }
 
-std::vector<std::string> VariableEdits::KeptLoadedNames() const
+ListChange VariableEdits::LoadedChange() const
 {
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < loadedNames.size(); ++i)
-        if (valueAt(editStates, i, std::int32_t{kUnchanged}) != kRemoved)
-            kept.push_back(loadedNames[i]);
-    return kept;
+    std::vector<std::string> after;
+    std::vector<std::int32_t> origins;
+    for (std::size_t i = 0; i < loadedNames.size(); ++i) {
+        const std::int32_t state = valueAt(editStates, i, std::int32_t{kUnchanged});
+        if (state == kRemoved)
+            continue;
+        after.push_back(loadedNames[i]);
+        origins.push_back(i < originalLoadedNames.size() && state != kAdded ? static_cast<std::int32_t>(i) : -1);
+    }
+    return ListChange::FromOrigins(originalLoadedNames, after, origins);
+}
+
+ListChange VariableEdits::CalculatedChange() const
+{
+    return ListChange::FromOrigins(originalCalcNames, calcNames, calcOrigins);
+}
+
+std::string VariableEdits::NameRefusal(const std::string& name, bool calculated, std::size_t i) const
+{
+    bool taken = false;
+    for (std::size_t j = 0; j < loadedNames.size() && !taken; ++j)
+        taken = (calculated || j != i) && valueAt(editStates, j, std::int32_t{kUnchanged}) != kRemoved
+                && sameInAnyCase(loadedNames[j], name);
+    for (std::size_t m = 0; m < calcNames.size() && !taken; ++m)
+        taken = (!calculated || m != i) && sameInAnyCase(calcNames[m], name);
+    if (!taken)
+        return {};
+    return "The name \"" + name + "\" is already used by another variable.\nPlease enter another name.";
+}
+
+std::string VariableEdits::RenameInFormulas(const std::string& from, const std::string& to)
+{
+    if (from == to)
+        return {};
+    const std::vector<std::pair<std::string, std::string>> renames{{from, to}};
+    std::vector<std::string> renamed(calcNames.size());
+    for (std::size_t m = 0; m < calcNames.size(); ++m) {
+        const std::string& text = formulaTexts[m];
+        if (!IsExpressionFormula(text) || !ExpressionNames(text, from))
+            continue;
+        if (!IsExpressionName(to))
+            return "The variable \"" + from + "\" is named by the formula of \"" + calcNames[m]
+                   + "\", which can name a variable only by letters, digits and underscores.\n"
+                     "Choose such a name, or edit that formula first.";
+        renamed[m] = RenameInExpression(text, renames);
+        if (renamed[m].size() > kMaxFormulaText)
+            return "The variable \"" + from + "\" is named by the formula of \"" + calcNames[m]
+                   + "\", which would be too long with the new name.\nChoose a shorter name, or edit that formula first.";
+    }
+    for (std::size_t m = 0; m < calcNames.size(); ++m) {
+        if (renamed[m].empty())
+            continue;
+        if (displayFormulas[m] == formulaTexts[m])
+            displayFormulas[m] = renamed[m];
+        formulaTexts[m] = renamed[m];
+        setRecordText(formulaRecords[m], renamed[m]);
+    }
+    return {};
+}
+
+std::string VariableEdits::SettingsRemovalRefusal(bool calculated, std::size_t i) const
+{
+    // The variable's place in the value order as filled; a variable added
+    // since holds no setting.
+    std::int32_t position = -1;
+    if (!calculated && i < originalLoadedNames.size() && valueAt(editStates, i, std::int32_t{kUnchanged}) != kAdded)
+        position = static_cast<std::int32_t>(i);
+    const std::int32_t origin = valueAt(calcOrigins, i, std::int32_t{-1});
+    if (calculated && origin >= 0)
+        position = static_cast<std::int32_t>(originalLoadedNames.size()) + origin;
+    if (position < 0)
+        return {};
+    const auto refusal = [](const char* what) {
+        return std::string("That variable has ") + what + " dependent upon it.\nPlease edit " + what
+               + " before deleting";
+    };
+    if (position == sgVariable)
+        return refusal("Specific Gravity");
+    if (position == recoveryVariable)
+        return refusal("Recovery");
+    if (position == thicknessVariable)
+        return refusal("Thickness");
+    return {};
 }
 
 std::string VariableEdits::UserOf(std::size_t position, const std::string& name, std::size_t skipCalculated) const
@@ -113,7 +195,10 @@ std::string VariableEdits::LoadedRemovalRefusal(std::size_t i) const
     // letter and the name they had when the dialog opened.
     if (i >= originalLoadedNames.size() || valueAt(editStates, i, std::int32_t{kUnchanged}) == kAdded)
         return {};
-    const std::string user = UserOf(i, originalLoadedNames[i], calcNames.size());
+    // A variable renamed in the dialog is named by its new name there.
+    std::string user = UserOf(i, originalLoadedNames[i], calcNames.size());
+    if (user.empty() && i < loadedNames.size())
+        user = UserOf(i, loadedNames[i], calcNames.size());
     return user.empty() ? std::string() : usedByMessage(loadedNames[i], user);
 }
 
@@ -166,128 +251,109 @@ void RecomputeCalculatedDefaults()
     }
 }
 
-void ApplyCalculatedVariables(const VariableEdits& edits)
+namespace {
+
+void tellCleared(const VariablePrompts& prompts, const ClearedChoices& cleared)
+{
+    if (!cleared.Empty() && prompts.tell)
+        prompts.tell(ClearedVariableChoicesText(cleared));
+}
+
+std::vector<std::string> loadedNamesOf(const CompositeModel& c)
+{
+    const auto fixed = static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.fieldNames.size(), CompositeModel::kFixedFields));
+    return std::vector<std::string>(c.fieldNames.begin() + fixed, c.fieldNames.end());
+}
+
+} // namespace
+
+void ApplyCalculatedVariables(const VariableEdits& edits, const VariablePrompts& prompts)
 {
     CompositeModel& c = theCompositeModel();
-    BlockModel& blocks = theBlockModel();
-    FigureSet& figures = theFigureSet();
-    // A renamed variable keeps its place (and so its letter) everywhere.
-    for (std::size_t m = 0; m < edits.calcNames.size(); ++m) {
-        const std::int32_t origin = valueAt(edits.calcOrigins, m, std::int32_t{-1});
-        if (origin < 0)
-            continue;
-        const std::string& from = edits.originalCalcNames[static_cast<std::size_t>(origin)];
-        const std::string& to = edits.calcNames[m];
-        if (from == to)
-            continue;
-        renameIn(c.calcNames, from, to);
-        renameIn(blocks.calculatedFields.names, from, to);
-        renameIn(figures.calculatedColumns.names, from, to);
-        renameBins(from, to);
-    }
-    c.UpdateCalculatedVariables(edits.calcNames, edits.formulaTexts, edits.displayFormulas, edits.formulaRecords);
-    blocks.AddVariableFields(edits.calcNames);
-    figures.UpdateCalculatedVariables(edits.calcNames);
-    // The composites keep their calculated values by position.
+    const ClearedChoices cleared =
+        FollowVariableLists(ListChange::Unchanged(loadedNamesOf(c)), edits.CalculatedChange());
+    // The formulas as the dialog left them: each names the variables it
+    // named, its letters moved and its names renamed there.
+    c.formulas = edits.formulaTexts;
+    c.displayFormulas = edits.displayFormulas;
+    c.compiledFormulas = edits.formulaRecords;
     if (!c.composites.empty())
         c.ProcessComposites();
     RecomputeCalculatedDefaults();
     reportScriptErrors = false;
+    tellCleared(prompts, cleared);
 }
 
 bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& prompts)
 {
     CompositeModel& c = theCompositeModel();
     BlockModel& blocks = theBlockModel();
-    FigureSet& figures = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
-    const std::size_t original = edits.originalLoadedNames.size();
+    const ListChange loaded = edits.LoadedChange();
+    const ListChange calculated = ListChange::Unchanged(c.calcNames);
 
-    // The names the definitions hold once the renames are made, and those
-    // OK keeps: any other list, even of the same length, is a change.
-    std::vector<std::string> renamed = edits.originalLoadedNames;
-    for (std::size_t i = 0; i < original; ++i)
-        if (edits.editStates[i] == VariableEdits::kEdited)
-            renamed[i] = edits.loadedNames[i];
-    const std::vector<std::string> kept = edits.KeptLoadedNames();
-    const bool changed = kept != renamed;
+    // Renames alone keep every variable in its place, and the stored
+    // blocks with them; any other change moves the values blocks store.
+    bool changed = loaded.NewCount() != loaded.OldCount();
+    for (std::int32_t k = 0; k < loaded.OldCount() && !changed; ++k)
+        changed = loaded.Follow(k) != k;
+    const auto kept = static_cast<std::int64_t>(loaded.NewCount());
 
-    if (changed && !BlockModel::FitsBlockStore(blocks.seamEntryCount, static_cast<std::int64_t>(kept.size()))) {
+    if (changed && !BlockModel::FitsBlockStore(blocks.seamEntryCount, kept)) {
         if (prompts.tell)
             prompts.tell(platform::formatClassic(
                 "A block of %d seam entries holds at most %d loaded variables: %d cannot be stored.",
                 static_cast<int>(blocks.seamEntryCount),
                 static_cast<int>(BlockModel::kMaxValuePairs / std::max<std::int32_t>(1, blocks.seamEntryCount)),
-                static_cast<int>(kept.size())));
+                static_cast<int>(kept)));
         return false;
     }
     const bool clearBlocks = changed && blocks.gridDefined != 0 && blocks.storedBlockCount > 0;
     if (clearBlocks && !(prompts.confirmClear && prompts.confirmClear()))
         return false;
-
-    // Renames of variables that were there before.
-    for (std::size_t i = 0; i < original; ++i) {
-        if (edits.editStates[i] != VariableEdits::kEdited || edits.loadedNames[i] == edits.originalLoadedNames[i])
-            continue;
-        const std::string& from = edits.originalLoadedNames[i];
-        const std::string& to = edits.loadedNames[i];
-        renameBins(from, to);
-        renameIn(c.fieldNames, from, to);
-        const std::size_t column = FigureSet::kReserveFixedFields + i;
-        if (column < figures.reserveColumns.names.size() && figures.reserveColumns.names[column] == from)
-            figures.reserveColumns.names[column] = to;
-        renameIn(blocks.valueFields.names, from, to);
-        renameIn(blocks.valueFields.names, "Error " + from, "Error " + to);
-        renameIn(blocks.valueFields.names, "#Samples " + from, "#Samples " + to);
-    }
-
-    if (clearBlocks) {
+    if (clearBlocks)
         GetRedrawRequests().FlushBlockBins();
-        blocks.ClearBlocks();
-    }
 
-    // The lists of the variables kept.
+    const ClearedChoices cleared = FollowVariableLists(loaded, calculated);
+
+    // What each variable kept or added holds, as the dialog left it.
     c.defaultValues.clear();
     c.missingValues.clear();
     ps.m_aShowErrors.clear();
     ps.m_aShowSamples.clear();
-    std::vector<int> positions;
-    int next = 0;
     for (std::size_t i = 0; i < edits.loadedNames.size(); ++i) {
-        const bool removed = edits.editStates[i] == VariableEdits::kRemoved;
-        if (i < original)
-            positions.push_back(removed ? -1 : next);
-        if (removed)
+        if (edits.editStates[i] == VariableEdits::kRemoved)
             continue;
-        ++next;
         c.defaultValues.push_back(edits.defaults[i]);
         c.missingValues.push_back(edits.missing[i]);
         ps.m_aShowErrors.push_back(edits.showErrors[i]);
         ps.m_aShowSamples.push_back(edits.showSamples[i]);
     }
-
-    bool reprocess = clearBlocks;
-    if (changed) {
-        const int previous = c.loadedCount;
-        reprocess = c.UpdateLoadedVariables(kept) || reprocess;
-        blocks.RemoveVariableFields(kept, previous);
-        figures.UpdateLoadedAssays(kept);
-        // The calculated variables follow the loaded ones in the value
-        // order: legacy letters move with their variables.
-        for (std::size_t m = 0; m < c.calcNames.size(); ++m)
-            positions.push_back(next + static_cast<int>(m));
-        for (std::size_t m = 0; m < c.compiledFormulas.size(); ++m) {
-            if (m >= c.formulas.size() || !IsLegacyFormula(c.formulas[m]))
-                continue;
+    // Expressions were renamed in the dialog; legacy letters move with
+    // their variables now (the calculated ones follow the loaded ones in
+    // the value order).
+    const ListChange all = ListChange::Joined(loaded, calculated);
+    std::vector<int> positions;
+    for (std::int32_t k = 0; k < all.OldCount(); ++k)
+        positions.push_back(all.Follow(k));
+    for (std::size_t m = 0; m < c.calcNames.size() && m < edits.formulaTexts.size(); ++m) {
+        if (IsLegacyFormula(c.formulas[m])) {
             RemapLetters(c.formulas[m], positions);
             RemapLetters(c.compiledFormulas[m].text, Rpns::kTextSize, positions);
+        } else if (edits.formulaTexts[m] != c.formulas[m]) {
+            c.formulas[m] = edits.formulaTexts[m];
+            c.displayFormulas[m] = edits.displayFormulas[m];
+            std::memcpy(c.compiledFormulas[m].text, edits.formulaRecords[m].text, Rpns::kTextSize);
         }
     }
-    if (reprocess) {
+
+    if (changed) {
+        blocks.ForgetBlocksOfOtherVariables();
         c.ProcessComposites();
         blocks.ProcessBlocks();
     }
     RecomputeCalculatedDefaults();
     reportScriptErrors = false;
+    tellCleared(prompts, cleared);
     return true;
 }

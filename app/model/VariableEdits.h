@@ -3,6 +3,8 @@
 
 #include "model/Rpns.h"
 
+#include "project/ListChange.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,8 +37,31 @@ struct VariableEdits {
     std::vector<std::int32_t> calcOrigins;
     std::vector<std::string> originalCalcNames; // as filled, by position
 
-    // The loaded variables OK keeps, in order.
-    std::vector<std::string> KeptLoadedNames() const;
+    // The variables the project uses as its specific gravity, recovery and
+    // thickness (by place in the value order as filled, loaded first), -1
+    // where it uses none.
+    std::int32_t sgVariable = -1;
+    std::int32_t recoveryVariable = -1;
+    std::int32_t thicknessVariable = -1;
+
+    // How OK changes each list: old place to new, old name to new, an added
+    // variable new (even under a name that went).
+    ListChange LoadedChange() const;
+    ListChange CalculatedChange() const;
+
+    // Why loaded (or calculated) variable i cannot be called name: another
+    // variable is, in any case (formulas name variables in any case). An i
+    // past the list is a variable being added. Empty when it can.
+    std::string NameRefusal(const std::string& name, bool calculated, std::size_t i) const;
+    // A variable is renamed: the expressions that name it follow. When one
+    // cannot (the new name is no run of letters, digits and underscores, or
+    // the formula would grow too long), nothing changes and the message
+    // names that formula.
+    std::string RenameInFormulas(const std::string& from, const std::string& to);
+    // Why loaded (or calculated) variable i cannot go: the project uses it
+    // as its specific gravity, recovery or thickness. Empty when it can.
+    std::string SettingsRemovalRefusal(bool calculated, std::size_t i) const;
+
     // The calculated variable whose formula uses the variable at this
     // position of the value order, called name; empty when none does.
     std::string UserOf(std::size_t position, const std::string& name, std::size_t skipCalculated) const;
@@ -56,15 +81,15 @@ struct VariablePrompts {
 };
 
 // "Define C&alculated Variables" on OK: the calculated variables become the
-// edits' ones (renamed ones keep their place) in the composite model, the
-// block model and the figure set; calculated defaults recomputed.
-void ApplyCalculatedVariables(const VariableEdits& edits);
+// edits' ones, and everything that holds one follows it (renamed ones keep
+// their place); calculated defaults recomputed. A choice of a variable that
+// went is told.
+void ApplyCalculatedVariables(const VariableEdits& edits, const VariablePrompts& prompts = {});
 // "Define &Loaded Assays..." on OK. A block of the new variables that the
 // store cannot hold is refused, and a change that clears stored blocks is
 // asked first; both leave everything as it was (false). Otherwise renames,
-// removals and additions reach the composites, the block model, the colour
-// tables, the figure set and the project settings; legacy formulas keep
-// naming the same variables.
+// removals and additions reach everything that holds a variable (a choice
+// of one that went is told); formulas keep naming the same variables.
 bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& prompts);
 // Each calculated variable's default from the loaded defaults and the
 // calculated defaults before it.

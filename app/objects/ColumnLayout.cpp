@@ -5,6 +5,8 @@
 
 #include "platform/CArchive.h"
 
+#include <utility>
+
 ColumnLayout::ColumnLayout(const std::vector<std::string>& fieldNames, std::int32_t start, std::int32_t width,
                            std::int32_t decimal)
     : names(fieldNames), starts(fieldNames.size(), start), widths(fieldNames.size(), width),
@@ -18,6 +20,24 @@ void ColumnLayout::Resize(std::size_t n, std::int32_t start, std::int32_t width,
     starts.resize(n, start);
     widths.resize(n, width);
     decimals.resize(n, decimal);
+}
+
+void ColumnLayout::FollowAfter(std::size_t prefix, const ListChange& change, std::int32_t decimal)
+{
+    if (size() < prefix)
+        Resize(prefix);
+    ColumnLayout followed = *this;
+    followed.Resize(prefix);
+    const std::vector<std::int32_t> origins = change.Origins();
+    for (std::size_t j = 0; j < origins.size(); ++j) {
+        followed.names.push_back(change.NewNames()[j]);
+        const std::size_t at = prefix + static_cast<std::size_t>(origins[j]);
+        const bool kept = origins[j] != ListChange::kGone && at < size();
+        followed.starts.push_back(kept ? starts[at] : 0);
+        followed.widths.push_back(kept ? widths[at] : 0);
+        followed.decimals.push_back(kept ? decimals[at] : decimal);
+    }
+    *this = std::move(followed);
 }
 
 void ColumnLayout::SerializeEntry(platform::CArchive& ar, std::size_t i, Order order)

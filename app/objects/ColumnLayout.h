@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/ListChange.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +35,11 @@ struct ColumnLayout {
     void Resize(std::size_t n, std::int32_t start = 0, std::int32_t width = 0, std::int32_t decimal = 0);
 
     bool operator==(const ColumnLayout&) const = default;
+
+    // A list of variables whose fields follow the first prefix entries
+    // changed in one edit: each field follows its variable under its new
+    // name; a new variable's field gets width and start 0 and these decimals.
+    void FollowAfter(std::size_t prefix, const ListChange& change, std::int32_t decimal = 2);
 
     // The stored orders of one entry: width, position, decimals, name; or
     // the name first. Reading refuses (platform::CArchiveException) an entry

@@ -96,6 +96,24 @@ void ConeSet::NameReserveColumns()
     }
 }
 
+void ConeSet::FollowVariables(const ListChange& loaded, const ListChange& calculated)
+{
+    reserveColumns.FollowAfter(reserveNames().size(), loaded);
+    calculatedColumns.FollowAfter(0, calculated);
+    const auto follow = [&](FigureCone& cone) {
+        loaded.Carry(cone.loadedGrades, 0.0);
+        calculated.Carry(cone.calculatedGrades, 0.0);
+        for (std::vector<Figure>* figures : {&cone.levels, &cone.crests, &cone.toes})
+            for (Figure& f : *figures) {
+                loaded.Carry(f.grades, -1.0);
+                calculated.Carry(f.calculatedValues, 0.0);
+            }
+    };
+    for (FigureCone& cone : cones)
+        follow(cone);
+    follow(templateCone);
+}
+
 std::int32_t ConeSet::VariableDecimals(bool calculated, std::size_t i)
 {
     const CompositeModel& composites = theCompositeModel();

@@ -29,6 +29,11 @@ public:
     void FitVariableColumns();
     // "Name", the four totals, then the loaded variables' names.
     void NameReserveColumns();
+    // The variable lists changed in one edit: each variable's fields and
+    // every cone's grades (its own and its levels', crests' and toes') follow
+    // it, under its new name; a new variable's as a new field and not
+    // measured.
+    void FollowVariables(const ListChange& loaded, const ListChange& calculated);
 
     // The collection's record of the project file. Reading names each
     // level's scene segment; a damaged record raises the archive's error and

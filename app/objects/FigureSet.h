@@ -92,6 +92,10 @@ public:
     // are appended (grades -1.0, calculated values and cutoffs 0.0).
     void UpdateLoadedAssays(const std::vector<std::string>& names);
     void UpdateCalculatedVariables(const std::vector<std::string>& names);
+    // The variable lists changed in one edit: each variable's columns,
+    // cutoffs, default grade and every figure's grade and calculated value
+    // follow it, under its new name; a new variable's as one appended.
+    void FollowVariables(const ListChange& loaded, const ListChange& calculated);
 
     // The collection's record of the project file. Reading draws and colours
     // the figures and drops blend names of figures that are gone; a damaged

@@ -86,3 +86,19 @@ void FigureSet::UpdateCalculatedVariables(const std::vector<std::string>& names)
             f.calculatedValues.resize(calculatedColumns.size(), 0.0);
     }
 }
+
+void FigureSet::FollowVariables(const ListChange& loaded, const ListChange& calculated)
+{
+    reserveColumns.FollowAfter(kReserveFixedFields, loaded);
+    loaded.Carry(highCutoffs, 0.0f);
+    loaded.Carry(lowCutoffs, 0.0f);
+    loaded.Carry(defaultGrades, 0.0f);
+    calculatedColumns.FollowAfter(0, calculated);
+    calculated.Carry(calculatedHighCutoffs, 0.0f);
+    calculated.Carry(calculatedLowCutoffs, 0.0f);
+    for (Figure& f : figures) {
+        // Not measured yet.
+        loaded.Carry(f.grades, -1.0);
+        calculated.Carry(f.calculatedValues, 0.0);
+    }
+}

@@ -47,6 +47,16 @@ bool sameName(const ColorBin& bin, const std::string& name)
     return i == length && i == name.size();
 }
 
+// A bin whose variable went: no variable, limits or colour; its
+// visibility stays.
+void emptyBin(ColorBin& bin)
+{
+    std::memset(bin.m_szVariable, 0, sizeof bin.m_szVariable);
+    bin.m_strDescription = " ";
+    bin.m_dLow = bin.m_dHigh = 0.0;
+    bin.m_red = bin.m_green = bin.m_blue = 0;
+}
+
 struct NameLists {
     std::int32_t loaded = 0;
     const std::vector<std::string>* fields = &emptyNames();
@@ -166,11 +176,41 @@ bool CColorTable::ClearVariableBins(const std::string& name)
     for (ColorBin& bin : m_bins) {
         if (!bin.IsInUse() || !sameName(bin, name))
             continue;
-        std::memset(bin.m_szVariable, 0, sizeof bin.m_szVariable);
-        bin.m_strDescription = " ";
-        bin.m_dLow = bin.m_dHigh = 0.0;
-        bin.m_red = bin.m_green = bin.m_blue = 0;
+        emptyBin(bin);
         cleared = true;
+    }
+    return cleared;
+}
+
+bool CColorTable::FollowVariables(const ListChange& loaded, const ListChange& calculated)
+{
+    bool cleared = false;
+    for (ColorBin& bin : m_bins) {
+        if (!bin.IsInUse())
+            continue;
+        // The bin's variable by its old name, loaded ones first as bins are
+        // looked up; a name neither list held stays as it is.
+        const ListChange* list = nullptr;
+        std::string old;
+        for (const ListChange* change : {&loaded, &calculated}) {
+            for (const std::string& name : change->OldNames())
+                if (sameName(bin, name)) {
+                    list = change;
+                    old = name;
+                    break;
+                }
+            if (list)
+                break;
+        }
+        if (!list)
+            continue;
+        const std::string now = list->FollowName(old);
+        if (now.empty()) {
+            emptyBin(bin);
+            cleared = true;
+        } else if (now != old) {
+            bin.SetVariableName(now);
+        }
     }
     return cleared;
 }

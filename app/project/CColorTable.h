@@ -2,6 +2,7 @@
 #pragma once
 
 #include "project/ColorBin.h"
+#include "project/ListChange.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,11 @@ public:
     // emptied (name, limits, colour; the description becomes " "), its
     // visibility stays. True when a bin was cleared.
     bool ClearVariableBins(const std::string& name);
+    // The variable lists changed in one edit: every bin follows its
+    // variable under its new name, renames taken at once (a swap stays a
+    // swap), and a bin whose variable went is emptied as above. True when
+    // a bin was emptied.
+    bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
 
     // Bin n (0..24) of table t (0..9).
     ColorBin& Bin(int table, int n) { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }

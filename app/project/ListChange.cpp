@@ -46,6 +46,20 @@ ListChange ListChange::FromOrigins(const std::vector<std::string>& before, const
     return change;
 }
 
+ListChange ListChange::Joined(const ListChange& first, const ListChange& second)
+{
+    ListChange change;
+    change.m_before = first.m_before;
+    change.m_before.insert(change.m_before.end(), second.m_before.begin(), second.m_before.end());
+    change.m_after = first.m_after;
+    change.m_after.insert(change.m_after.end(), second.m_after.begin(), second.m_after.end());
+    change.m_moved = first.m_moved;
+    const auto shift = static_cast<std::int32_t>(first.m_after.size());
+    for (const std::int32_t place : second.m_moved)
+        change.m_moved.push_back(place == kGone ? kGone : place + shift);
+    return change;
+}
+
 bool ListChange::Changes() const
 {
     if (m_before.size() != m_after.size())
@@ -77,6 +91,15 @@ std::string ListChange::FollowName(const std::string& name) const
         return name;
     const std::int32_t place = m_moved[static_cast<std::size_t>(it - m_before.begin())];
     return place == kGone ? std::string() : m_after[static_cast<std::size_t>(place)];
+}
+
+std::vector<std::int32_t> ListChange::Origins() const
+{
+    std::vector<std::int32_t> origins(m_after.size(), kGone);
+    for (std::size_t k = 0; k < m_moved.size(); ++k)
+        if (m_moved[k] != kGone)
+            origins[static_cast<std::size_t>(m_moved[k])] = static_cast<std::int32_t>(k);
+    return origins;
 }
 
 std::vector<std::string> ListChange::RemovedNames() const

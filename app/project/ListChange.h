@@ -29,6 +29,10 @@ public:
     // the items past it new.
     static ListChange FromOrigins(const std::vector<std::string>& before, const std::vector<std::string>& after,
                                   const std::vector<std::int32_t>& origins);
+    // Two lists held one after the other as one (the loaded variables, then
+    // the calculated ones, in the order of values): first's items keep
+    // their places, second's follow them on both sides.
+    static ListChange Joined(const ListChange& first, const ListChange& second);
 
     std::int32_t OldCount() const { return static_cast<std::int32_t>(m_before.size()); }
     std::int32_t NewCount() const { return static_cast<std::int32_t>(m_after.size()); }
@@ -45,6 +49,9 @@ public:
     // The name the item called name has now: empty when it went. A name
     // the old list does not hold names no item of it and stays as it is.
     std::string FollowName(const std::string& name) const;
+    // Where each item of the new list came from: its old place, or kGone
+    // for one that is new.
+    std::vector<std::int32_t> Origins() const;
     // The items that went, by their old names, in their old order.
     std::vector<std::string> RemovedNames() const;
     // The items that kept their place but not their name: old name, new name.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/ListChange.h"
+
 #include <array>
 #include <cstdint>
 #include <list>
@@ -124,6 +126,12 @@ public:
     // still produced keeps its settings, a new one takes the defaults, the
     // rest are dropped.
     void SyncWithProject();
+    // The variable lists changed in one edit: each variable's entries (its
+    // own, and its "Error " and "#Samples " entries) follow it under its
+    // new name with their settings; the entries of a variable that went are
+    // dropped, so that a new variable of its name starts from the defaults.
+    // True when a dropped entry was plotted.
+    bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
 
     bool operator==(const MapProfileDef&) const = default;
 

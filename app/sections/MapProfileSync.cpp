@@ -9,6 +9,7 @@
 #include "objects/SeamSet.h"
 #include "project/CProjectSettings.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -64,12 +65,14 @@ void MapProfileDef::SyncWithProject()
     const bool twoD = ps.m_nModelType == 1;
 
     figures.add("Figure Name", true);
-    for (std::size_t i = 0; i < model.fieldNames.size(); ++i) {
+    // The loaded variables follow the composites' fixed columns.
+    for (std::size_t i = CompositeModel::kFixedFields; i < model.fieldNames.size(); ++i) {
         const std::string& name = model.fieldNames[i];
+        const std::size_t v = i - CompositeModel::kFixedFields;
         toAll(name);
-        if (i < ps.m_aShowErrors.size() && ps.m_aShowErrors[i] != 0)
+        if (v < ps.m_aShowErrors.size() && ps.m_aShowErrors[v] != 0)
             blocks.add("Error " + name);
-        if (i < ps.m_aShowSamples.size() && ps.m_aShowSamples[i] != 0)
+        if (v < ps.m_aShowSamples.size() && ps.m_aShowSamples[v] != 0)
             blocks.add("#Samples " + name);
     }
     for (const std::string& name : model.calcNames)
@@ -108,6 +111,45 @@ void MapProfileDef::SyncWithProject()
     figureVariables = figures.take();
     coneVariables = cones.take();
     compositeVariables = composites.take();
+}
+
+bool MapProfileDef::FollowVariables(const ListChange& loaded, const ListChange& calculated)
+{
+    // The name an entry has once the variable it names follows: itself when
+    // it names no variable, empty when its variable went.
+    const auto follow = [&](const std::string& name) -> std::string {
+        const auto held = [](const ListChange& change, const std::string& n) {
+            return std::find(change.OldNames().begin(), change.OldNames().end(), n) != change.OldNames().end();
+        };
+        if (held(loaded, name))
+            return loaded.FollowName(name);
+        for (const char* prefix : {"Error ", "#Samples "}) {
+            const std::string p(prefix);
+            if (name.compare(0, p.size(), p) == 0 && held(loaded, name.substr(p.size()))) {
+                const std::string now = loaded.FollowName(name.substr(p.size()));
+                return now.empty() ? now : p + now;
+            }
+        }
+        if (held(calculated, name))
+            return calculated.FollowName(name);
+        return name;
+    };
+    bool plottedGone = false;
+    for (std::vector<MapVariablesDef>* list : {&blockVariables, &figureVariables, &coneVariables, &compositeVariables}) {
+        std::vector<MapVariablesDef> kept;
+        kept.reserve(list->size());
+        for (MapVariablesDef& entry : *list) {
+            const std::string now = follow(entry.name);
+            if (now.empty()) {
+                plottedGone = plottedGone || entry.plot != 0;
+                continue;
+            }
+            entry.name = now;
+            kept.push_back(std::move(entry));
+        }
+        *list = std::move(kept);
+    }
+    return plottedGone;
 }
 
 const MapProfileDef& ReadMapProfile(platform::CArchive& ar)

@@ -52,7 +52,11 @@ void CQuarrixDoc::OnDefineCalculatedVariables()
     dialog.m_edits.calculatedMode = 1;
     if (!runVariables(*this, dialog))
         return;
-    ApplyCalculatedVariables(dialog.m_edits);
+    VariablePrompts prompts;
+    prompts.tell = [this](const std::string& text) {
+        QMessageBox::warning(m_pMessageParent, QStringLiteral("Quarrix"), QString::fromStdString(text));
+    };
+    ApplyCalculatedVariables(dialog.m_edits, prompts);
     emit viewsUpdated();
     SetModifiedFlag(true);
 }

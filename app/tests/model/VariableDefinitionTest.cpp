@@ -292,3 +292,203 @@ TEST_F(VariableDefinitionTest, CalculatedVariablesAddedAndRenamedKeepTheirPlaces
     EXPECT_EQ(theBlockModel().calculatedFields.names, (std::vector<std::string>{"sum", "d", "e", "f"}));
     EXPECT_EQ(c.calcDefaultValues, (std::vector<double>{5.0, 10.0, 3.0, 6.0}));
 }
+
+TEST_F(VariableDefinitionTest, ANameAnotherVariableHasIsRefused)
+{
+    const auto refusal = [](const std::string& name) {
+        return "The name \"" + name + "\" is already used by another variable.\nPlease enter another name.";
+    };
+    const auto rename = [](int row, const std::string& name) {
+        return [row, name](CVariableEditDialog& d) {
+            selectRow(d, row);
+            d.m_runLoaded = [name](CVariableLoadedDialog& v) {
+                v.m_name = name;
+                return true;
+            };
+            d.m_runCalculated = [name](CVariableCalculatedDialog& v) {
+                v.m_name = name;
+                return true;
+            };
+            d.OnEdit();
+        };
+    };
+    const auto add = [](const std::string& name) {
+        return [name](CVariableEditDialog& d) {
+            d.m_runLoaded = [name](CVariableLoadedDialog& v) {
+                v.m_name = name;
+                return true;
+            };
+            d.m_runCalculated = [name](CVariableCalculatedDialog& v) {
+                v.m_name = name;
+                return true;
+            };
+            d.OnAdd();
+        };
+    };
+    const struct {
+        const char* what;
+        bool calculated;
+        std::function<void(CVariableEditDialog&)> edit;
+        std::string message;
+        std::vector<std::string> names; // all, after OK
+    } cases[] = {
+        {"a loaded renamed as the other", false, rename(1, "a"), refusal("a"), {"a", "b", "c", "d", "e"}},
+        {"in another case", false, rename(1, "A"), refusal("A"), {"a", "b", "c", "d", "e"}},
+        {"a loaded renamed as a calculated", false, rename(0, "d"), refusal("d"), {"a", "b", "c", "d", "e"}},
+        {"a loaded added under a name in use", false, add("e"), refusal("e"), {"a", "b", "c", "d", "e"}},
+        {"a calculated renamed as a loaded", true, rename(2, "b"), refusal("b"), {"a", "b", "c", "d", "e"}},
+        {"a calculated added under a name in use", true, add("c"), refusal("c"), {"a", "b", "c", "d", "e"}},
+        {"its own name in another case", false, rename(0, "A"), "", {"A", "b", "c", "d", "e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        define("a#1+", "b#2*", "a#b+");
+        ModalAnswerer answer;
+        Run(c.calculated, [&](CVariableEditDialog& d) {
+            c.edit(d);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_EQ(answer.messages.join("|").toStdString(), c.message);
+        std::vector<std::string> names;
+        std::vector<bool> calculated;
+        theCompositeModel().GetVariableNames(names, calculated);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
+{
+    // a and b swap names through a third; c names both by name.
+    define("a + b * 2", "b#2*", "a#1+");
+    theColorTable().Bin(0, 0).SetVariableName("a");
+    int asked = 0;
+    doc.m_askClearBlocks = [&] {
+        ++asked;
+        return true;
+    };
+    Run(false, [](CVariableEditDialog& d) {
+        for (const auto& [row, name] : std::vector<std::pair<int, std::string>>{{0, "t"}, {1, "a"}, {0, "b"}}) {
+            selectRow(d, row);
+            d.m_runLoaded = [name](CVariableLoadedDialog& v) {
+                v.m_name = name;
+                return true;
+            };
+            d.OnEdit();
+        }
+        EXPECT_EQ(d.m_edits.formulaTexts[0], "b + a * 2");
+        return true;
+    });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(loadedNames(), (std::vector<std::string>{"b", "a"}));
+    const CompositeModel& c = theCompositeModel();
+    EXPECT_EQ(c.defaultValues, (std::vector<double>{2.0, 3.0}));
+    EXPECT_EQ(c.formulas[0], "b + a * 2");
+    EXPECT_STREQ(c.compiledFormulas[0].text, "b + a * 2");
+    EXPECT_EQ(c.formulas[1], "b#2*");
+    EXPECT_EQ(theColorTable().Bin(0, 0).GetVariableName(), "b");
+    EXPECT_EQ(theBlockModel().storedBlockCount, 2);
+    // c = a + 2 b with the variable first called a (default 2), now b.
+    EXPECT_DOUBLE_EQ(c.calcDefaultValues[0], 8.0);
+}
+
+TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
+{
+    const std::string manyB = "b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b";
+    const struct {
+        const char* what;
+        bool calculated;
+        std::string c, d, e;
+        int row;
+        std::string name;
+        std::string message;
+        std::vector<std::string> formulas; // after OK
+    } cases[] = {
+        {"a loaded variable's name", false, "a + B * 2", "b#2*", "a#1+", 1, "Bee", "",
+         {"a + Bee * 2", "b#2*", "a#1+"}},
+        {"a calculated variable's name", true, "a + 1", "b*2", "D * 3 + d", 1, "dd", "",
+         {"a + 1", "b*2", "dd * 3 + dd"}},
+        {"a name no expression can hold", false, "a + b * 2", "b#2*", "a#1+", 1, "b 2",
+         "The variable \"b\" is named by the formula of \"c\", which can name a variable only by letters, digits "
+         "and underscores.\nChoose such a name, or edit that formula first.",
+         {"a + b * 2", "b#2*", "a#1+"}},
+        {"a formula that would grow too long", false, "a#1+", manyB, "a#1+", 1, "bbb",
+         "The variable \"b\" is named by the formula of \"d\", which would be too long with the new name.\n"
+         "Choose a shorter name, or edit that formula first.",
+         {"a#1+", manyB, "a#1+"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        define(c.c, c.d, c.e);
+        ModalAnswerer answer;
+        Run(c.calculated, [&](CVariableEditDialog& d) {
+            selectRow(d, c.row);
+            d.m_runLoaded = [&](CVariableLoadedDialog& v) {
+                v.m_name = c.name;
+                return true;
+            };
+            d.m_runCalculated = [&](CVariableCalculatedDialog& v) {
+                v.m_name = c.name;
+                return true;
+            };
+            d.OnEdit();
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_EQ(answer.messages.join("|").toStdString(), c.message);
+        EXPECT_EQ(theCompositeModel().formulas, c.formulas);
+        std::vector<std::string> names;
+        std::vector<bool> calculated;
+        theCompositeModel().GetVariableNames(names, calculated);
+        const bool renamed = c.message.empty();
+        EXPECT_EQ(names[c.calculated ? 2 + c.row : c.row], renamed ? c.name : std::string(c.calculated ? "d" : "b"));
+    }
+}
+
+TEST_F(VariableDefinitionTest, AVariableTheProjectSettingsUseIsNotRemoved)
+{
+    const struct {
+        const char* what;
+        bool calculated;
+        int row;
+        std::function<void(CProjectSettings&)> use;
+        std::string message;
+    } cases[] = {
+        {"the specific gravity", false, 1, [](CProjectSettings& ps) { ps.m_bVariableSG = 1; ps.m_nSGVariable = 1; },
+         "That variable has Specific Gravity dependent upon it.\nPlease edit Specific Gravity before deleting"},
+        {"the recovery", true, 1, [](CProjectSettings& ps) { ps.m_nRecoveryMode = 2; ps.m_nRecoveryVariable = 3; },
+         "That variable has Recovery dependent upon it.\nPlease edit Recovery before deleting"},
+        {"the thickness of a 2-D model", false, 0,
+         [](CProjectSettings& ps) { ps.m_nModelType = 1; ps.m_nThicknessVariable = 0; },
+         "That variable has Thickness dependent upon it.\nPlease edit Thickness before deleting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        define("1 + 2", "3 * 2", "4 - 1", false);
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_bVariableSG = 0;
+        ps.m_nSGVariable = -1;
+        ps.m_nRecoveryMode = 0;
+        ps.m_nRecoveryVariable = -1;
+        ps.m_nModelType = 0;
+        ps.m_nThicknessVariable = -1;
+        c.use(ps);
+        const CProjectSettings before = ps;
+        ModalAnswerer answer;
+        Run(c.calculated, [&](CVariableEditDialog& d) {
+            d.m_confirmRemove = [] { return true; };
+            selectRow(d, c.row);
+            d.OnRemove();
+            QApplication::processEvents();
+            EXPECT_FALSE(d.m_list->topLevelItem(c.row)->text(0).startsWith("REMOVED-"));
+            EXPECT_EQ(d.m_list->topLevelItemCount(), c.calculated ? 3 : 2);
+            return true;
+        });
+        EXPECT_EQ(answer.messages.join("|").toStdString(), c.message);
+        EXPECT_EQ(theCompositeModel().calcNames, (std::vector<std::string>{"c", "d", "e"}));
+        EXPECT_EQ(loadedNames(), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(ps.m_nSGVariable, before.m_nSGVariable);
+        EXPECT_EQ(ps.m_nRecoveryVariable, before.m_nRecoveryVariable);
+        EXPECT_EQ(ps.m_nThicknessVariable, before.m_nThicknessVariable);
+    }
+}

@@ -76,6 +76,27 @@ TEST(ListChange, ValuesAndPlacesHeldByPlaceFollowTheirItems)
     EXPECT_EQ(order, (std::vector<std::int32_t>{0, -1, 1}));
 }
 
+TEST(ListChange, TwoListsJoinedFollowAsOne)
+{
+    // Loaded Au, Cu, SG with Au removed; calculated Cu2, Cu3 swapped.
+    const ListChange loaded = ListChange::Removal({"Au", "Cu", "SG"}, 0);
+    const ListChange calculated = ListChange::FromOrigins({"Cu2", "Cu3"}, {"Cu3", "Cu2"}, {1, 0});
+    const ListChange all = ListChange::Joined(loaded, calculated);
+    EXPECT_EQ(all.OldNames(), (std::vector<std::string>{"Au", "Cu", "SG", "Cu2", "Cu3"}));
+    EXPECT_EQ(all.NewNames(), (std::vector<std::string>{"Cu", "SG", "Cu3", "Cu2"}));
+    std::vector<std::int32_t> follows;
+    for (std::int32_t k = 0; k < 5; ++k)
+        follows.push_back(all.Follow(k));
+    EXPECT_EQ(follows, (std::vector<std::int32_t>{ListChange::kGone, 0, 1, 3, 2}));
+    EXPECT_EQ(all.Origins(), (std::vector<std::int32_t>{1, 2, 4, 3}));
+    EXPECT_EQ(ListChange::FromOrigins({"A", "B"}, {"B", "C"}, {1, -1}).Origins(),
+              (std::vector<std::int32_t>{1, ListChange::kGone}));
+    // Nothing on either side.
+    const ListChange none = ListChange::Joined(ListChange::Unchanged({}), ListChange::Unchanged({"A"}));
+    EXPECT_EQ(none.Follow(0), 0);
+    EXPECT_FALSE(none.Changes());
+}
+
 TEST(ClearedChoices, NamesEachSettingsOnceInTheOrderMet)
 {
     ClearedChoices cleared;

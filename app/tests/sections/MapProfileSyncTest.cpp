@@ -28,6 +28,15 @@ const MapVariablesDef* entry(const std::vector<MapVariablesDef>& list, const std
     return nullptr;
 }
 
+// The composite model's names: its fixed columns, then the loaded variables.
+void setLoaded(const std::vector<std::string>& loaded)
+{
+    std::vector<std::string>& fields = theCompositeModel().fieldNames;
+    fields = CompositeModel().fieldNames;
+    fields.resize(CompositeModel::kFixedFields);
+    fields.insert(fields.end(), loaded.begin(), loaded.end());
+}
+
 bool lists(const std::vector<MapVariablesDef>& list, const std::string& name)
 {
     const auto n = names(list);
@@ -38,7 +47,7 @@ class MapProfileSyncTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        theCompositeModel().fieldNames.clear();
+        setLoaded({});
         theCompositeModel().calcNames.clear();
         theProjectSettings().m_aShowErrors.clear();
         theProjectSettings().m_aShowSamples.clear();
@@ -87,7 +96,8 @@ TEST_F(MapProfileSyncTest, ListsFollowTheProjectAndAtwoDModelDropsTheThirdDimens
 
 TEST_F(MapProfileSyncTest, KeptNamesKeepTheirSettingsAndEnvelopeArraysFollowTheCount)
 {
-    theCompositeModel().fieldNames = {"Cu", "Au"};
+    // Only the loaded variables are listed, each with its own flags.
+    setLoaded({"Cu", "Au"});
     theProjectSettings().m_aShowErrors = {1, 0};
     theProjectSettings().m_aShowSamples = {0, 1};
     theEnvelopeSet().envelopes.resize(3);
@@ -105,14 +115,14 @@ TEST_F(MapProfileSyncTest, KeptNamesKeepTheirSettingsAndEnvelopeArraysFollowTheC
 
     profile.blockVariables[0].plot = 1;
     profile.blockVariables[2].plot = 1; // "Au"
-    theCompositeModel().fieldNames = {"CU", "Au"}; // Cu renamed in case only
+    setLoaded({"CU", "Au"}); // Cu renamed in case only
     profile.SyncWithProject();
     ASSERT_NE(entry(profile.blockVariables, "CU"), nullptr);
     EXPECT_EQ(entry(profile.blockVariables, "CU")->plot, 0);
     EXPECT_FALSE(lists(profile.blockVariables, "Cu"));
     ASSERT_NE(entry(profile.blockVariables, "Au"), nullptr);
     EXPECT_EQ(entry(profile.blockVariables, "Au")->plot, 1);
-    theCompositeModel().fieldNames = {"CU"};
+    setLoaded({"CU"});
     profile.SyncWithProject();
     EXPECT_FALSE(lists(profile.blockVariables, "Au"));
 }

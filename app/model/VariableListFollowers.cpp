@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/VariableListFollowers.h"
+
+#include "exchange/WhittleExportSettings.h"
+#include "model/BlockModel.h"
+#include "model/CEstimationSettings.h"
+#include "model/CompositeModel.h"
+#include "model/ResourceReport.h"
+#include "objects/ConeSet.h"
+#include "objects/FigureSet.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
+#include "sections/MapProfileDef.h"
+
+namespace {
+
+// A variable of the value order (the loaded, then the calculated ones)
+// chosen in settings: it follows its variable, none when that one went.
+void followChoice(std::int32_t& variable, const ListChange& all, const char* settings, ClearedChoices& cleared)
+{
+    if (variable < 0)
+        return;
+    const std::int32_t now = all.Follow(variable);
+    if (now == ListChange::kGone)
+        cleared.Add(settings);
+    variable = now;
+}
+
+} // namespace
+
+ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& calculated)
+{
+    ClearedChoices cleared;
+    const ListChange all = ListChange::Joined(loaded, calculated);
+
+    theCompositeModel().FollowVariableLists(loaded, calculated);
+
+    // The estimation's assays are loaded variables by place, in the order
+    // chosen.
+    CEstimationSettings& estimation = theEstimationSettings();
+    const std::size_t chosen = estimation.m_assays.size();
+    loaded.FollowAll(estimation.m_assays);
+    estimation.m_assayCount = static_cast<std::int32_t>(estimation.m_assays.size());
+    if (estimation.m_assays.size() != chosen)
+        cleared.Add("Estimation Settings");
+
+    theBlockModel().FollowVariableFields(loaded, calculated);
+    theFigureSet().FollowVariables(loaded, calculated);
+    theConeSet().FollowVariables(loaded, calculated);
+    if (theColorTable().FollowVariables(loaded, calculated))
+        cleared.Add("Colour Tables");
+
+    CProjectSettings& ps = theProjectSettings();
+    followChoice(ps.m_nSGVariable, all, "Specific Gravity Settings", cleared);
+    followChoice(ps.m_nRecoveryVariable, all, "Proportion of Recovery Settings", cleared);
+    followChoice(ps.m_nThicknessVariable, all, "Model Thickness Settings", cleared);
+
+    if (theResourceReport().FollowVariables(loaded, calculated))
+        cleared.Add("Resource Report Settings");
+    if (theWhittleExportSettings().FollowVariables(all))
+        cleared.Add("Whittle Export Settings");
+
+    bool plottedGone = false;
+    for (MapProfileDef& profile : MapProfiles())
+        plottedGone = profile.FollowVariables(loaded, calculated) || plottedGone;
+    // The profile maps are drawn from follows as the listed ones do.
+    CurrentMapProfile().FollowVariables(loaded, calculated);
+    if (plottedGone)
+        cleared.Add("Map Profiles");
+    return cleared;
+}
+
+std::string ClearedVariableChoicesText(const ClearedChoices& cleared)
+{
+    if (cleared.Empty())
+        return {};
+    return "Variables chosen in these settings are gone, and so are the choices (a formula that used one is back "
+           "to its default): "
+           + cleared.Joined() + ".";
+}

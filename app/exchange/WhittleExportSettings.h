@@ -3,6 +3,8 @@
 
 #include "model/Rpns.h"
 
+#include "project/ListChange.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,13 @@ struct WhittleExportSettings {
     // envelopes; the variable names are left to the caller and the export
     // extents become the block model's index extents.
     void ResetForModel(std::size_t variableCount, std::size_t envelopeCount);
+
+    // The envelope list changed: the per-envelope rows (costs, and each
+    // variable's recoveries) follow their envelopes, the rows of envelopes
+    // that went go with them and a new envelope gets the defaults. Tables
+    // not in step with the old list are left for the settings sheet to set
+    // anew.
+    void FollowEnvelopes(const ListChange& change);
 
     // The record of the project file; gated items that the loaded version
     // does not carry keep their values, placeholders are read and dropped.

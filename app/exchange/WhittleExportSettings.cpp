@@ -389,3 +389,34 @@ void WhittleExportSettings::Load(platform::CArchive& ar)
         }
     }
 }
+
+void WhittleExportSettings::FollowEnvelopes(const ListChange& change)
+{
+    // A record that never held a model takes every default when the sheet
+    // first opens.
+    if (variableNames.empty() && envProcessUsesFormula.empty() && recoveryMode.empty())
+        return;
+    const auto old = static_cast<std::size_t>(change.OldCount());
+    const auto inStep = [old](const auto&... tables) { return ((tables.size() == old) && ...); };
+    if (inStep(envMiningCost, envProcessUsesFormula, envProcessCost, envProcessFormula, envProcessFormulaDisplay,
+               envProcessRpn)) {
+        change.Carry(envMiningCost, 2.0);
+        change.Carry(envProcessUsesFormula, std::int32_t{0});
+        change.Carry(envProcessCost, 15.0);
+        change.Carry(envProcessFormula, std::string("15#"));
+        change.Carry(envProcessFormulaDisplay, std::string("15  ENTER  "));
+        change.Carry(envProcessRpn, ConstantFormula(15.0));
+    }
+    const std::size_t variables = std::min({envRecovery.size(), envRecoveryUsesFormula.size(), envRecoveryFormula.size(),
+                                            envRecoveryFormulaDisplay.size(), envRecoveryRpn.size()});
+    for (std::size_t v = 0; v < variables; ++v) {
+        if (!inStep(envRecovery[v], envRecoveryUsesFormula[v], envRecoveryFormula[v], envRecoveryFormulaDisplay[v],
+                    envRecoveryRpn[v]))
+            continue;
+        change.Carry(envRecovery[v], 1.0);
+        change.Carry(envRecoveryUsesFormula[v], std::int32_t{0});
+        change.Carry(envRecoveryFormula[v], std::string("1#"));
+        change.Carry(envRecoveryFormulaDisplay[v], std::string("1  ENTER"));
+        change.Carry(envRecoveryRpn[v], ConstantFormula(1.0));
+    }
+}

@@ -36,6 +36,12 @@ struct WhittleExportSettings {
     // cannot name a renamed one, goes back to its default. Settings that
     // never held a model stay as they are. True when a formula went back.
     bool FollowVariables(const ListChange& all);
+    // The envelope list changed: the per-envelope rows (costs, and each
+    // variable's recoveries) follow their envelopes, the rows of envelopes
+    // that went go with them and a new envelope gets the defaults. Tables
+    // not in step with the old list are left for the settings sheet to set
+    // anew.
+    void FollowEnvelopes(const ListChange& change);
 
     // The record of the project file; gated items that the loaded version
     // does not carry keep their values, placeholders are read and dropped.

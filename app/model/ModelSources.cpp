@@ -4,6 +4,7 @@
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/TagFollowers.h"
 
 #include "exchange/DxfSet.h"
 #include "objects/EnvelopeSet.h"
@@ -102,6 +103,7 @@ public:
         for (Composite& c : theCompositeModel().composites)
             visit(c.userTag);
     }
+    ClearedChoices FollowTags(const ListChange& change) override { return FollowTagList(change); }
 };
 
 } // namespace

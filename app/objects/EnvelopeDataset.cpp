@@ -4,6 +4,7 @@
 #include "objects/DatasetFile.h"
 
 #include "project/CParamsRotation.h"
+#include "project/EnvelopeListFollower.h"
 
 #include <platform/ClassicFormat.h>
 
@@ -179,6 +180,7 @@ EnvelopeLoadPlan PlanEnvelopeLoad(const EnvelopeSet& set, bool overwriteAll, std
             continue;
         newIndex[i] = static_cast<std::int32_t>(plan.envelopes.size());
         plan.envelopes.push_back(set.envelopes[i]);
+        plan.origins.push_back(static_cast<std::int32_t>(i));
     }
     std::vector<std::int32_t> order;
     set.CompletedPriority(order);
@@ -209,8 +211,13 @@ void AddContoursRead(EnvelopeLoadPlan& plan, EnvelopeDatasetRead&& read)
     }
 }
 
-void CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan)
+ClearedChoices CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan)
 {
+    std::vector<std::string> after;
+    after.reserve(plan.envelopes.size());
+    for (const Envelope& e : plan.envelopes)
+        after.push_back(e.name);
+    const ListChange change = ListChange::FromOrigins(set.Names(), after, plan.origins);
     for (Envelope& e : plan.envelopes) {
         e.RemoveDuplicatePoints();
         if (!e.contours.empty())
@@ -220,4 +227,7 @@ void CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan)
     set.priority = std::move(plan.priority);
     set.count = static_cast<std::int32_t>(set.envelopes.size());
     set.limitsValid = 0;
+    // An envelope an Overwrite All replaced is a new one, whatever its name:
+    // what held the old one follows it out.
+    return change.Changes() ? GetEnvelopeListFollower().Follow(change) : ClearedChoices{};
 }

@@ -4,6 +4,8 @@
 #include "objects/ColumnLayout.h"
 #include "objects/Envelope.h"
 
+#include "project/ListChange.h"
+
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -87,6 +89,9 @@ struct EnvelopeLoadPlan {
     std::vector<std::int32_t> priority;
     // Index of the first appended envelope.
     std::int32_t firstNew = 0;
+    // Per envelope of the plan, its place in the collection, or
+    // ListChange::kGone for a new one (the entries past the list are new).
+    std::vector<std::int32_t> origins;
 };
 EnvelopeLoadPlan PlanEnvelopeLoad(const EnvelopeSet& set, bool overwriteAll, std::vector<Envelope> appended);
 
@@ -95,8 +100,10 @@ void AddContoursRead(EnvelopeLoadPlan& plan, EnvelopeDatasetRead&& read);
 
 // Puts the plan in place of the collection's envelopes and priority: the
 // count follows, duplicate points go, each contour envelope's plane is
-// computed and the bench limits are marked out of date.
-void CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan);
+// computed and the bench limits are marked out of date. Whatever holds an
+// envelope by its place follows (the installed follower); returns the
+// settings whose choice of an envelope that went became none.
+ClearedChoices CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan);
 
 // What the envelope load tells of the short contours read; empty when
 // there were none.

@@ -200,7 +200,7 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     // or in a contour of a point or two: what was read is kept, and told.
     const std::string shortContours = ShortContoursText(read);
     AddContoursRead(plan, std::move(read));
-    CommitEnvelopeLoad(set, std::move(plan));
+    const ClearedChoices cleared = CommitEnvelopeLoad(set, std::move(plan));
     const BlockModel& model = theBlockModel();
     if (overwriteAll && !model.gridDefined && !ps.m_bCompositesLoaded && !ps.m_bSurfacesLoaded && !ps.m_bOriginFixed)
         ps.m_bOriginSet = 0; // the origin follows the new extents
@@ -212,7 +212,10 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     set.RedrawEnvelopes();
     if (!shortContours.empty())
         ui.Message(shortContours, LoaderUi::Icon::Exclamation);
-    ui.Message(platform::formatClassic("%d Envelopes Loaded", set.count), LoaderUi::Icon::Information);
+    std::string loaded = platform::formatClassic("%d Envelopes Loaded", set.count);
+    if (!cleared.Empty())
+        loaded += "\n\nEnvelopes chosen in these settings were replaced and are now none: " + cleared.Joined() + ".";
+    ui.Message(loaded, LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }
 

@@ -5,6 +5,7 @@
 #include "objects/Envelope.h"
 
 #include "project/CParamsRotation.h"
+#include "project/ListChange.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,8 +49,14 @@ public:
     // Takes envelope index out of the collection: the envelopes behind it
     // and the priority entries that name them move down, the limits are out
     // of date, and the drawn envelopes' segments are emptied for a redraw.
-    // The composites' envelope tags are the caller's to refresh.
-    void DeleteEnvelope(std::size_t index);
+    // Every other holder of an envelope by its place follows through the
+    // installed follower; returns the settings whose choice of the envelope
+    // became none, for the caller to tell. The composites' envelope tags
+    // are the caller's to refresh.
+    ClearedChoices DeleteEnvelope(std::size_t index);
+
+    // The envelopes' names in collection order.
+    std::vector<std::string> Names() const;
 
     // Brings the per-bench runs up to date; returns at once while they are.
     // Every block of the grid goes to the first envelope of the priority

@@ -9,6 +9,7 @@
 #include "model/BlockModel.h"
 
 #include "project/CProjectSettings.h"
+#include "project/EnvelopeListFollower.h"
 #include "project/RedrawRequests.h"
 
 #include "view/ProcessScene.h"
@@ -125,10 +126,11 @@ std::int32_t EnvelopeSet::DrawEnvelopeSolid(std::int32_t i)
     return 1;
 }
 
-void EnvelopeSet::DeleteEnvelope(std::size_t index)
+ClearedChoices EnvelopeSet::DeleteEnvelope(std::size_t index)
 {
     if (index >= envelopes.size())
-        return;
+        return {};
+    const ListChange change = ListChange::Removal(Names(), static_cast<std::int32_t>(index));
     limitsValid = 0;
     envelopes.erase(envelopes.begin() + static_cast<std::ptrdiff_t>(index));
     count = static_cast<std::int32_t>(envelopes.size());
@@ -139,6 +141,16 @@ void EnvelopeSet::DeleteEnvelope(std::size_t index)
         if (p > d)
             --p;
     RedrawEnvelopes();
+    return GetEnvelopeListFollower().Follow(change);
+}
+
+std::vector<std::string> EnvelopeSet::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(envelopes.size());
+    for (const Envelope& e : envelopes)
+        names.push_back(e.name);
+    return names;
 }
 
 void EnvelopeSet::RedrawEnvelopes()

@@ -66,34 +66,47 @@ std::int32_t CompositeTagSet::SyncTags(TagSyncSource* source)
 {
     const std::vector<std::string> envelopes = source ? source->EnvelopeNames() : std::vector<std::string>{};
     const std::vector<std::string> seams = source ? source->SeamNames() : std::vector<std::string>{};
-
+    const std::vector<std::string> before = Names();
+    // Where each tag of the list came from: its old place, or none for a
+    // tag added here.
+    std::vector<std::int32_t> origins(m_aTags.size());
+    for (std::size_t k = 0; k < origins.size(); ++k)
+        origins[k] = static_cast<std::int32_t>(k);
     for (const std::string& name : envelopes)
-        if (Find(name) < 0)
+        if (Find(name) < 0) {
             m_aTags.emplace_back(name, Tag::kEnvelope);
+            origins.push_back(ListChange::kGone);
+        }
     // Seam 0 is the built-in "Outside All Seams" and gets no tag.
     for (std::size_t s = 1; s < seams.size(); ++s)
-        if (Find(seams[s]) < 0)
+        if (Find(seams[s]) < 0) {
             m_aTags.emplace_back(seams[s], Tag::kSeam);
-
+            origins.push_back(ListChange::kGone);
+        }
     for (std::size_t k = m_aTags.size(); k-- > 0;) {
         const Tag& tag = m_aTags[k];
         if (tag.m_nKind == Tag::kManual || contains(envelopes, tag.m_strName) ||
             contains(seams, tag.m_strName, 1))
             continue;
         m_aTags.erase(m_aTags.begin() + static_cast<std::ptrdiff_t>(k));
-        // Composites of the removed tag become untagged rather than taking
-        // the name of the tag that moves into its place.
-        const auto removed = static_cast<std::int32_t>(k);
-        if (source)
-            source->ForEachCompositeUserTag([removed](std::int32_t& userTag) {
-                if (userTag == removed)
-                    userTag = -1;
-                else if (userTag > removed)
-                    --userTag;
-            });
+        origins.erase(origins.begin() + static_cast<std::ptrdiff_t>(k));
     }
     m_nTagCount = static_cast<std::int32_t>(m_aTags.size());
+    // What held a removed tag (the composites among them) becomes none
+    // rather than taking the tag that moves into its place.
+    const ListChange change = ListChange::FromOrigins(before, Names(), origins);
+    if (source && change.Changes())
+        source->FollowTags(change);
     return m_nTagCount;
+}
+
+std::vector<std::string> CompositeTagSet::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_aTags.size());
+    for (const Tag& tag : m_aTags)
+        names.push_back(tag.m_strName);
+    return names;
 }
 
 void CompositeTagSet::AppendTagsForOlderFile(const std::vector<std::string>& envelopes,

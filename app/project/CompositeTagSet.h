@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TagSyncSource;
@@ -25,8 +26,9 @@ public:
     void Reset();
 
     // Adds a tag for every envelope and seam that has none, removes tags whose
-    // envelope or seam is gone (manual tags stay) and renumbers the
-    // composites' user tags; returns the tag count.
+    // envelope or seam is gone (manual tags stay) and has whatever holds a
+    // tag by its place follow the change (the source's FollowTags); returns
+    // the tag count.
     std::int32_t SyncTags();
     std::int32_t SyncTags(TagSyncSource* source);
 
@@ -39,6 +41,8 @@ public:
 
     // Position of the tag with this name, or -1.
     int Find(const std::string& name) const;
+    // The tags' names in list order.
+    std::vector<std::string> Names() const;
 
     // The switches of the estimation, classification and export selections:
     // composites without a manual tag are used, and the copies of the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/ListChange.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +21,14 @@ public:
     virtual std::vector<std::string> SeamNames() const = 0;
     // Visits the user tag (index into the tag list, -1 none) of every composite.
     virtual void ForEachCompositeUserTag(const std::function<void(std::int32_t& userTag)>& visit) = 0;
+    // The tag list changed: whatever holds a tag by its place follows it,
+    // and a choice of a tag that went becomes none. Returns the settings
+    // whose choice became none. By itself only the composites follow.
+    virtual ClearedChoices FollowTags(const ListChange& change)
+    {
+        ForEachCompositeUserTag([&change](std::int32_t& userTag) { userTag = change.Follow(userTag); });
+        return {};
+    }
 };
 
 // Hook: the process-wide collections install their source (nullptr removes it).

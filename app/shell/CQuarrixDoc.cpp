@@ -5,8 +5,10 @@
 
 #include "shell/CProjectLog.h"
 #include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/DocumentScriptEngine.h"
+#include "shell/EnvelopeFollowers.h"
 #include "shell/HelpCommands.h"
 #include "shell/ProjectDefaults.h"
 
@@ -16,9 +18,11 @@
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "model/TagFollowers.h"
 #include "model/VariableEdits.h"
 
 #include "objects/ConeSet.h"
+#include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 
 #include "sections/CSectionSet.h"
@@ -80,8 +84,10 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 
     ResetSectionMapChoices();
     m_bObjectSelected = 0;
-    // The colour bins, project extents and composite tags read the models.
+    // The colour bins, project extents and composite tags read the models;
+    // whatever holds an envelope follows the envelope list.
     InstallModelSources();
+    InstallEnvelopeFollowers();
     g_blockScriptDocument = this;
     BlockScriptFunctions::SetBlockChangedHook([this] { SetModifiedFlag(true); });
 
@@ -233,6 +239,12 @@ void CQuarrixDoc::ProjectSetup()
     OnNewDocument();
     SetTitle(QStringLiteral("[Untitled]"));
 
+    // Whatever holds an envelope or a tag by its place lets go of those of
+    // the project before (the composite filters outlive the composites).
+    const EnvelopeSet& envelopes = theEnvelopeSet();
+    FollowEnvelopeList(ListChange::Removal(envelopes.Names(), 0, static_cast<std::int32_t>(envelopes.envelopes.size())));
+    const CompositeTagSet& tags = theCompositeTags();
+    FollowTagList(ListChange::Removal(tags.Names(), 0, static_cast<std::int32_t>(tags.m_aTags.size())));
     // Every part of the project, the script from "default.as" among them:
     // nothing of the project before may show or land in this one's file.
     ResetProjectParts(*this);

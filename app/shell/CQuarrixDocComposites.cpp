@@ -2,11 +2,14 @@
 // The document's composite handling command.
 #include "shell/CQuarrixDoc.h"
 
+#include "shell/ClearedChoicesText.h"
 #include "shell/options/COptionsTaggingDialog.h"
+#include "shell/options/OptionPagePrompts.h"
 
 #include "project/CompositeTagSet.h"
 
 #include "model/CompositeModel.h"
+#include "model/TagFollowers.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 
@@ -22,24 +25,21 @@ bool named(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Takes tag k out of the project's tags; the composites' user tags keep
-// naming the tags they named (those of tag k have none left).
-void removeTag(CompositeTagSet& tags, std::size_t k, CompositeModel& model)
+// Takes tag k out of the project's tags; whatever holds a tag by its place
+// follows (the composites of tag k, and choices of it, have none left).
+void removeTag(CompositeTagSet& tags, std::size_t k, ClearedChoices& cleared)
 {
+    const ListChange change = ListChange::Removal(tags.Names(), static_cast<std::int32_t>(k));
     tags.m_aTags.erase(tags.m_aTags.begin() + static_cast<std::ptrdiff_t>(k));
     tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
-    const auto removed = static_cast<std::int32_t>(k);
-    for (Composite& c : model.composites)
-        if (c.userTag == removed)
-            c.userTag = -1;
-        else if (c.userTag > removed)
-            --c.userTag;
+    cleared.Add(FollowTagList(change));
 }
 
 // The edited tags become the project's; with composites the tags of
 // envelopes and seams that are gone are dropped, without any the user
-// tags. True when a tag was dropped.
-bool takeOverTags(const CompositeTagSet& edited)
+// tags. True when a tag was dropped; cleared receives the settings whose
+// choice of a dropped tag became none.
+bool takeOverTags(const CompositeTagSet& edited, ClearedChoices& cleared)
 {
     CompositeTagSet& tags = theCompositeTags();
     tags = edited;
@@ -56,18 +56,18 @@ bool takeOverTags(const CompositeTagSet& edited)
             seams.push_back(list[s].name);
         for (std::size_t k = tags.m_aTags.size(); k-- > 0;)
             if (tags.m_aTags[k].m_nKind == Tag::kEnvelope && !named(envelopes, tags.m_aTags[k].m_strName)) {
-                removeTag(tags, k, model);
+                removeTag(tags, k, cleared);
                 removed = true;
             }
         for (std::size_t k = tags.m_aTags.size(); k-- > 0;)
             if (tags.m_aTags[k].m_nKind == Tag::kSeam && !named(seams, tags.m_aTags[k].m_strName)) {
-                removeTag(tags, k, model);
+                removeTag(tags, k, cleared);
                 removed = true;
             }
     } else {
         for (std::size_t k = tags.m_aTags.size(); k-- > 0;)
             if (tags.m_aTags[k].m_nKind == Tag::kManual) {
-                removeTag(tags, k, model);
+                removeTag(tags, k, cleared);
                 removed = true;
             }
     }
@@ -102,12 +102,15 @@ void CQuarrixDoc::OnCompositeHandling()
                                                  : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
     bool changed = page->m_bDataChanged;
     if (accepted) {
-        if (takeOverTags(page->EditedTags()) || droppedBySync) {
+        ClearedChoices cleared;
+        if (takeOverTags(page->EditedTags(), cleared) || droppedBySync) {
             CPersistentWaitCursor wait;
             CompositeModel& model = theCompositeModel();
             for (Composite& c : model.composites)
                 model.FindCompositeEnvelope(c);
         }
+        if (!cleared.Empty())
+            OptionPagePrompts::Current().Message(m_pMessageParent, ClearedChoicesText("Tags", "removed", cleared), true);
         changed = changed || tags.m_aTags != before;
     }
     if (changed)

@@ -2,6 +2,7 @@
 #include "shell/DigitizeCommands.h"
 
 #include "shell/CMainFrame.h"
+#include "shell/ClearedChoicesText.h"
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
@@ -333,13 +334,15 @@ void onRetagContour(CMainFrame& frame)
     if (set.envelopes[static_cast<std::size_t>(ei)].contours.empty()
         && DigitizePrompts::Current().AskYesNo("The envelope \"" + left
                                                + "\" has no contour left.\nDo you want to remove it?")) {
-        set.DeleteEnvelope(static_cast<std::size_t>(ei));
+        const ClearedChoices cleared = set.DeleteEnvelope(static_cast<std::size_t>(ei));
         if (set.editEnvelope > ei)
             --set.editEnvelope;
         // The envelopes behind it have new places: their tags and drawings.
         theCompositeModel().TagCompositesByEnvelope();
         for (std::int32_t i = 0; i < set.count; ++i)
             set.DrawEnvelope(i);
+        if (!cleared.Empty())
+            DigitizePrompts::Current().Message(ClearedChoicesText("Envelopes", "deleted", cleared));
     } else {
         set.DrawEnvelope(ei);
         set.DrawEnvelope(target);

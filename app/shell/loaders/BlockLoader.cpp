@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/BlockLoader.h"
 
+#include "shell/EnvelopeFollowers.h"
 #include "shell/loaders/BlockRowParser.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
@@ -1021,6 +1022,7 @@ void BlockFileRead::AddEnvelopes()
 {
     const BlockModel& model = theBlockModel();
     EnvelopeSet& set = theEnvelopeSet();
+    const std::vector<std::string> before = set.Names();
     const float density = static_cast<float>(theProjectSettings().m_dDefaultSG);
     const std::size_t benches = static_cast<std::size_t>(std::max(0, model.benchCount));
     const std::size_t rows = static_cast<std::size_t>(std::max(0, model.rowCount));
@@ -1053,6 +1055,13 @@ void BlockFileRead::AddEnvelopes()
         envelope.name = platform::trimmed(envelope.name);
     if (!m_envelopes.empty())
         set.limitsValid = 0;
+    // The envelopes there before keep their places, perhaps not their
+    // names; what holds them follows, the new ones come in behind.
+    std::vector<std::int32_t> kept(before.size());
+    std::iota(kept.begin(), kept.end(), 0);
+    const ListChange change = ListChange::FromOrigins(before, set.Names(), kept);
+    if (change.Changes())
+        FollowEnvelopeList(change);
 }
 
 int BlockFileRead::Run()

@@ -262,7 +262,8 @@ LoadResult LoadSurface(std::int32_t how)
     set.current = set.count - 1;
     ps.m_bSurfacesLoaded = 1;
     set.ActivateSurface(set.current, ui.AskYesNo("Do you want to grid this surface now?"));
-    ui.Message(platform::formatClassic("%d Surfaces Loaded", set.count) + ReplacedSurfacesText(replaced),
+    // The count is the load's: one surface, however many the project holds.
+    ui.Message(platform::formatClassic("%d Surfaces Loaded", 1) + ReplacedSurfacesText(replaced),
                LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsEnvelopesPage.h"
 
+#include "shell/ClearedChoicesText.h"
 #include "shell/options/OptionPagePrompts.h"
 #include "shell/options/TagRenames.h"
 
@@ -149,10 +150,15 @@ void COptionsEnvelopesPage::OnDelete()
         return;
     if (!OptionPagePrompts::Current().AskYesNo(this, "Are you sure you want to delete this Envelope?"))
         return;
-    CPersistentWaitCursor wait;
-    theEnvelopeSet().DeleteEnvelope(static_cast<std::size_t>(position));
-    RemoveEntry(position);
-    m_bEnvelopeDeleted = true;
+    ClearedChoices cleared;
+    {
+        CPersistentWaitCursor wait;
+        cleared = theEnvelopeSet().DeleteEnvelope(static_cast<std::size_t>(position));
+        RemoveEntry(position);
+        m_bEnvelopeDeleted = true;
+    }
+    if (!cleared.Empty())
+        OptionPagePrompts::Current().Message(this, ClearedChoicesText("Envelopes", "deleted", cleared), true);
 }
 
 void COptionsEnvelopesPage::OnOK()

@@ -3,6 +3,7 @@
 
 #include "shell/options/OptionPagePrompts.h"
 
+#include "shell/ClearedChoicesText.h"
 #include "shell/StoredSurfaceChoices.h"
 
 #include "objects/RemovedSurfaces.h"
@@ -63,6 +64,26 @@ void moveSegmentsDown(std::int32_t d, std::int32_t oldCount)
     }
 }
 
+// What went with a deleted surface, in the words of the surface load's
+// Overwrite All: "Seams removed, as a surface they lie on was deleted:
+// "S1".", "Surfaces chosen in these settings were deleted and are now none:
+// Estimation Settings."
+std::string DeletedSurfaceText(const SurfaceFollowers& deleted)
+{
+    std::string seams;
+    for (const std::string& seam : deleted.seamsRemoved)
+        seams += (seams.empty() ? "\"" : ", \"") + seam + "\"";
+    std::string text;
+    if (!seams.empty())
+        text = "Seams removed, as a surface they lie on was deleted: " + seams + ".";
+    ClearedChoices cleared;
+    for (const std::string& settings : deleted.choicesCleared)
+        cleared.Add(settings);
+    if (!cleared.Empty())
+        text += (text.empty() ? "" : "\n") + ClearedChoicesText("Surfaces", "deleted", cleared);
+    return text;
+}
+
 } // namespace
 
 COptionsSurfacePage::COptionsSurfacePage()
@@ -94,17 +115,17 @@ void COptionsSurfacePage::OnRename()
     RenamePicked({}, {});
 }
 
-void COptionsSurfacePage::DeleteSurface(std::int32_t d)
+SurfaceFollowers COptionsSurfacePage::DeleteSurface(std::int32_t d)
 {
     SurfaceSet& set = theSurfaceSet();
     if (d < 0 || static_cast<std::size_t>(d) >= set.surfaces.size())
-        return;
+        return {};
     const auto oldCount = static_cast<std::int32_t>(set.surfaces.size());
     moveSegmentsDown(d, oldCount);
     set.surfaces.erase(set.surfaces.begin() + d);
     set.count = static_cast<std::int32_t>(set.surfaces.size());
     set.current = set.count - 1;
-    FollowRemovedSurfaces(RemovedSurfaces{d, 1});
+    return FollowRemovedSurfaces(RemovedSurfaces{d, 1});
 }
 
 void COptionsSurfacePage::OnDelete()
@@ -115,8 +136,10 @@ void COptionsSurfacePage::OnDelete()
         question += "\nAny seams using this surface will also be deleted.";
     if (!OptionPagePrompts::Current().AskYesNo(this, question) || !Selected())
         return;
-    DeleteSurface(position);
+    const SurfaceFollowers deleted = DeleteSurface(position);
     RemoveEntry(position);
+    if (!deleted.Empty())
+        OptionPagePrompts::Current().Message(this, DeletedSurfaceText(deleted), true);
 }
 
 void COptionsSurfacePage::OnOK()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/StoredSurfaceChoices.h"
+
 #include "shell/options/CObjectDisplayPage.h"
 
 #include <cstdint>
@@ -28,5 +30,6 @@ public:
 
     // Surface d taken out of the project: its segment (later ones move
     // down), the surface, the seams on it and every stored surface choice.
-    static void DeleteSurface(std::int32_t d);
+    // Returns the seams removed and the settings whose choice became none.
+    static SurfaceFollowers DeleteSurface(std::int32_t d);
 };

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsTaggingDialog.h"
 
+#include "shell/ClearedChoicesText.h"
 #include "shell/options/OptionPagePrompts.h"
 #include "shell/options/TagRenames.h"
 
 #include "model/CompositeModel.h"
+#include "model/TagFollowers.h"
 #include "model/PageControls.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -184,7 +186,7 @@ std::string COptionsTaggingDialog::UserTagName(int row) const
     return m_tags.m_aTags[static_cast<std::size_t>(row)].m_strName;
 }
 
-void COptionsTaggingDialog::RemoveUserTag(int row)
+void COptionsTaggingDialog::RemoveUserTag(int row, bool compositesFollowed)
 {
     const int index = ProjectIndex(row);
     m_tags.m_aTags.erase(m_tags.m_aTags.begin() + row);
@@ -192,8 +194,12 @@ void COptionsTaggingDialog::RemoveUserTag(int row)
     CompositeTagSet& project = theCompositeTags();
     if (index < 0 || static_cast<std::size_t>(index) >= project.m_aTags.size())
         return;
+    const ListChange change = ListChange::Removal(project.Names(), index);
     project.m_aTags.erase(project.m_aTags.begin() + index);
     project.m_nTagCount = static_cast<std::int32_t>(project.m_aTags.size());
+    const ClearedChoices cleared = compositesFollowed ? FollowTagChoices(change) : FollowTagList(change);
+    if (!cleared.Empty())
+        OptionPagePrompts::Current().Message(this, ClearedChoicesText("Tags", "removed", cleared), true);
 }
 
 void COptionsTaggingDialog::OnDelete()
@@ -211,7 +217,7 @@ void COptionsTaggingDialog::OnDelete()
         // one; the tag leaves the project's list with it.
         model.DeleteCompositesWithUserTag(UserTagName(row));
         if (!IsPseudo(row))
-            RemoveUserTag(row);
+            RemoveUserTag(row, true);
         break;
     case Tag::kSeam:
         model.DeleteCompositesInSeam(tag.m_strName);
@@ -236,14 +242,8 @@ void COptionsTaggingDialog::OnUntag()
         return;
     CompositeModel& model = theCompositeModel();
     model.RetagUserTag(UserTagName(row), kNoUserTag);
-    // The tags behind the one taken out move down one place.
-    const int index = ProjectIndex(row);
-    for (Composite& c : model.composites)
-        if (c.userTag == index)
-            c.userTag = -1;
-        else if (c.userTag > index)
-            --c.userTag;
-    RemoveUserTag(row);
+    // The composites of the tags behind the one taken out follow them.
+    RemoveUserTag(row, false);
     m_bDataChanged = true;
     FillList();
 }

@@ -76,8 +76,11 @@ private:
     int ProjectIndex(int row) const { return row - m_nPseudo; }
     // The name by which the composite model finds a row's user tag.
     std::string UserTagName(int row) const;
-    // Takes a user tag out of the working and the project's tags.
-    void RemoveUserTag(int row);
+    // Takes a user tag out of the working and the project's tags; whatever
+    // holds a tag by its place follows (the composites too unless they
+    // already do), and the user is told of the settings whose choice of the
+    // tag became none.
+    void RemoveUserTag(int row, bool compositesFollowed);
     void SetCount();
 
     int m_nPseudo = 0;

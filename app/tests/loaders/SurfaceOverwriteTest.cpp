@@ -203,10 +203,11 @@ TEST_F(SurfaceOverwriteTest, TheLoadNamesEverySettingWhoseChoiceWasCleared)
     for (const StoredSurfaceChoiceField& f : StoredSurfaceChoiceFields())
         EXPECT_EQ(*f.surface, -1) << f.owner;
 
-    // Appended: the choice of the first surface stays, nothing more is told.
+    // Appended: the choice of the first surface stays, nothing more is told,
+    // and the count told is the load's, not the project's.
     theEstimationSettings().m_topSurface = 0;
     EXPECT_EQ(LoadGridSurface(doc, dir.filePath(QStringLiteral("second.grd")).toStdString(), 1, "second"),
-              std::vector<std::string>{"2 Surfaces Loaded"});
+              std::vector<std::string>{"1 Surfaces Loaded"});
     EXPECT_EQ(theEstimationSettings().m_topSurface, 0);
     EXPECT_EQ(theSeamSet().count, 1);
 }

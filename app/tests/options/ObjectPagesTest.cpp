@@ -472,6 +472,12 @@ TEST_F(ObjectPages, DeletingASurfaceFollowsItEverywhere)
              {"whittle", {whittle.topSurface, whittle.overburdenSurface, whittle.bottomSurface}}})
         EXPECT_EQ(triple, (std::array<std::int32_t, 3>{1, -1, 0})) << owner;
     EXPECT_EQ(whittle.importTopSurface, 1);
+    // The user is told what went with it.
+    EXPECT_EQ(prompts.messages,
+              std::vector<std::string>{"Seams removed, as a surface they lie on was deleted: \"Seam1\", \"Seam2\".\n"
+                                       "Surfaces chosen in these settings were deleted and are now none: Calculation "
+                                       "Settings, Figure & Cone Settings, Export Blocks, Classification Setup, "
+                                       "Estimation Settings, Resource Report Settings, Whittle Export Settings."});
     EXPECT_EQ(page.m_list->count(), 2);
     EXPECT_EQ(page.m_list->currentIndex(), 0);
     sheet->pressCancel();

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "project/ListChange.h"
+
+// The envelope list changed (a deletion, a load that replaces envelopes):
+// everything that holds an envelope by its place follows it, and a choice
+// of an envelope that went becomes none. Returns the settings whose choice
+// became none, for the words that tell the user.
+//
+// The holders: the envelope lists of the composite filters of the
+// estimation, the classification and the composite export; the block
+// export's envelopes; the resource report's envelopes of its last run; the
+// Whittle export's per-envelope costs and recoveries; the map profiles'
+// per-envelope plot choices; the composite tags of the envelopes, by name
+// (a replaced envelope's tag loses its selections). The envelope priority
+// follows in the collection itself; the tags of envelopes that went leave
+// at the tag list's next synchronisation.
+ClearedChoices FollowEnvelopeList(const ListChange& change);
+
+// Installs FollowEnvelopeList as the envelope collection's follower.
+void InstallEnvelopeFollowers();

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whatever holds an envelope by its place follows it when the envelope list
+// changes: deleted on the envelope page, renamed there, replaced by an
+// Overwrite All load.
+#include "shell/EnvelopeFollowers.h"
+
+#include "ModalHelper.h"
+#include "loaders/ScriptedLoaderUi.h"
+#include "options/TagFixture.h"
+
+#include "exchange/WhittleExportSettings.h"
+#include "model/BlockModel.h"
+#include "model/ResourceReport.h"
+#include "objects/EnvelopeDataset.h"
+#include "sections/MapProfileDef.h"
+#include "objects/ConeSet.h"
+#include "objects/FigureSet.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/loaders/LoadResult.h"
+#include "shell/options/COptionsEnvelopesPage.h"
+
+#include "platform/ClassicFormat.h"
+#include "propsheet/CPropertySheet.h"
+
+#include <QComboBox>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Holders = std::map<std::string, std::string>;
+
+// Envelopes A, B and C over the estimation fixture's model, the program's
+// followers installed as the document installs them, and every holder of
+// an envelope by its place put back afterwards.
+class EnvelopeFollowersTest : public TagFixture {
+protected:
+    void SetUp() override
+    {
+        TagFixture::SetUp();
+        // The whole model is estimated.
+        theSeamSet().seams[0].estimate = 1;
+        InstallEnvelopeFollowers();
+        // Saved with the project: none left by another test.
+        m_figures = theFigureSet();
+        m_cones = theConeSet();
+        theFigureSet().Reset();
+        theConeSet().Reset();
+        m_whittle = theWhittleExportSettings();
+        m_report = theResourceReport();
+        m_profiles = MapProfiles();
+        m_current = CurrentMapProfile();
+        m_exported = theBlockModel().exportEnvelopes;
+        m_filters = {theCompositeModel().estimationFilter, theCompositeModel().classificationFilter,
+                     theCompositeModel().exportFilter};
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        theWhittleExportSettings() = m_whittle;
+        theResourceReport() = m_report;
+        MapProfiles() = m_profiles;
+        CurrentMapProfile() = m_current;
+        theBlockModel().exportEnvelopes = m_exported;
+        theCompositeModel().estimationFilter = m_filters[0];
+        theCompositeModel().classificationFilter = m_filters[1];
+        theCompositeModel().exportFilter = m_filters[2];
+        theFigureSet() = m_figures;
+        theConeSet() = m_cones;
+        TagFixture::TearDown();
+    }
+
+    // An envelope holding block (ix, iy, iz) of the model.
+    static Envelope BlockEnvelope(const std::string& name, std::int32_t ix, std::int32_t iy, std::int32_t iz)
+    {
+        Envelope e;
+        e.name = name;
+        e.visible = 0;
+        e.blockRuns.assign(static_cast<std::size_t>(iz) + 1,
+                           std::vector<std::vector<std::int32_t>>(static_cast<std::size_t>(iy) + 1));
+        e.blockRuns[static_cast<std::size_t>(iz)][static_cast<std::size_t>(iy)] = {ix, ix};
+        return e;
+    }
+    static void SetEnvelopes(std::vector<Envelope> list)
+    {
+        EnvelopeSet& set = theEnvelopeSet();
+        set.envelopes = std::move(list);
+        set.count = static_cast<std::int32_t>(set.envelopes.size());
+        set.priority.clear();
+        for (std::int32_t e = 0; e < set.count; ++e)
+            set.priority.push_back(e);
+        set.limitsValid = 0;
+        theCompositeTags().Reset();
+        theCompositeTags().SyncTags();
+    }
+
+    // The envelope page shown in a sheet.
+    COptionsEnvelopesPage& ShowEnvelopesPage()
+    {
+        sheet = std::make_unique<propsheet::CPropertySheet>("Envelope/Surface/Figure Settings");
+        auto* page = new COptionsEnvelopesPage;
+        sheet->AddPage(page);
+        sheet->show();
+        return *page;
+    }
+    static void Pick(COptionsEnvelopesPage& page, int position)
+    {
+        page.m_list->setCurrentIndex(position);
+        page.OnSelectionChange();
+    }
+
+    static std::string Number(double v) { return platform::formatClassic("%g", v); }
+    // The envelopes at the places of a list, by name; -1 is "none".
+    static std::string Named(const std::vector<std::int32_t>& places)
+    {
+        const std::vector<Envelope>& list = theEnvelopeSet().envelopes;
+        std::string out;
+        for (const std::int32_t p : places)
+            out += (out.empty() ? "" : " ")
+                + (p < 0 ? std::string("none")
+                         : static_cast<std::size_t>(p) < list.size() ? list[static_cast<std::size_t>(p)].name : "?");
+        return out;
+    }
+    // Values held per envelope, by the envelope's name.
+    template <typename T>
+    static std::string PerEnvelope(const std::vector<T>& values)
+    {
+        const std::vector<Envelope>& list = theEnvelopeSet().envelopes;
+        std::string out;
+        for (std::size_t e = 0; e < values.size(); ++e)
+            out += (out.empty() ? "" : " ") + (e < list.size() ? list[e].name : std::string("?")) + "="
+                + Number(static_cast<double>(values[e]));
+        return out;
+    }
+    // Every holder of an envelope, read as the envelopes it names; the tags
+    // as the settings pages show them, brought up to date first.
+    static Holders Read()
+    {
+        const CompositeModel& composites = theCompositeModel();
+        const WhittleExportSettings& whittle = theWhittleExportSettings();
+        const MapProfileDef& profile = MapProfiles().front();
+        theCompositeTags().SyncTags();
+        std::string tags;
+        for (const Tag& tag : theCompositeTags().m_aTags)
+            if (tag.m_nKind == Tag::kEnvelope)
+                tags += (tags.empty() ? "" : " ") + tag.m_strName + "=" + std::to_string(tag.m_nReserved1)
+                    + std::to_string(tag.m_nReserved2) + std::to_string(tag.m_nReserved3);
+        return {
+            {"estimation filter", Named(composites.estimationFilter.envelopeTags)},
+            {"classification filter", Named(composites.classificationFilter.envelopeTags)},
+            {"composite export filter", Named(composites.exportFilter.envelopeTags)},
+            {"block export", Named(theBlockModel().exportEnvelopes)},
+            {"resource report", Named(theResourceReport().envelopeList)},
+            {"Whittle mining costs", PerEnvelope(whittle.envMiningCost)},
+            {"Whittle processing costs", PerEnvelope(whittle.envProcessCost)},
+            {"Whittle processing formulas", PerEnvelope(whittle.envProcessUsesFormula)},
+            {"Whittle recoveries", PerEnvelope(whittle.envRecovery.at(0))},
+            {"map profile blocks", PerEnvelope(profile.extent.envelopePlotBlocks)},
+            {"map profile composites", PerEnvelope(profile.extent.envelopePlotComposites)},
+            {"envelope tags", tags},
+        };
+    }
+
+    // Every holder names some of A, B and C (A with a contour, so that an
+    // Overwrite All replaces it).
+    void HoldABC()
+    {
+        Envelope a = BlockEnvelope("A", 1, 2, 2);
+        a.contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
+        a.contourCount = 1;
+        SetEnvelopes({a, BlockEnvelope("B", 3, 2, 2), BlockEnvelope("C", 2, 1, 2)});
+        theCompositeTags().m_aTags.at(0).m_nReserved1 = 1; // A's composites are estimated
+        theCompositeTags().m_aTags.at(2).m_nReserved2 = 1; // C's are classified
+        CompositeModel& composites = theCompositeModel();
+        composites.estimationFilter.envelopeTags = {1};
+        composites.classificationFilter.envelopeTags = {0, 2};
+        composites.exportFilter.envelopeTags = {-1, 0};
+        theBlockModel().exportEnvelopes = {1, 2};
+        theResourceReport().envelopeList = {0, 1, -1};
+        WhittleExportSettings& whittle = theWhittleExportSettings();
+        whittle.variableNames = {"Au"};
+        whittle.ResetForModel(1, 3);
+        whittle.variableNames = {"Au"};
+        whittle.envMiningCost = {10, 20, 30};
+        whittle.envProcessCost = {11, 21, 31};
+        whittle.envProcessUsesFormula = {1, 0, 1};
+        whittle.envRecovery[0] = {0.1, 0.2, 0.3};
+        MapProfileDef profile;
+        profile.name = "P";
+        profile.extent.envelopePlotBlocks = {1, 0, 1};
+        profile.extent.envelopePlotComposites = {0, 1, 0};
+        MapProfiles() = {profile};
+        CurrentMapProfile() = profile;
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& text)
+    {
+        const std::string path = (std::filesystem::path(dir.path().toStdString()) / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    CQuarrixDoc doc;
+    std::unique_ptr<propsheet::CPropertySheet> sheet;
+    ScriptedLoaderUi ui;
+
+private:
+    WhittleExportSettings m_whittle;
+    ResourceReport m_report;
+    std::list<MapProfileDef> m_profiles;
+    MapProfileDef m_current;
+    std::vector<std::int32_t> m_exported;
+    std::vector<CompositeFilter> m_filters;
+    FigureSet m_figures;
+    ConeSet m_cones;
+};
+
+} // namespace
+
+TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOrReplaced)
+{
+    const Holders before{
+        {"estimation filter", "B"},
+        {"classification filter", "A C"},
+        {"composite export filter", "none A"},
+        {"block export", "B C"},
+        {"resource report", "A B none"},
+        {"Whittle mining costs", "A=10 B=20 C=30"},
+        {"Whittle processing costs", "A=11 B=21 C=31"},
+        {"Whittle processing formulas", "A=1 B=0 C=1"},
+        {"Whittle recoveries", "A=0.1 B=0.2 C=0.3"},
+        {"map profile blocks", "A=1 B=0 C=1"},
+        {"map profile composites", "A=0 B=1 C=0"},
+        {"envelope tags", "A=100 B=000 C=010"},
+    };
+    // What the user is told: the settings that held A.
+    const std::string lostA = " and are now none: Classification Settings, Export Composites, Map Profile \"P\".";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Holders after;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"A deleted on its page",
+         [this] {
+             auto& page = ShowEnvelopesPage();
+             Pick(page, 0);
+             page.OnDelete();
+             sheet->pressCancel(); // the deletion stands
+         },
+         {
+             {"estimation filter", "B"},
+             {"classification filter", "C"},
+             {"composite export filter", "none"},
+             {"block export", "B C"},
+             {"resource report", "B none"},
+             {"Whittle mining costs", "B=20 C=30"},
+             {"Whittle processing costs", "B=21 C=31"},
+             {"Whittle processing formulas", "B=0 C=1"},
+             {"Whittle recoveries", "B=0.2 C=0.3"},
+             {"map profile blocks", "B=0 C=1"},
+             {"map profile composites", "B=1 C=0"},
+             {"envelope tags", "B=000 C=010"},
+         },
+         {"Envelopes chosen in these settings were deleted" + lostA}},
+        {"A renamed Z on its page",
+         [this] {
+             auto& page = ShowEnvelopesPage();
+             Pick(page, 0);
+             prompts.newName = "Z";
+             page.OnRename();
+             sheet->pressCancel();
+         },
+         {
+             {"estimation filter", "B"},
+             {"classification filter", "Z C"},
+             {"composite export filter", "none Z"},
+             {"block export", "B C"},
+             {"resource report", "Z B none"},
+             {"Whittle mining costs", "Z=10 B=20 C=30"},
+             {"Whittle processing costs", "Z=11 B=21 C=31"},
+             {"Whittle processing formulas", "Z=1 B=0 C=1"},
+             {"Whittle recoveries", "Z=0.1 B=0.2 C=0.3"},
+             {"map profile blocks", "Z=1 B=0 C=1"},
+             {"map profile composites", "Z=0 B=1 C=0"},
+             {"envelope tags", "Z=100 B=000 C=010"},
+         },
+         {}},
+        {"A replaced by an Overwrite All load of a new A",
+         [this] {
+             ColumnLayout layout = EnvelopeSet().digColumns;
+             layout.starts[0] = 10;
+             layout.widths[0] = 20;
+             ui.openPaths = {WriteFile("a.dig", "1 0001   A\n"
+                                                "2     10.00     10.00      5.00\n"
+                                                "2     20.00     10.00      5.00\n"
+                                                "2     20.00     20.00      5.00\n")};
+             ui.datasetPages = {layout};
+             ui.envelopeChoices = {EnvelopeChoice{}};
+             ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
+         },
+         {
+             // B and C keep theirs; the new A holds nothing of the old.
+             {"estimation filter", "B"},
+             {"classification filter", "C"},
+             {"composite export filter", "none"},
+             {"block export", "B C"},
+             {"resource report", "B none"},
+             {"Whittle mining costs", "B=20 C=30 A=2"},
+             {"Whittle processing costs", "B=21 C=31 A=15"},
+             {"Whittle processing formulas", "B=0 C=1 A=0"},
+             {"Whittle recoveries", "B=0.2 C=0.3 A=1"},
+             {"map profile blocks", "B=0 C=1 A=0"},
+             {"map profile composites", "B=1 C=0 A=0"},
+             // A's tag stays in its place, with none of the old A's selections.
+             {"envelope tags", "A=000 B=000 C=010"},
+         },
+         {"3 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
+    };
+    const std::string project = (std::filesystem::path(dir.path().toStdString()) / "followed.qrd").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HoldABC();
+        EXPECT_EQ(Read(), before);
+        prompts.messages.clear();
+        ui.messages.clear();
+        c.change();
+        EXPECT_EQ(Read(), c.after);
+        std::vector<std::string> told = prompts.messages;
+        for (const auto& [text, icon] : ui.messages)
+            told.push_back(text);
+        EXPECT_EQ(told, c.told);
+
+        // Saved and opened again, the project holds the same.
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+        HoldABC();
+        ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(project)));
+        EXPECT_EQ(answer.messages, QStringList{});
+        EXPECT_EQ(Read(), c.after);
+    }
+}
+
+TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComposites)
+{
+    // Block (2, 2, 2) among the composites of A (value 1), B (2) and C (3),
+    // each in the block beside it; the estimation uses B's composites only.
+    SetEnvelopes({BlockEnvelope("A", 1, 2, 2), BlockEnvelope("B", 3, 2, 2), BlockEnvelope("C", 2, 1, 2)});
+    setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
+    // As "Estimation Settings" leaves the choice of B's composites.
+    theEnvelopeSet().envelopes[1].estimationTagSelected = 1;
+    CompositeTagSet& tags = theCompositeTags();
+    tags.m_aTags.at(1).m_nReserved1 = 1;
+    tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+    theCompositeModel().estimationFilter.envelopeTags = {1};
+    RecordingProgress progress;
+    ModalAnswerer answer;
+    doc.OnEstimateBlocks();
+    EXPECT_EQ(answer.messages, QStringList{});
+    EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 2.0f);
+
+    auto& page = ShowEnvelopesPage();
+    Pick(page, 0);
+    page.OnDelete();
+    sheet->pressCancel();
+    // Nothing held A's composites: nothing is told.
+    EXPECT_TRUE(prompts.messages.empty());
+    doc.OnEstimateBlocks();
+    EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 2.0f);
+}

@@ -25,7 +25,7 @@ ClearedChoices FollowTagChoices(const ListChange& change)
     ClearedChoices cleared;
     const std::pair<const char*, CompositeFilter*> filters[] = {
         {"Estimation Settings", &model.estimationFilter},
-        {"Classification Settings", &model.classificationFilter},
+        {"Classification Setup", &model.classificationFilter},
         {"Export Composites", &model.exportFilter},
     };
     for (const auto& [settings, filter] : filters)

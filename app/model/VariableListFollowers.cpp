@@ -12,6 +12,8 @@
 #include "project/CProjectSettings.h"
 #include "sections/MapProfileDef.h"
 
+#include <algorithm>
+
 namespace {
 
 // A variable of the value order (the loaded, then the calculated ones)
@@ -60,21 +62,19 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
     if (theWhittleExportSettings().FollowVariables(all))
         cleared.Add("Whittle Export Settings");
 
-    bool plottedGone = false;
     for (MapProfileDef& profile : MapProfiles())
-        plottedGone = profile.FollowVariables(loaded, calculated) || plottedGone;
+        if (profile.FollowVariables(loaded, calculated))
+            cleared.Add(profile.SettingsName());
     // The profile maps are drawn from follows as the listed ones do.
     CurrentMapProfile().FollowVariables(loaded, calculated);
-    if (plottedGone)
-        cleared.Add("Map Profiles");
     return cleared;
 }
 
 std::string ClearedVariableChoicesText(const ClearedChoices& cleared)
 {
-    if (cleared.Empty())
-        return {};
-    return "Variables chosen in these settings are gone, and so are the choices (a formula that used one is back "
-           "to its default): "
-           + cleared.Joined() + ".";
+    std::string text = cleared.Told("Variables", "removed");
+    const std::vector<std::string>& names = cleared.Names();
+    if (std::find(names.begin(), names.end(), "Whittle Export Settings") != names.end())
+        text += "\nA Whittle formula that named one of them, or could not take its new name, is back to its default.";
+    return text;
 }

@@ -214,7 +214,7 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
         ui.Message(shortContours, LoaderUi::Icon::Exclamation);
     std::string loaded = platform::formatClassic("%d Envelopes Loaded", set.count);
     if (!cleared.Empty())
-        loaded += "\n\nEnvelopes chosen in these settings were replaced and are now none: " + cleared.Joined() + ".";
+        loaded += "\n\n" + cleared.Told("Envelopes", "replaced");
     ui.Message(loaded, LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

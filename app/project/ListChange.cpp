@@ -144,6 +144,13 @@ void ClearedChoices::Add(const ClearedChoices& other)
         Add(name);
 }
 
+std::string ClearedChoices::Told(const std::string& items, const std::string& how) const
+{
+    if (m_names.empty())
+        return {};
+    return items + " chosen in these settings were " + how + " and are now none: " + Joined() + ".";
+}
+
 std::string ClearedChoices::Joined() const
 {
     std::string text;

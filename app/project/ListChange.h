@@ -90,6 +90,11 @@ public:
     const std::vector<std::string>& Names() const { return m_names; }
     // "Estimation Settings, Resource Report Settings"
     std::string Joined() const;
+    // The words that tell the user which settings lost a choice when items
+    // of a list went: "Envelopes chosen in these settings were deleted and
+    // are now none: Estimation Settings, Export Blocks." (items "Envelopes",
+    // how "deleted"); empty when nothing was cleared.
+    std::string Told(const std::string& items, const std::string& how) const;
 
 private:
     std::vector<std::string> m_names;

@@ -132,6 +132,9 @@ public:
     // dropped, so that a new variable of its name starts from the defaults.
     // True when a dropped entry was plotted.
     bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
+    // How the words that tell which settings lost a choice name the
+    // profile: Map Profile "Plan" ("Map Profiles" for one without a name).
+    std::string SettingsName() const;
 
     bool operator==(const MapProfileDef&) const = default;
 

@@ -23,7 +23,7 @@ void followProfile(const ListChange& change, MapProfileDef& profile, ClearedChoi
     const bool blocks = follow(change, extent.envelopePlotBlocks);
     const bool composites = follow(change, extent.envelopePlotComposites);
     if (blocks || composites)
-        cleared.Add(profile.name.empty() ? std::string("Map Profiles") : "Map Profile \"" + profile.name + "\"");
+        cleared.Add(profile.SettingsName());
 }
 
 } // namespace

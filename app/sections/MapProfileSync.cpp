@@ -113,6 +113,11 @@ void MapProfileDef::SyncWithProject()
     compositeVariables = composites.take();
 }
 
+std::string MapProfileDef::SettingsName() const
+{
+    return name.empty() ? std::string("Map Profiles") : "Map Profile \"" + name + "\"";
+}
+
 bool MapProfileDef::FollowVariables(const ListChange& loaded, const ListChange& calculated)
 {
     // The name an entry has once the variable it names follows: itself when

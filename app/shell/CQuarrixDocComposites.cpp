@@ -2,7 +2,6 @@
 // The document's composite handling command.
 #include "shell/CQuarrixDoc.h"
 
-#include "shell/ClearedChoicesText.h"
 #include "shell/options/COptionsTaggingDialog.h"
 #include "shell/options/OptionPagePrompts.h"
 
@@ -110,7 +109,7 @@ void CQuarrixDoc::OnCompositeHandling()
                 model.FindCompositeEnvelope(c);
         }
         if (!cleared.Empty())
-            OptionPagePrompts::Current().Message(m_pMessageParent, ClearedChoicesText("Tags", "removed", cleared), true);
+            OptionPagePrompts::Current().Message(m_pMessageParent, cleared.Told("Tags", "removed"), true);
         changed = changed || tags.m_aTags != before;
     }
     if (changed)

@@ -222,7 +222,7 @@ void CQuarrixDoc::OnSeamDialog()
     SetModifiedFlag(true);
     if (!followers.Empty())
         QMessageBox::information(m_pMessageParent, QStringLiteral("Quarrix"),
-                                 QString::fromStdString(SeamFollowersText(followers).substr(1)));
+                                 QString::fromStdString(SeamFollowersText(followers)));
 }
 
 void CQuarrixDoc::OnDisplayGrid()

@@ -2,7 +2,6 @@
 #include "shell/DigitizeCommands.h"
 
 #include "shell/CMainFrame.h"
-#include "shell/ClearedChoicesText.h"
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
@@ -342,7 +341,7 @@ void onRetagContour(CMainFrame& frame)
         for (std::int32_t i = 0; i < set.count; ++i)
             set.DrawEnvelope(i);
         if (!cleared.Empty())
-            DigitizePrompts::Current().Message(ClearedChoicesText("Envelopes", "deleted", cleared));
+            DigitizePrompts::Current().Message(cleared.Told("Envelopes", "deleted"));
     } else {
         set.DrawEnvelope(ei);
         set.DrawEnvelope(target);

@@ -71,7 +71,7 @@ ClearedChoices FollowEnvelopeList(const ListChange& change)
     CompositeModel& composites = theCompositeModel();
     const std::pair<const char*, CompositeFilter*> filters[] = {
         {"Estimation Settings", &composites.estimationFilter},
-        {"Classification Settings", &composites.classificationFilter},
+        {"Classification Setup", &composites.classificationFilter},
         {"Export Composites", &composites.exportFilter},
     };
     for (const auto& [settings, filter] : filters)

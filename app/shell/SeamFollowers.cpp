@@ -109,11 +109,9 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
 
 std::string SeamFollowersText(const SeamFollowers& followers)
 {
-    std::string text;
-    if (!followers.choicesCleared.Empty())
-        text += "\nSeams chosen in these settings were removed: " + followers.choicesCleared.Joined() + ".";
+    std::string text = followers.choicesCleared.Told("Seams", "removed");
     if (!followers.blocksNotMoved.empty())
-        text += "\nThe values of some blocks could not be moved with their seams: " + followers.blocksNotMoved
-                + "\nEstimate the blocks again.";
+        text += (text.empty() ? "" : "\n") + std::string("The values of some blocks could not be moved with their seams: ")
+                + followers.blocksNotMoved + "\nEstimate the blocks again.";
     return text;
 }

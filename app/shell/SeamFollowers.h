@@ -31,6 +31,6 @@ struct SeamFollowers {
 // a seam.
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before);
 
-// Words that tell the user what followed, to end a message with (each part
-// starts on a new line); empty when nothing needs telling.
+// Words that tell the user what followed, a line each; empty when nothing
+// needs telling.
 std::string SeamFollowersText(const SeamFollowers& followers);

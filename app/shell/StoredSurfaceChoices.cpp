@@ -56,3 +56,26 @@ SurfaceFollowers FollowRemovedSurfaces(const RemovedSurfaces& removed)
     });
     return followers;
 }
+
+std::string SurfaceFollowersText(const SurfaceFollowers& followers, const std::string& how)
+{
+    std::vector<std::string> lines;
+    if (!followers.seamsRemoved.empty()) {
+        std::string seams;
+        for (const std::string& seam : followers.seamsRemoved)
+            seams += (seams.empty() ? "\"" : ", \"") + seam + "\"";
+        lines.push_back("Seams removed, as a surface they lie on was " + how + ": " + seams + ".");
+    }
+    ClearedChoices cleared;
+    for (const std::string& settings : followers.choicesCleared)
+        cleared.Add(settings);
+    if (!cleared.Empty())
+        lines.push_back(cleared.Told("Surfaces", how));
+    const std::string seams = SeamFollowersText(followers.seamFollowers);
+    if (!seams.empty())
+        lines.push_back(seams);
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}

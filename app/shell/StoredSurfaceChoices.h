@@ -29,6 +29,12 @@ struct SurfaceFollowers {
     bool Empty() const { return seamsRemoved.empty() && choicesCleared.empty() && seamFollowers.Empty(); }
 };
 
+// What went with surfaces that left the project, a line each in the words
+// that tell the user (how they left: "deleted", "replaced"): the seams
+// removed, the settings whose surface choice became none, then what
+// followed the seams; empty when nothing did.
+std::string SurfaceFollowersText(const SurfaceFollowers& followers, const std::string& how);
+
 // Surfaces left the project: the seams and every stored surface choice
 // follow them, as deleting a surface has them follow it, and every holder of
 // a seam follows the seams (FollowSeams).

@@ -238,7 +238,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
         {"envelope tags", "A=100 B=000 C=010"},
     };
     // What the user is told: the settings that held A.
-    const std::string lostA = " and are now none: Classification Settings, Export Composites, Map Profile \"P\".";
+    const std::string lostA = " and are now none: Classification Setup, Export Composites, Map Profile \"P\".";
 
     struct Case {
         const char* what;

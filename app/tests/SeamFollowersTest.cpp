@@ -316,7 +316,7 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                                .tags = {"Body:0", "Cap:0"},
                                .reportTonnage = 1000000,
                                .reportAu = 64000};
-    const std::string told = "Seams chosen in these settings were removed: Block Display, Estimation Settings.";
+    const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, Estimation Settings.";
 
     struct Case {
         const char* road;

@@ -37,30 +37,6 @@ ColumnLayout Named(const ColumnLayout& stored, bool gridded)
     return layout;
 }
 
-// What went with the surfaces an Overwrite All replaced, for the end of
-// the load's message; empty when nothing did.
-std::string ReplacedSurfacesText(const SurfaceFollowers& replaced)
-{
-    const auto list = [](const std::vector<std::string>& items, bool quoted) {
-        std::string text;
-        for (const std::string& item : items)
-            text += (text.empty() ? "" : ", ") + (quoted ? "\"" + item + "\"" : item);
-        return text;
-    };
-    std::string text;
-    if (!replaced.seamsRemoved.empty())
-        text += "\n\nSeams removed, as a surface they lie on was replaced: " + list(replaced.seamsRemoved, true) + ".";
-    if (!replaced.choicesCleared.empty())
-        text += std::string(text.empty() ? "\n\n" : "\n")
-                + "Surfaces chosen in these settings were replaced and are now none: "
-                + list(replaced.choicesCleared, false) + ".";
-    // Its parts start on a new line each.
-    const std::string seams = SeamFollowersText(replaced.seamFollowers);
-    if (!seams.empty())
-        text += (text.empty() ? "\n" : "") + seams;
-    return text;
-}
-
 } // namespace
 
 ColumnLayout DefaultSurfaceLayout(bool gridded)
@@ -263,7 +239,8 @@ LoadResult LoadSurface(std::int32_t how)
     ps.m_bSurfacesLoaded = 1;
     set.ActivateSurface(set.current, ui.AskYesNo("Do you want to grid this surface now?"));
     // The count is the load's: one surface, however many the project holds.
-    ui.Message(platform::formatClassic("%d Surfaces Loaded", 1) + ReplacedSurfacesText(replaced),
+    const std::string replacedText = SurfaceFollowersText(replaced, "replaced");
+    ui.Message(platform::formatClassic("%d Surfaces Loaded", 1) + (replacedText.empty() ? "" : "\n\n" + replacedText),
                LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsEnvelopesPage.h"
 
-#include "shell/ClearedChoicesText.h"
 #include "shell/options/OptionPagePrompts.h"
 #include "shell/options/TagRenames.h"
 
@@ -158,7 +157,7 @@ void COptionsEnvelopesPage::OnDelete()
         m_bEnvelopeDeleted = true;
     }
     if (!cleared.Empty())
-        OptionPagePrompts::Current().Message(this, ClearedChoicesText("Envelopes", "deleted", cleared), true);
+        OptionPagePrompts::Current().Message(this, cleared.Told("Envelopes", "deleted"), true);
 }
 
 void COptionsEnvelopesPage::OnOK()

@@ -3,7 +3,6 @@
 
 #include "shell/options/OptionPagePrompts.h"
 
-#include "shell/ClearedChoicesText.h"
 #include "shell/StoredSurfaceChoices.h"
 
 #include "objects/RemovedSurfaces.h"
@@ -64,26 +63,6 @@ void moveSegmentsDown(std::int32_t d, std::int32_t oldCount)
     }
 }
 
-// What went with a deleted surface, in the words of the surface load's
-// Overwrite All: "Seams removed, as a surface they lie on was deleted:
-// "S1".", "Surfaces chosen in these settings were deleted and are now none:
-// Estimation Settings."
-std::string DeletedSurfaceText(const SurfaceFollowers& deleted)
-{
-    std::string seams;
-    for (const std::string& seam : deleted.seamsRemoved)
-        seams += (seams.empty() ? "\"" : ", \"") + seam + "\"";
-    std::string text;
-    if (!seams.empty())
-        text = "Seams removed, as a surface they lie on was deleted: " + seams + ".";
-    ClearedChoices cleared;
-    for (const std::string& settings : deleted.choicesCleared)
-        cleared.Add(settings);
-    if (!cleared.Empty())
-        text += (text.empty() ? "" : "\n") + ClearedChoicesText("Surfaces", "deleted", cleared);
-    return text;
-}
-
 } // namespace
 
 COptionsSurfacePage::COptionsSurfacePage()
@@ -139,7 +118,7 @@ void COptionsSurfacePage::OnDelete()
     const SurfaceFollowers deleted = DeleteSurface(position);
     RemoveEntry(position);
     if (!deleted.Empty())
-        OptionPagePrompts::Current().Message(this, DeletedSurfaceText(deleted), true);
+        OptionPagePrompts::Current().Message(this, SurfaceFollowersText(deleted, "deleted"), true);
 }
 
 void COptionsSurfacePage::OnOK()

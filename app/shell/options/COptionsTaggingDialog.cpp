@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsTaggingDialog.h"
 
-#include "shell/ClearedChoicesText.h"
 #include "shell/options/OptionPagePrompts.h"
 #include "shell/options/TagRenames.h"
 
@@ -199,7 +198,7 @@ void COptionsTaggingDialog::RemoveUserTag(int row, bool compositesFollowed)
     project.m_nTagCount = static_cast<std::int32_t>(project.m_aTags.size());
     const ClearedChoices cleared = compositesFollowed ? FollowTagChoices(change) : FollowTagList(change);
     if (!cleared.Empty())
-        OptionPagePrompts::Current().Message(this, ClearedChoicesText("Tags", "removed", cleared), true);
+        OptionPagePrompts::Current().Message(this, cleared.Told("Tags", "removed"), true);
 }
 
 void COptionsTaggingDialog::OnDelete()

@@ -199,7 +199,7 @@ TEST_F(SurfaceOverwriteTest, TheLoadNamesEverySettingWhoseChoiceWasCleared)
                          "Surfaces chosen in these settings were replaced and are now none: Calculation Settings, "
                          "Figure & Cone Settings, Export Blocks, Classification Setup, Estimation Settings, Resource "
                          "Report Settings, Whittle Export Settings, Whittle Surface Import.\n"
-                         "Seams chosen in these settings were removed: Estimation Settings."}));
+                         "Seams chosen in these settings were removed and are now none: Estimation Settings."}));
     for (const StoredSurfaceChoiceField& f : StoredSurfaceChoiceFields())
         EXPECT_EQ(*f.surface, -1) << f.owner;
 

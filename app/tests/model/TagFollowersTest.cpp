@@ -147,7 +147,7 @@ TEST_F(TagFollowersTest, EveryHolderFollowsTheFirstTagUntaggedDeletedRenamedOrRe
         {"tag selections", "T1=011 T2=100 T3=010"},
     };
     const std::string lostT1 =
-        "Tags chosen in these settings were removed and are now none: Classification Settings, Export Composites.";
+        "Tags chosen in these settings were removed and are now none: Classification Setup, Export Composites.";
     const Holders withoutT1{
         {"estimation filter", "none T2"},
         {"classification filter", "T3"},

@@ -313,8 +313,9 @@ protected:
     CQuarrixDoc doc;
 };
 
-const char* const kTold = "Variables chosen in these settings are gone, and so are the choices (a formula that used one "
-                          "is back to its default): ";
+const char* const kTold = "Variables chosen in these settings were removed and are now none: ";
+const char* const kWhittleFormula =
+    "\nA Whittle formula that named one of them, or could not take its new name, is back to its default.";
 
 } // namespace
 
@@ -322,7 +323,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
 {
     const std::string goneTold = std::string(kTold)
                                  + "Estimation Settings, Colour Tables, Model Thickness Settings, Resource Report "
-                                   "Settings, Whittle Export Settings, Map Profiles.";
+                                   "Settings, Whittle Export Settings, Map Profile \"Plan\"." + kWhittleFormula;
     const struct {
         const char* what;
         std::function<void(CVariableEditDialog&)> edit;
@@ -417,7 +418,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
 {
     const std::string goneTold = std::string(kTold)
                                  + "Colour Tables, Model Thickness Settings, Resource Report Settings, Whittle Export "
-                                   "Settings, Map Profiles.";
+                                   "Settings, Map Profile \"Plan\"." + kWhittleFormula;
     const std::string loaded = "Au=1/0.1/10 Cu=1/0.2/20 SG=0/0.3/30 | ";
     const struct {
         const char* what;

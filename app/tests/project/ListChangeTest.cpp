@@ -109,4 +109,8 @@ TEST(ClearedChoices, NamesEachSettingsOnceInTheOrderMet)
     more.Add("Whittle Export Settings");
     cleared.Add(more);
     EXPECT_EQ(cleared.Joined(), "Estimation Settings, Resource Report Settings, Whittle Export Settings");
+    EXPECT_EQ(cleared.Told("Envelopes", "deleted"),
+              "Envelopes chosen in these settings were deleted and are now none: Estimation Settings, Resource Report "
+              "Settings, Whittle Export Settings.");
+    EXPECT_EQ(ClearedChoices().Told("Envelopes", "deleted"), "");
 }

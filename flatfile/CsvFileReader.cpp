@@ -110,7 +110,8 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
             std::vector<int> columns;
             for (const int k : found->second)
                 columns.push_back(k + 1);
-            m_repeatedTitles.push_back({name, std::move(columns)});
+            const int read = columns.back();
+            m_repeatedTitles.push_back({name, std::move(columns), read});
         }
     }
     m_wanted = mapped;

@@ -135,6 +135,11 @@ public:
     // the extra fields left as they were.
     std::vector<std::string> matchExtraFields(const std::vector<std::string>& names, const std::vector<int32_t>& slots,
                                               const std::vector<double>& defaults);
+    // The wanted names that match several database captions, of which
+    // matchExtraFields reads the last: each caption told once in the log
+    // with its fields and the one read (database: the file named).
+    void tellRepeatedCaptions(const std::vector<std::string>& names, const std::string& database,
+                              std::string& log) const;
     void setDatabaseFields(std::vector<ExtraField> fields) { m_extra = std::move(fields); }
     const std::vector<ExtraField>& extraFields() const { return m_extra; }
     void fillExtraDefaults(double* values) const;

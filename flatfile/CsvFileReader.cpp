@@ -4,8 +4,9 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include "platform/ColumnChoice.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -109,7 +110,8 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
             std::vector<int> columns;
             for (const int k : found->second)
                 columns.push_back(k + 1);
-            m_repeatedTitles.push_back({name, std::move(columns)});
+            const int read = columns.back();
+            m_repeatedTitles.push_back({name, std::move(columns), read});
         }
     }
     m_wanted = mapped;
@@ -139,22 +141,16 @@ int CsvFileReader::titleColumn(const std::vector<std::string>& titles, const std
         if (titles[k] == name)
             return static_cast<int>(k);
     // "XCOLLAR (column 2)": the second column, titled XCOLLAR.
-    const std::string mark = " (column ";
-    const std::size_t at = name.rfind(mark);
-    if (at == std::string::npos || name.back() != ')')
-        return -1;
-    const std::string_view digits = std::string_view(name).substr(at + mark.size(), name.size() - 1 - at - mark.size());
+    std::string title;
     std::size_t column = 0;
-    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), column);
-    if (digits.empty() || read.ec != std::errc() || read.ptr != digits.data() + digits.size() || column == 0 ||
-        column > titles.size() || titles[column - 1] != std::string_view(name).substr(0, at))
+    if (!platform::readColumnChoice(name, title, column) || column >= titles.size() || titles[column] != title)
         return -1;
-    return static_cast<int>(column - 1);
+    return static_cast<int>(column);
 }
 
 std::string CsvFileReader::columnChoice(const std::string& title, int column)
 {
-    return title + " (column " + std::to_string(column + 1) + ")";
+    return platform::columnChoice(title, static_cast<std::size_t>(column));
 }
 
 void CsvFileReader::setFieldLimit(int fields, bool titles)

@@ -103,6 +103,7 @@ bool LoaderGeoDatabase::loadFromBorevault(const std::string& path)
             return false;
         }
         const std::vector<std::string> captions = assays.extraFieldNames();
+        assays.tellRepeatedCaptions(m_assayNames, path, m_log);
         const std::vector<std::string> unmatched = assays.matchExtraFields(m_assayNames, m_assaySlots, m_assayDefaults);
         if (!unmatched.empty()) {
             LoaderPrompts::current().closeProgress();

@@ -11,6 +11,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 
+#include "platform/TextBlanks.h"
 #include "platform/Utf8Check.h"
 
 #include <algorithm>
@@ -251,6 +252,29 @@ std::vector<std::string> WrapperForTable::matchExtraFields(const std::vector<std
     if (unmatched.empty())
         m_extra = std::move(wanted);
     return unmatched;
+}
+
+void WrapperForTable::tellRepeatedCaptions(const std::vector<std::string>& names, const std::string& database,
+                                           std::string& log) const
+{
+    std::vector<std::string> told;
+    for (const std::string& name : names) {
+        const std::string key = captionKey(name);
+        std::vector<const ExtraField*> holders;
+        for (const ExtraField& field : m_extra)
+            if (captionKey(field.name) == key)
+                holders.push_back(&field);
+        if (holders.size() < 2 || std::find(told.begin(), told.end(), key) != told.end())
+            continue;
+        told.push_back(key);
+        std::string fields;
+        for (std::size_t i = 0; i < holders.size(); ++i)
+            fields += (i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ") + std::string("Assay") +
+                      std::to_string(holders[i]->sourcePosition);
+        log += "Warning, the caption \"" + platform::trimmed(holders.front()->name) + "\" is held by the fields " + fields +
+               " of the table " + m_tableName + " of " + database + ", read for the assay \"" + name + "\": Assay" +
+               std::to_string(holders.back()->sourcePosition) + " is read.\n";
+    }
 }
 
 std::vector<std::string> WrapperForTable::extraFieldNames() const

@@ -9,6 +9,8 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
 
+#include "platform/ColumnChoice.h"
+
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -61,6 +63,7 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
             return 0;
         }
         m_sourceName.clear();
+        tellRepeatedTitles(*reader, "the table " + m_tableName + " of " + path, OtherColumn::None, log);
         int read = 0;
         try {
             read = readTable(*reader, create, log);
@@ -167,7 +170,11 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             tellFileRefused(m_sourceName.empty() ? m_import->getFileName() : m_sourceName, m_import->getError(), log);
             return 0;
         }
-        tellRepeatedTitles(*m_import, log);
+        if (!m_sourceName.empty())
+            tellRepeatedTitles(*m_import, "the title line of " + m_sourceName, OtherColumn::Listed, log);
+        else
+            tellRepeatedTitles(*m_import, "the table " + m_import->getTableName() + " of " + m_import->getFileName(),
+                               OtherColumn::Typed, log);
         int read = 0;
         try {
             read = readTable(*m_import, create, log);
@@ -182,18 +189,26 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
     }
 }
 
-void WrapperForTable::tellRepeatedTitles(const FlatFileReader& reader, std::string& log) const
+void WrapperForTable::tellRepeatedTitles(const FlatFileReader& reader, const std::string& where, OtherColumn other,
+                                         std::string& log) const
 {
-    const std::string file = m_sourceName.empty() ? "" : " of " + m_sourceName;
     for (const FlatFileReader::RepeatedTitle& repeated : reader.repeatedTitles()) {
         std::string columns;
-        for (std::size_t i = 0; i < repeated.columns.size(); ++i)
+        int another = 0; // a column not read, to show how it is named
+        for (std::size_t i = 0; i < repeated.columns.size(); ++i) {
             columns += (i == 0 ? "" : i + 1 == repeated.columns.size() ? " and " : ", ") +
                        std::to_string(repeated.columns[i]);
-        log += "Warning, the title \"" + repeated.title + "\" is held by columns " + columns +
-               " of the title line" + file + ", read for the " + m_displayName + " table: column " +
-               std::to_string(repeated.columns.back()) +
-               " is read. The import dialog lists each of them with its column, so that another can be chosen.\n";
+            if (another == 0 && repeated.columns[i] != repeated.read)
+                another = repeated.columns[i];
+        }
+        log += "Warning, the title \"" + repeated.title + "\" is held by columns " + columns + " of " + where +
+               ", read for the " + m_displayName + " table: column " + std::to_string(repeated.read) + " is read.";
+        if (other == OtherColumn::Listed)
+            log += " The import dialog lists each of them with its column, so that another can be chosen.";
+        else if (other == OtherColumn::Typed && another > 0)
+            log += " Another is read when the import dialog names it with its column, as \"" +
+                   platform::columnChoice(repeated.title, static_cast<std::size_t>(another - 1)) + "\".";
+        log += "\n";
     }
 }
 

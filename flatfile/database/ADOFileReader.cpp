@@ -8,6 +8,7 @@
 
 #include "platform/tables/TableStatement.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -76,6 +77,26 @@ void ADOFileReader::init(const std::string& path, const std::string& table, cons
                 setError("Unable to read field: \"" + name + "\".");
                 break;
             }
+    if (!m_error)
+        noteRepeatedTitles();
+}
+
+void ADOFileReader::noteRepeatedTitles()
+{
+    // The first of equal titles is read, as the table has always given it
+    // by name: a stored description reads what it read.
+    for (const std::string& name : m_names) {
+        const std::vector<std::size_t> fields = m_recordset->fieldsTitled(name);
+        if (fields.size() < 2)
+            continue;
+        std::vector<int> columns;
+        for (const std::size_t field : fields)
+            columns.push_back(static_cast<int>(field) + 1);
+        if (std::none_of(m_repeatedTitles.begin(), m_repeatedTitles.end(),
+                         [&columns](const RepeatedTitle& told) { return told.columns == columns; }))
+            m_repeatedTitles.push_back(
+                {trimmed(name), std::move(columns), static_cast<int>(m_recordset->fieldIndex(name)) + 1});
+    }
 }
 
 bool ADOFileReader::readLine()

@@ -135,6 +135,16 @@ bool CADORecordset::hasField(const std::string& name) const
     return m_table && m_table->findField(name) >= 0;
 }
 
+std::vector<std::size_t> CADORecordset::fieldsTitled(const std::string& name) const
+{
+    return m_table ? m_table->fieldsTitled(name) : std::vector<std::size_t>();
+}
+
+long CADORecordset::fieldIndex(const std::string& name) const
+{
+    return m_table ? m_table->findField(name) : -1;
+}
+
 bool CADORecordset::valueText(const TableValue& value, const std::string& dateFormat, std::string& text)
 {
     char buffer[64];

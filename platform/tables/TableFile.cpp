@@ -5,6 +5,8 @@
 #include "XlsTableFile.h"
 #include "XlsxWorkbook.h"
 
+#include "platform/ColumnChoice.h"
+
 #include <cctype>
 
 namespace platform::tables {
@@ -38,23 +40,45 @@ bool sameTableName(const std::string& a, const std::string& b)
     return true;
 }
 
+namespace {
+
+// A title typed with blanks around it in a workbook's first row (" Au ")
+// names the field as the title without them does.
+std::string withoutBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
 long Table::findField(const std::string& name) const
 {
     for (std::size_t i = 0; i < fieldCount(); ++i)
         if (sameTableName(fieldName(i), name))
             return static_cast<long>(i);
-    // A title typed with blanks around it in a workbook's first row
-    // (" Au ") names the field as the title without them does.
-    const auto trimmed = [](const std::string& text) {
-        const std::size_t first = text.find_first_not_of(" \t");
-        return first == std::string::npos ? std::string()
-                                          : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    };
-    const std::string wanted = trimmed(name);
+    const std::string wanted = withoutBlanks(name);
     for (std::size_t i = 0; i < fieldCount(); ++i)
-        if (sameTableName(trimmed(fieldName(i)), wanted))
+        if (sameTableName(withoutBlanks(fieldName(i)), wanted))
             return static_cast<long>(i);
+    // One of equal titles named by its column; a title that is itself such
+    // a name has been found above.
+    std::string title;
+    std::size_t column = 0;
+    if (readColumnChoice(wanted, title, column) && column < fieldCount() &&
+        sameTableName(withoutBlanks(fieldName(column)), withoutBlanks(title)))
+        return static_cast<long>(column);
     return -1;
+}
+
+std::vector<std::size_t> Table::fieldsTitled(const std::string& name) const
+{
+    std::vector<std::size_t> fields;
+    const std::string wanted = withoutBlanks(name);
+    for (std::size_t i = 0; i < fieldCount(); ++i)
+        if (sameTableName(withoutBlanks(fieldName(i)), wanted))
+            fields.push_back(i);
+    return fields;
 }
 
 void TableFile::dropTable(const std::string&)

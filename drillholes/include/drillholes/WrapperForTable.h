@@ -135,6 +135,11 @@ public:
     // the extra fields left as they were.
     std::vector<std::string> matchExtraFields(const std::vector<std::string>& names, const std::vector<int32_t>& slots,
                                               const std::vector<double>& defaults);
+    // The wanted names that match several database captions, of which
+    // matchExtraFields reads the last: each caption told once in the log
+    // with its fields and the one read (database: the file named).
+    void tellRepeatedCaptions(const std::vector<std::string>& names, const std::string& database,
+                              std::string& log) const;
     void setDatabaseFields(std::vector<ExtraField> fields) { m_extra = std::move(fields); }
     const std::vector<ExtraField>& extraFields() const { return m_extra; }
     void fillExtraDefaults(double* values) const;
@@ -358,8 +363,13 @@ protected:
     // file hold no row and are not told.
     void tellEarlyEnd(FlatFileReader& reader, std::string& log);
     // The titles of the file just opened that several columns hold, each
-    // told once in the log with its columns and the one read.
-    void tellRepeatedTitles(const FlatFileReader& reader, std::string& log) const;
+    // told once in the log with its columns and the one read. Where: the
+    // title line of a text file, or a table of a database or workbook. How
+    // another column is chosen: from the import dialog's list, by its name
+    // with the column typed in the import dialog, or not at all.
+    enum class OtherColumn { Listed, Typed, None };
+    void tellRepeatedTitles(const FlatFileReader& reader, const std::string& where, OtherColumn other,
+                            std::string& log) const;
     // A source file its reader refused to open (why: the reader's error),
     // told in the log and kept for the summary (notRead).
     void tellFileRefused(const std::string& file, std::string why, std::string& log);

@@ -60,6 +60,51 @@ TEST(BorevaultLoad, CaptionsMatchWithoutCaseAndEndBlanks)
     EXPECT_TRUE(prompts.finalLogs.empty());
 }
 
+// A database table whose fields hold a title twice: the first is read, and
+// the log tells the title once with both columns and the one read.
+TEST(BorevaultLoad, ATitleHeldTwiceIsToldWithTheColumnRead)
+{
+    MemoryDatabase db;
+    MemoryDatabase::borevault(db, {"Au"});
+    addHoles(db);
+    db.tables["Collars"].fields.push_back("Easting");
+    for (auto& row : db.tables["Collars"].rows)
+        row.push_back("9999");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    schema(loader, {"Au"});
+    ASSERT_TRUE(loader.loadFromBorevault("holes.mdb"));
+    EXPECT_EQ(loader.getLog(), "Warning, the title \"Easting\" is held by columns 3 and 9 of the table Collars of "
+                               "holes.mdb, read for the Collars table: column 3 is read.\n");
+    // The first Easting is read: 100, 110 and 120.
+    const auto collars = records(loader.finalTable(LoaderGeoDatabase::Collars));
+    ASSERT_FALSE(collars.empty());
+    for (const auto& collar : collars)
+        EXPECT_LT(getDouble(collar.data(), 32), 200); // the Easting
+}
+
+// Two assay fields of the database with the same caption (letter case and
+// end blanks ignored): the wanted assay reads the later, and the log tells
+// the caption once with both fields and the one read.
+TEST(BorevaultLoad, ACaptionHeldTwiceIsToldWithTheFieldRead)
+{
+    MemoryDatabase db;
+    MemoryDatabase::borevault(db, {"Au", "Cu", "au "});
+    addHoles(db);
+    for (auto& row : db.tables["Assays"].rows)
+        row.push_back("3.5");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    schema(loader, {"AU", "Cu", "au"});
+    ASSERT_TRUE(loader.loadFromBorevault("holes.mdb"));
+    EXPECT_EQ(loader.getLog(), "Warning, the caption \"Au\" is held by the fields Assay1 and Assay3 of the table "
+                               "Assays of holes.mdb, read for the assay \"AU\": Assay3 is read.\n");
+    const auto assays = records(loader.finalTable(LoaderGeoDatabase::Assays));
+    ASSERT_EQ(assays.size(), 4u);
+    EXPECT_EQ(getDouble(assays[1].data(), 120), 3.5);
+    EXPECT_EQ(getDouble(assays[1].data(), 128), 7.25);
+}
+
 TEST(BorevaultLoad, DialogChoicesReachTheLoad)
 {
     MemoryDatabase db;

@@ -5,6 +5,9 @@
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/DrillHoleRecords.h"
 #include "drillholes/RecordBytes.h"
+#include "flatfile/DialogImportExcel.h"
+#include "flatfile/ExcelFileWriter.h"
+#include "platform/tables/TableFile.h"
 #include "CsvSources.h"
 #include "DelimitedExport.h"
 #include "FileSizeLimit.h"
@@ -524,6 +527,83 @@ TEST(FlatFileLoad, ATitleHeldTwiceReadsTheColumnChosen)
         withSchema(loader);
         prompts.flatFiles = [&](FlatFileLoad& load) {
             EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        EXPECT_EQ(loader.getLog(), c.log);
+        WrapperForTable& collars = loader.finalTable(Table::Collars);
+        ASSERT_TRUE(collars.openRecordFile(true));
+        int holes = 0;
+        while (const unsigned char* r = collars.readNext()) {
+            EXPECT_EQ(getDouble(r, records::hole::east), c.read) << collars.holeName();
+            ++holes;
+        }
+        collars.closeRecordFile();
+        EXPECT_EQ(holes, 2);
+    }
+}
+
+// A collar workbook whose first row holds a title twice (XCOLLAR): a column
+// named by the title alone reads the first of them, as a workbook always
+// read, which the log tells once with both columns and how another is
+// named; a column named in the import dialog with its column reads that
+// one, and nothing is told.
+TEST(FlatFileLoad, ATitleHeldTwiceInAWorkbookReadsTheColumnNamed)
+{
+    const std::string told = "Warning, the title \"XCOLLAR\" is held by columns 3 and 10 of the table Collars of "
+                             "collars.xlsx, read for the Collars table: column 3 is read. Another is read when the "
+                             "import dialog names it with its column, as \"XCOLLAR (column 10)\".\n";
+    const struct {
+        const char* what;
+        const char* easting; // the field named for "Easting"
+        double read;
+        std::string log;
+    } cases[] = {
+        {"the title alone", "XCOLLAR", 100, told},
+        {"the first column named", "XCOLLAR (column 3)", 100, ""},
+        {"the later column named", "XCOLLAR (column 10)", 9999, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        const std::string path = (files.folder.path() / "collars.xlsx").string();
+        platform::tables::writeEmptyWorkbook(path);
+        {
+            const std::string titles[] = {"ZONE", "BHID", "XCOLLAR", "YCOLLAR", "ZCOLLAR",
+                                          "AZIMUTH", "DIP", "LENGTH", "NOTE", "XCOLLAR"};
+            long types[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+            ExcelFileWriter writer(path, "Collars", titles, types, 10);
+            for (const char* hole : {"H1", "H2"}) {
+                for (const char* field : {"", hole, "100", "200", "50", "0", "-90", "100", "", "9999"})
+                    writer.putString(field);
+                writer.writeLine();
+            }
+            ASSERT_TRUE(writer.finish()) << writer.getError();
+        }
+        const std::map<std::string, std::string> fields = {
+            {"Zone", "ZONE"},        {"Hole Name", "BHID"}, {"Easting", c.easting}, {"Northing", "YCOLLAR"},
+            {"Elevation", "ZCOLLAR"}, {"Azimuth", "AZIMUTH"}, {"Dip", "DIP"},        {"Length", "LENGTH"}};
+        files.dialogs.open = [&](FileOpenChoice& choice) {
+            choice.chosenPath = path;
+            choice.typeIndex = 6; // Excel Spreadsheet (*.xlsx)
+            return true;
+        };
+        files.dialogs.excel = [&](DialogImportExcel& d) {
+            d.setTableName("Collars");
+            d.setSourceKind(0);
+            d.setReadMethod(1);
+            for (std::size_t i = 0; i < d.names().size(); ++i) {
+                d.selectField(static_cast<int>(i));
+                const auto field = fields.find(d.names()[i]);
+                d.setPeerText(field == fields.end() ? "" : field->second);
+            }
+            return d.onOk();
+        };
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        withSchema(loader);
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(load.importTable(Table::Collars), 2);
             EXPECT_TRUE(load.accept());
         };
         ASSERT_TRUE(loader.loadFromFlatFiles());

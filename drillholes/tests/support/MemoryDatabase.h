@@ -83,6 +83,14 @@ private:
                 }
                 m_columns.push_back(index);
                 m_names.push_back(field);
+                // As the Access reader: the first of equal titles is read,
+                // and a title held twice is noted once.
+                std::vector<int> columns;
+                for (std::size_t k = 0; k < table->fields.size(); ++k)
+                    if (table->fields[k] == field)
+                        columns.push_back(static_cast<int>(k) + 1);
+                if (columns.size() > 1 && (m_repeatedTitles.empty() || m_repeatedTitles.back().title != field))
+                    m_repeatedTitles.push_back({field, columns, columns.front()});
             }
         }
         bool readLine() override

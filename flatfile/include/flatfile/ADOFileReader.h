@@ -46,6 +46,9 @@ private:
     // cannot be read.
     bool readField(std::string& text);
     void failField();
+    // The wanted names that fall on a title the table holds in several
+    // fields, each noted once (repeatedTitles).
+    void noteRepeatedTitles();
     template <typename T>
     T takeNumber(T defaultValue);
 

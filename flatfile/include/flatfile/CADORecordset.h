@@ -45,6 +45,12 @@ public:
     bool fieldText(const std::string& name, std::string& text, const std::string& dateFormat);
     bool fieldText(int index, std::string& text, const std::string& dateFormat);
     bool hasField(const std::string& name) const;
+    // The fields (0-based) of the open table whose titles equal the name as
+    // fieldText matches it, letter case and blanks around ignored: more than
+    // one for a title held twice, of which fieldIndex gives the one read.
+    // Nothing, and -1, when no table is open.
+    std::vector<std::size_t> fieldsTitled(const std::string& name) const;
+    long fieldIndex(const std::string& name) const;
 
     bool addRow();
     // Only between addRow and commitRow; an empty text stores a null.

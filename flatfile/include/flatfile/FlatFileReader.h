@@ -124,11 +124,13 @@ public:
     long failedRowLine() const { return m_failedRowLine; }
     // A title the title line holds in more than one column, which a wanted
     // name equal to it read without saying which: its columns (1-based, in
-    // order); the last is read. Known once the reader is open; a reader
+    // order) and the one read (the last of a delimited file, the first of a
+    // database or workbook table). Known once the reader is open; a reader
     // without a title line has none.
     struct RepeatedTitle {
         std::string title;
         std::vector<int> columns;
+        int read = 0;
     };
     virtual const std::vector<RepeatedTitle>& repeatedTitles() const { return m_repeatedTitles; }
 

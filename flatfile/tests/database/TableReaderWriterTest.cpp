@@ -122,6 +122,63 @@ TEST(TableReaderWriterTest, aWorkbookReadsInOrderAndByName)
     EXPECT_EQ(picked.getDouble(1), 0.0);
 }
 
+// A workbook whose first row holds a title twice (XCOLLAR, in another letter
+// case and with a blank the second time): the title alone reads the first
+// of its columns, as the table always gave it, and the reader tells the
+// title once with both columns and the one read, however many names read
+// it; a name that gives the column ("XCOLLAR (column 4)") reads that column
+// and tells nothing. A column named so that does not hold the title is not
+// found.
+TEST(TableReaderWriterTest, aTitleHeldTwiceInAWorkbookIsReadByItsColumn)
+{
+    ScratchDir dir("ado-twice");
+    const std::string path = dir.file("collars.xlsx").string();
+    platform::tables::writeEmptyWorkbook(path);
+    {
+        const std::string titles[] = {"BHID", "XCOLLAR", "LENGTH", "xcollar "};
+        long types[] = {1, 1, 1, 1};
+        ExcelFileWriter writer(path, "Collars", titles, types, 4);
+        for (const char* field : {"H1", "100", "77", "9999"})
+            writer.putString(field);
+        writer.writeLine();
+        ASSERT_TRUE(writer.finish()) << writer.getError();
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> read; // the row's fields, as the names read them
+        std::string title;             // the title told, with its columns; none when empty
+        std::vector<int> told;
+        std::string error;
+    } cases[] = {
+        {"the title alone", {"BHID", "XCOLLAR", "LENGTH"}, {"H1", "100", "77"}, "XCOLLAR", {2, 4}, ""},
+        {"the title read twice", {"xcollar", "BHID", " XCOLLAR"}, {"100", "H1", "100"}, "xcollar", {2, 4}, ""},
+        {"the first column chosen", {"BHID", "XCOLLAR (column 2)"}, {"H1", "100"}, "", {}, ""},
+        {"the later column chosen", {"XCOLLAR (column 4)", "BHID"}, {"9999", "H1"}, "", {}, ""},
+        {"a chosen column of another title", {"XCOLLAR (column 3)"}, {}, "", {},
+         "Unable to read field: \"XCOLLAR (column 3)\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExcelFileReader reader(path, "Collars$", c.names.data(), static_cast<int>(c.names.size()));
+        EXPECT_EQ(std::string(reader.getError()), c.error);
+        if (!c.error.empty())
+            continue;
+        if (c.title.empty()) {
+            EXPECT_TRUE(reader.repeatedTitles().empty());
+        } else {
+            ASSERT_EQ(reader.repeatedTitles().size(), 1u);
+            EXPECT_EQ(reader.repeatedTitles()[0].title, c.title);
+            EXPECT_EQ(reader.repeatedTitles()[0].columns, c.told);
+            EXPECT_EQ(reader.repeatedTitles()[0].read, 2);
+        }
+        ASSERT_TRUE(reader.readLine());
+        for (const std::string& field : c.read)
+            EXPECT_EQ(std::string(reader.getString()), field);
+        EXPECT_FALSE(reader.inError()) << reader.getError();
+    }
+}
+
 TEST(TableReaderWriterTest, openingFailuresNameTheFileOrTheTable)
 {
     ScratchDir dir("ado-open");

@@ -42,3 +42,36 @@ TEST(TableFileTest, aFieldIsFoundByItsNamePaddedOrNot)
     for (const auto& c : cases)
         EXPECT_EQ(titles.findField(c.name), c.field) << '"' << c.name << '"';
 }
+
+// A title held by several fields (letter case and blanks around ignored):
+// its name reads the first of them, as it always did, and the fields that
+// hold it are known, so that the choice can be told; a name that gives the
+// column ("XCOLLAR (column 4)") reads that field when it holds the title.
+// A title that is itself such a name reads as that title.
+TEST(TableFileTest, aTitleHeldTwiceIsFoundByItsColumn)
+{
+    const Titles titles({"BHID", "XCOLLAR", "LENGTH", "xcollar ", "A (column 1)", "A"});
+    const struct {
+        const char* name;
+        long field;
+        std::vector<std::size_t> titled;
+    } cases[] = {
+        {"XCOLLAR", 1, {1, 3}},
+        {" xcollar", 1, {1, 3}},
+        {"XCOLLAR (column 2)", 1, {}},
+        {"XCOLLAR (column 4)", 3, {}},
+        {" xcollar (column 4) ", 3, {}},
+        {"XCOLLAR (column 3)", -1, {}}, // another title's column
+        {"XCOLLAR (column 7)", -1, {}}, // past the last field
+        {"XCOLLAR (column 0)", -1, {}},
+        {"XCOLLAR (column x)", -1, {}},
+        {"BHID", 0, {0}},
+        {"A (column 1)", 4, {4}},
+        {"A (column 6)", 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(titles.findField(c.name), c.field);
+        EXPECT_EQ(titles.fieldsTitled(c.name), c.titled);
+    }
+}

@@ -56,8 +56,14 @@ public:
     // TableError when the table cannot take rows or a value does not fit.
     virtual void appendRow(const std::vector<TableValue>& values);
     // The field of that name, letter case ignored, then blanks around
-    // either name ignored too; -1 when there is none.
+    // either name ignored too; the first of such equal titles. Else, for a
+    // name that names a field by its column ("XCOLLAR (column 3)", see
+    // platform/ColumnChoice.h), that field when its title is the one named.
+    // -1 when there is none.
     long findField(const std::string& name) const;
+    // The fields (0-based, in order) whose titles equal the name, letter
+    // case and blanks around ignored: more than one for a title held twice.
+    std::vector<std::size_t> fieldsTitled(const std::string& name) const;
 };
 
 // One database or workbook file with its tables. Changes stay in memory

@@ -11,6 +11,7 @@
 #include "domain/framework/GeoGridValues.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -322,6 +323,16 @@ private:
     // Every field, without the blocks (see StoreHolder).
     BlockModel(const BlockModel&);
     BlockModel& operator=(BlockModel&&) noexcept;
+
+    // Every stored block's list rewritten in record order: element v of a
+    // list of n becomes *value(v, n) (null keeps what is there; the list
+    // keeps its length and types). The blocks are copied into a new store
+    // that replaces the old one only when every block reached it, so that a
+    // failed write leaves the blocks as they were; with no room for a
+    // second store each record is rewritten in its place. False when a
+    // block could not be written (the store's error tells why).
+    using StoredValueMap = std::function<const GeoValue*(std::int32_t v, std::int32_t n)>;
+    bool RewriteStoredBlocks(const char* progressTitle, const StoredValueMap& value);
 
     bool InsideGrid(std::int64_t number) const;
     bool InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;

@@ -2,12 +2,9 @@
 // Moving the stored blocks' seam entries with their seams.
 #include "model/BlockModel.h"
 
-#include "model/BlockProgress.h"
-
 #include "project/ListChange.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 namespace {
@@ -66,63 +63,10 @@ bool BlockModel::MoveSeamEntries(const ListChange& seams)
                 k == ListChange::kGone ? -1 - i : kListHead + k * group + i;
     }
     // A list of another length is no block of this layout: it stays as it is.
-    auto valueOf = [&](std::int32_t n) -> const GeoValue* {
-        if (store.getValueCount() != length)
-            return store.getValueAt(n);
-        const std::int32_t s = source[static_cast<std::size_t>(n)];
-        return s >= 0 ? store.getValueAt(s) : &fresh[static_cast<std::size_t>(-1 - s)];
-    };
-
-    const std::int64_t count = store.size();
-    BlockProgress progress("Updating Block Seams", count);
-    // The blocks are copied in record order into a new store, which replaces
-    // the old one only when every block reached it: a failed write (a full
-    // disk) leaves the blocks as they were.
-    auto moved = std::make_unique<GeoGridValues>(store.grid());
-    moved->reserve(static_cast<std::size_t>(count));
-    bool whole = !moved->hasError();
-    store.resetIterator();
-    std::int32_t key = 0;
-    std::int64_t i = 0;
-    while (whole && store.getNext(&key)) {
-        if (progress.Due(i)) {
-            progress.SetText(std::to_string(count - i) + " Blocks Left To Update");
-            progress.StepIt();
-        }
-        ++i;
-        moved->clearValues();
-        const std::int32_t n = store.getValueCount();
-        for (std::int32_t v = 0; v < n && whole; ++v) {
-            const GeoValue* value = valueOf(v);
-            whole = value && moved->pushValue(*value);
-        }
-        whole = whole && moved->setNext(key);
-    }
-    whole = whole && i == count && moved->flush();
-    if (whole) {
-        blockStore.reset(moved.release());
-        return true;
-    }
-
-    // No room for a second store: each record is rewritten in its place. A
-    // moved list has the types and so the length of the old one, which
-    // takes no room.
-    moved.reset();
-    bool rewritten = true;
-    std::vector<GeoValue> list;
-    store.resetIterator();
-    while (store.getNextRW(&key)) {
-        const std::int32_t n = store.getValueCount();
+    return RewriteStoredBlocks("Updating Block Seams", [&](std::int32_t v, std::int32_t n) -> const GeoValue* {
         if (n != length)
-            continue;
-        list.clear();
-        for (std::int32_t v = 0; v < n; ++v) {
-            const GeoValue* value = valueOf(v);
-            list.push_back(value ? *value : GeoValue());
-        }
-        for (std::int32_t v = 0; v < n; ++v)
-            store.setValue(v, list[static_cast<std::size_t>(v)]);
-        rewritten = store.putCurrentBlockRW() && rewritten;
-    }
-    return store.flush() && rewritten;
+            return nullptr;
+        const std::int32_t s = source[static_cast<std::size_t>(v)];
+        return s >= 0 ? store.getValueAt(s) : &fresh[static_cast<std::size_t>(-1 - s)];
+    });
 }

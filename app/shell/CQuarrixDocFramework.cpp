@@ -30,6 +30,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,6 +178,29 @@ void addScriptComposites(GeoEstimationByScript& estimator, const ScriptAssays& a
                                c.values.at(static_cast<std::size_t>(assays.recovery)));
 }
 
+// The class names a run produced that are no selected rule yet, in the
+// classifier's order, each with the defined rule of its name (-1: none).
+std::vector<std::pair<std::string, std::int32_t>> unselectedClassNames(const GeoClassificationByScript& classifier)
+{
+    const BlockClassificationSettings& settings = theClassificationSettings();
+    std::vector<std::string> names;
+    std::vector<std::int32_t> numbers;
+    const std::int32_t count = classifier.getStringTable(&names, &numbers);
+    std::vector<std::pair<std::string, std::int32_t>> unselected;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        if (numbers[i] < static_cast<std::int32_t>(settings.selectedClasses.size()))
+            continue;
+        std::int32_t defined = -1;
+        for (std::size_t r = 0; r < settings.definedClasses.size() && defined < 0; ++r)
+            // The classifier holds the names without blanks at their ends.
+            if (platform::trimmed(settings.definedClasses[r].name) == names[i])
+                defined = static_cast<std::int32_t>(r);
+        unselected.emplace_back(names[i], defined);
+    }
+    return unselected;
+}
+
 // The class names a run produced that are not selected rules yet become
 // selected: a defined rule of that name is selected, any other name gets a
 // rule of its own labelled by it. Each lands at the position the classifier
@@ -184,28 +208,16 @@ void addScriptComposites(GeoEstimationByScript& estimator, const ScriptAssays& a
 void selectNewClasses(const GeoClassificationByScript& classifier)
 {
     BlockClassificationSettings& settings = theClassificationSettings();
-    std::vector<std::string> names;
-    std::vector<std::int32_t> numbers;
-    const std::int32_t count = classifier.getStringTable(&names, &numbers);
-    for (std::int32_t n = 0; n < count; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        if (numbers[i] < static_cast<std::int32_t>(settings.selectedClasses.size()))
-            continue;
-        bool defined = false;
-        for (BlockClassification& rule : settings.definedClasses) {
-            // The classifier holds the names without blanks at their ends.
-            if (platform::trimmed(rule.name) != names[i])
-                continue;
+    for (const auto& [name, defined] : unselectedClassNames(classifier)) {
+        if (defined >= 0) {
+            BlockClassification& rule = settings.definedClasses[static_cast<std::size_t>(defined)];
             rule.selected = 1;
             settings.selectedClasses.push_back(rule);
-            defined = true;
-            break;
-        }
-        if (defined)
             continue;
+        }
         BlockClassification rule;
-        rule.name = names[i];
-        rule.classLabel = BlockClassification::Label(names[i]);
+        rule.name = name;
+        rule.classLabel = BlockClassification::Label(name);
         rule.selected = 1;
         settings.selectedClasses.push_back(rule);
         settings.definedClasses.push_back(rule);
@@ -218,27 +230,17 @@ void selectNewClasses(const GeoClassificationByScript& classifier)
 // Empty when every name can.
 std::string scriptClassRefusal(const GeoClassificationByScript& classifier)
 {
-    const BlockClassificationSettings& settings = theClassificationSettings();
-    std::vector<BlockClassification> rules = settings.definedClasses;
-    std::vector<std::string> names;
-    std::vector<std::int32_t> numbers;
-    const std::int32_t count = classifier.getStringTable(&names, &numbers);
-    for (std::int32_t n = 0; n < count; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        if (numbers[i] < static_cast<std::int32_t>(settings.selectedClasses.size()))
+    std::vector<BlockClassification> rules = theClassificationSettings().definedClasses;
+    for (const auto& [name, defined] : unselectedClassNames(classifier)) {
+        if (defined >= 0)
             continue;
-        bool defined = false;
-        for (const BlockClassification& rule : settings.definedClasses)
-            defined = defined || platform::trimmed(rule.name) == names[i];
-        if (defined)
-            continue;
-        const std::string refusal = classlabels::LabelRefusal(names[i], names[i], rules);
+        const std::string refusal = classlabels::LabelRefusal(name, name, rules);
         if (!refusal.empty())
-            return "The script named the class \"" + names[i] + "\", which cannot become a rule of its own.\n"
-                   + refusal + "\nNo block was changed.";
+            return "The script named the class \"" + name + "\", which cannot become a rule of its own.\n" + refusal
+                   + "\nNo block was changed.";
         BlockClassification rule;
-        rule.name = names[i];
-        rule.classLabel = BlockClassification::Label(names[i]);
+        rule.name = name;
+        rule.classLabel = BlockClassification::Label(name);
         rules.push_back(rule);
     }
     return {};

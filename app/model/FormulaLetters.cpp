@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/FormulaLetters.h"
 
+#include "platform/AsciiCase.h"
+
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -21,16 +22,6 @@ bool isRunCharacter(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
-}
-
-bool sameInAnyCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Calls visit(start, length) for each run of the text, in order.
@@ -68,7 +59,7 @@ bool ExpressionNames(const std::string& text, const std::string& name)
 {
     bool found = false;
     forEachRun(text, [&](std::size_t start, std::size_t length) {
-        found = found || sameInAnyCase(text.substr(start, length), name);
+        found = found || platform::sameInAnyCase(text.substr(start, length), name);
     });
     return found;
 }
@@ -81,7 +72,7 @@ std::string RenameInExpression(const std::string& text,
     forEachRun(text, [&](std::size_t start, std::size_t length) {
         const std::string run = text.substr(start, length);
         for (const auto& [from, to] : renames) {
-            if (!sameInAnyCase(run, from))
+            if (!platform::sameInAnyCase(run, from))
                 continue;
             out.append(text, copied, start - copied);
             out += to;

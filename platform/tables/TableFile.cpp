@@ -5,6 +5,7 @@
 #include "XlsTableFile.h"
 #include "XlsxWorkbook.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/ColumnChoice.h"
 
 #include <cctype>
@@ -32,12 +33,7 @@ void Table::appendRow(const std::vector<TableValue>&)
 
 bool sameTableName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return sameInAnyCase(a, b);
 }
 
 namespace {

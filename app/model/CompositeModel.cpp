@@ -234,6 +234,13 @@ void carryAfter(std::vector<T>& values, std::size_t prefix, const ListChange& ch
 
 } // namespace
 
+std::array<CompositeModel::NamedFilter, 3> CompositeModel::NamedFilters()
+{
+    return {{{"Estimation Settings", &estimationFilter},
+             {"Classification Setup", &classificationFilter},
+             {"Export Composites", &exportFilter}}};
+}
+
 void CompositeModel::FollowVariableLists(const ListChange& loaded, const ListChange& calculated)
 {
     const auto fixed = static_cast<std::size_t>(kFixedFields);

@@ -95,6 +95,14 @@ public:
     // (its default and missing value, its formula) is the caller's.
     void FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
 
+    // The composite filters with the settings a user finds each in, for the
+    // words that tell what a list's change did to them.
+    struct NamedFilter {
+        const char* settings;
+        CompositeFilter* filter;
+    };
+    std::array<NamedFilter, 3> NamedFilters();
+
     // All variable names, loaded first (flag false), then calculated (flag true).
     void GetVariableNames(std::vector<std::string>& names, std::vector<bool>& calculated) const;
 

@@ -120,7 +120,18 @@ std::vector<std::pair<std::string, std::string>> ListChange::Renames() const
     return renames;
 }
 
-void ListChange::FollowAll(std::vector<std::int32_t>& places) const
+std::vector<std::int32_t> ListChange::Replacements() const
+{
+    const std::vector<std::string> removed = RemovedNames();
+    const std::vector<std::int32_t> origins = Origins();
+    std::vector<std::int32_t> replacements;
+    for (std::size_t j = 0; j < origins.size(); ++j)
+        if (origins[j] == kGone && std::find(removed.begin(), removed.end(), m_after[j]) != removed.end())
+            replacements.push_back(static_cast<std::int32_t>(j));
+    return replacements;
+}
+
+bool ListChange::FollowAll(std::vector<std::int32_t>& places) const
 {
     std::vector<std::int32_t> followed;
     followed.reserve(places.size());
@@ -129,7 +140,9 @@ void ListChange::FollowAll(std::vector<std::int32_t>& places) const
         if (k < 0 || now != kGone)
             followed.push_back(now);
     }
+    const bool dropped = followed.size() != places.size();
     places = std::move(followed);
+    return dropped;
 }
 
 void ClearedChoices::Add(const std::string& settings)

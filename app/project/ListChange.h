@@ -56,6 +56,9 @@ public:
     std::vector<std::string> RemovedNames() const;
     // The items that kept their place but not their name: old name, new name.
     std::vector<std::pair<std::string, std::string>> Renames() const;
+    // The new items that took the name of one that went, by their new
+    // places: what held the old one by name must not pass to them.
+    std::vector<std::int32_t> Replacements() const;
 
     // Values kept by the items' places follow them: the result holds one
     // per new item, fill for those that are new. Values past the old list
@@ -70,8 +73,9 @@ public:
         values = std::move(carried);
     }
     // A list of places (an order, a selection): each follows its item, the
-    // places of items that went are dropped, and the order stays.
-    void FollowAll(std::vector<std::int32_t>& places) const;
+    // places of items that went are dropped, and the order stays. True
+    // when a place was dropped: a choice held there became none.
+    bool FollowAll(std::vector<std::int32_t>& places) const;
 
 private:
     std::vector<std::string> m_before;

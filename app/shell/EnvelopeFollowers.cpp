@@ -14,15 +14,6 @@
 
 namespace {
 
-// A list of envelope places follows them; "none" (-1) stays. True when an
-// entry's envelope went.
-bool followPlaces(const ListChange& change, std::vector<std::int32_t>& places)
-{
-    const bool lost = std::any_of(places.begin(), places.end(), [&change](std::int32_t e) { return change.Removes(e); });
-    change.FollowAll(places);
-    return lost;
-}
-
 // The composite tags hold the envelopes by name: a renamed envelope takes
 // its tag along, and the tag of an envelope replaced by a new one of its
 // name keeps none of the old one's selections.
@@ -44,18 +35,9 @@ void followTagNames(const ListChange& change)
     for (auto& [tag, to] : renamed)
         tag->m_strName = to;
 
-    std::vector<bool> followed(static_cast<std::size_t>(change.NewCount()), false);
-    for (std::int32_t k = 0; k < change.OldCount(); ++k)
-        if (const std::int32_t now = change.Follow(k); now != ListChange::kGone)
-            followed[static_cast<std::size_t>(now)] = true;
-    const std::vector<std::string> removed = change.RemovedNames();
-    for (std::size_t j = 0; j < followed.size(); ++j) {
-        const std::string& name = change.NewNames()[j];
-        if (followed[j] || std::find(removed.begin(), removed.end(), name) == removed.end())
-            continue;
-        if (Tag* tag = envelopeTag(name))
+    for (const std::int32_t j : change.Replacements())
+        if (Tag* tag = envelopeTag(change.NewNames()[static_cast<std::size_t>(j)]))
             tag->m_nReserved1 = tag->m_nReserved2 = tag->m_nReserved3 = 0;
-    }
 }
 
 class EnvelopeFollowers : public EnvelopeListFollower {
@@ -68,20 +50,14 @@ public:
 ClearedChoices FollowEnvelopeList(const ListChange& change)
 {
     ClearedChoices cleared;
-    CompositeModel& composites = theCompositeModel();
-    const std::pair<const char*, CompositeFilter*> filters[] = {
-        {"Estimation Settings", &composites.estimationFilter},
-        {"Classification Setup", &composites.classificationFilter},
-        {"Export Composites", &composites.exportFilter},
-    };
-    for (const auto& [settings, filter] : filters)
-        if (followPlaces(change, filter->envelopeTags))
+    for (const auto& [settings, filter] : theCompositeModel().NamedFilters())
+        if (change.FollowAll(filter->envelopeTags))
             cleared.Add(settings);
-    if (followPlaces(change, theBlockModel().exportEnvelopes))
+    if (change.FollowAll(theBlockModel().exportEnvelopes))
         cleared.Add("Export Blocks");
     // Rebuilt by each report from the envelopes' own choices: it only keeps
     // naming the envelopes it was made of.
-    followPlaces(change, theResourceReport().envelopeList);
+    change.FollowAll(theResourceReport().envelopeList);
     theWhittleExportSettings().FollowEnvelopes(change);
     cleared.Add(FollowMapProfileEnvelopes(change));
     followTagNames(change);

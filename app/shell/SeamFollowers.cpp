@@ -57,19 +57,10 @@ void followTags(const ListChange& seams)
     CompositeTagSet& tags = theCompositeTags();
     for (const auto& [from, to] : seams.Renames())
         RenameObjectTag(tags, Tag::kSeam, from, to);
-    std::vector<bool> kept(static_cast<std::size_t>(seams.NewCount()), false);
-    for (std::int32_t k = 0; k < seams.OldCount(); ++k)
-        if (const std::int32_t now = seams.Follow(k); now >= 0)
-            kept[static_cast<std::size_t>(now)] = true;
-    const std::vector<std::string> removed = seams.RemovedNames();
-    for (std::size_t j = 1; j < kept.size(); ++j) {
-        const std::string& name = seams.NewNames()[j];
-        if (kept[j] || std::find(removed.begin(), removed.end(), name) == removed.end())
-            continue;
+    for (const std::int32_t j : seams.Replacements())
         for (Tag& tag : tags.m_aTags)
-            if (tag.m_nKind == Tag::kSeam && tag.m_strName == name)
+            if (tag.m_nKind == Tag::kSeam && tag.m_strName == seams.NewNames()[static_cast<std::size_t>(j)])
                 tag.m_nReserved1 = tag.m_nReserved2 = tag.m_nReserved3 = 0;
-    }
     tags.SyncTags();
 }
 
@@ -98,9 +89,8 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     CompositeModel& composites = theCompositeModel();
     for (Composite& c : composites.composites)
         c.seamTag = seams.Follow(c.seamTag);
-    for (CompositeFilter* filter :
-         {&composites.estimationFilter, &composites.classificationFilter, &composites.exportFilter})
-        seams.FollowAll(filter->seamTags);
+    for (const auto& named : composites.NamedFilters())
+        seams.FollowAll(named.filter->seamTags);
 
     seams.FollowAll(theResourceReport().seamList);
     followTags(seams);

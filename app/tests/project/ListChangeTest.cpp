@@ -72,8 +72,28 @@ TEST(ListChange, ValuesAndPlacesHeldByPlaceFollowTheirItems)
 
     // An order keeps its order; "none" (-1) stays; places gone are dropped.
     std::vector<std::int32_t> order{3, -1, 0, 1, 7};
-    change.FollowAll(order);
+    EXPECT_TRUE(change.FollowAll(order));
     EXPECT_EQ(order, (std::vector<std::int32_t>{0, -1, 1}));
+    std::vector<std::int32_t> kept{3, -1, 1};
+    EXPECT_FALSE(change.FollowAll(kept));
+    EXPECT_EQ(kept, (std::vector<std::int32_t>{0, -1, 1}));
+}
+
+TEST(ListChange, ANewItemOfTheNameOfOneThatWentIsAReplacement)
+{
+    const struct {
+        const char* what;
+        ListChange change;
+        std::vector<std::int32_t> replacements;
+    } cases[] = {
+        {"B removed, a new B added", ListChange::FromOrigins(kABCD, {"A", "C", "D", "B"}, {0, 2, 3, -1}), {3}},
+        {"B removed, E added", ListChange::FromOrigins(kABCD, {"A", "C", "D", "E"}, {0, 2, 3, -1}), {}},
+        {"B renamed E, a new B added", ListChange::FromOrigins(kABCD, {"A", "E", "C", "D", "B"}, {0, 1, 2, 3, -1}),
+         {}},
+        {"nothing removed", ListChange::Unchanged(kABCD), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.change.Replacements(), c.replacements) << c.what;
 }
 
 TEST(ListChange, TwoListsJoinedFollowAsOne)

@@ -8,6 +8,7 @@
 #include "model/ResourceReport.h"
 #include "objects/SeamSet.h"
 #include "project/CompositeTagSet.h"
+#include "sections/MapProfileSeams.h"
 
 #include <algorithm>
 
@@ -104,6 +105,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
 
     seams.FollowAll(theResourceReport().seamList);
     followTags(seams);
+    cleared.Add(FollowMapProfileSeams(seams));
     return followers;
 }
 

@@ -4,8 +4,8 @@
 // replaced there by a new seam of its name, what held it follows: the
 // blocks' values of each seam, the export's and the display's seam, the
 // priority order, the composites' seam, the runs' seam tags, the tags named
-// after seams and the resource report. A save and open after it shows the
-// same.
+// after seams, the resource report and the map profiles' seam entries. A
+// save and open after it shows the same.
 #include "ModalHelper.h"
 #include "loaders/OverwriteSurfaces.h"
 #include "model/BlockFixture.h"
@@ -22,6 +22,7 @@
 #include "objects/CSeamDefineDialog.h"
 #include "objects/FigureSet.h"
 #include "project/CompositeTagSet.h"
+#include "sections/MapProfileDef.h"
 
 #include "propsheet/CPropertySheet.h"
 
@@ -58,6 +59,9 @@ struct Holders {
     // in thousandths.
     long reportTonnage = 0;
     long reportAu = 0;
+    // The seam entries of the map profile as its sheet offers them: name,
+    // plotted, high cutoff.
+    std::vector<std::string> profileSeams;
 
     bool operator==(const Holders&) const = default;
 };
@@ -82,7 +86,8 @@ void PrintTo(const Holders& h, std::ostream* out)
     *out << "composite " << h.compositeSeam << " ";
     printList(*out, "estimation tags", h.estimationSeamTags);
     printList(*out, "tags", h.tags);
-    *out << "report " << h.reportTonnage << " Au " << h.reportAu;
+    *out << "report " << h.reportTonnage << " Au " << h.reportAu << " ";
+    printList(*out, "profile seams", h.profileSeams);
 }
 
 Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
@@ -101,7 +106,8 @@ Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
 // them, chosen for the estimation) and "Cap" (below the base, chosen for
 // the report), Cap first in priority. Each block holds Au 100 outside all
 // seams, 110 in Body and 120 in Cap; the export shows Cap, the display
-// Body; a composite lies in Cap; the estimation takes composites of both.
+// Body; a composite lies in Cap; the estimation takes composites of both;
+// the map profile "Plan" plots Body.
 class SeamFollowersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -153,6 +159,17 @@ protected:
         model.exportSeam = 2;
         model.displaySeam = 1;
 
+        MapProfiles().clear();
+        MapProfileDef profile;
+        profile.name = "Plan";
+        profile.SyncWithProject();
+        for (MapVariablesDef& entry : profile.blockVariables)
+            if (entry.name == "%Seam: Body" || entry.name == "%Seam: Cap") {
+                entry.plot = entry.name == "%Seam: Body" ? 1 : 0;
+                entry.maxCutoff = entry.name == "%Seam: Body" ? 30.0 : 40.0;
+            }
+        MapProfiles().push_back(profile);
+
         CompositeModel& composites = theCompositeModel();
         composites.powers = {2.0};
         composites.minCutoffs = {0.0};
@@ -196,6 +213,12 @@ protected:
     Holders Read()
     {
         Holders h;
+        MapProfileDef profile = MapProfiles().front();
+        profile.SyncWithProject();
+        for (const MapVariablesDef& entry : profile.blockVariables)
+            if (entry.name.starts_with("%Seam: "))
+                h.profileSeams.push_back(entry.name.substr(7) + "=" + std::to_string(entry.plot) + "/"
+                                         + std::to_string(std::lround(entry.maxCutoff)));
         const SeamSet& seams = theSeamSet();
         h.seams = seams.Names();
         BlockModel& model = theBlockModel();
@@ -275,14 +298,16 @@ TEST_F(SeamFollowersTest, TheProjectAsBuiltHoldsEachSeamsOwnValues)
                            // Cap's fifth of two blocks of 1000 m3 at 2.5; their Au
                            // 100, 110 and 120 in two, four and two tenths.
                            .reportTonnage = 1000000,
-                           .reportAu = 108000};
+                           .reportAu = 108000,
+                           .profileSeams = {"Outside All Seams=0/100", "Body=1/30", "Cap=0/40"}};
     EXPECT_EQ(Read(), expected);
 }
 
 TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
 {
     // What is left when Body goes: Cap, now the first seam, holds its own
-    // values; the display, which showed Body, shows outside all seams.
+    // values; the display, which showed Body, shows outside all seams; the
+    // profile offers Cap alone.
     const Holders bodyGone{.seams = {"Outside All Seams", "Cap"},
                            .au = {100.0f, 120.0f},
                            .counts = {5, 7},
@@ -295,14 +320,15 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                            .estimationSeamTags = {1, 0},
                            .tags = {"Cap:0"},
                            .reportTonnage = 1000000,
-                           .reportAu = 104000};
+                           .reportAu = 104000,
+                           .profileSeams = {"Outside All Seams=0/100", "Cap=0/40"}};
     Holders overwritten = bodyGone;
     // The new surface lies above the blocks: Cap fills them.
     overwritten.fractions = {0, 100};
     overwritten.reportTonnage = 5000000;
     overwritten.reportAu = 120000;
     // A new Body, never estimated, after Cap and last in priority; it takes
-    // nothing of the old Body's.
+    // nothing of the old Body's, in the profile neither.
     const Holders bodyReplaced{.seams = {"Outside All Seams", "Cap", "Body"},
                                .au = {100.0f, 120.0f, 0.0f},
                                .counts = {5, 7, -1},
@@ -315,8 +341,10 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                                .estimationSeamTags = {1, 0},
                                .tags = {"Body:0", "Cap:0"},
                                .reportTonnage = 1000000,
-                               .reportAu = 64000};
-    const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, Estimation Settings.";
+                               .reportAu = 64000,
+                               .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=0/100"}};
+    const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, "
+                             "Estimation Settings, Map Profile \"Plan\".";
 
     struct Case {
         const char* road;
@@ -384,7 +412,7 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
 }
 
 // No road above renames a seam; a seam renamed keeps every holder by place
-// and takes its tag, with its choices, along.
+// and takes its tag, with its choices, and its map profile entry along.
 TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
 {
     Holders expected = Read();
@@ -397,5 +425,6 @@ TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
     EXPECT_TRUE(followers.Empty());
     expected.seams[1] = "Thick";
     expected.tags = {"Thick:1", "Cap:0"};
+    expected.profileSeams = {"Outside All Seams=0/100", "Thick=1/30", "Cap=0/40"};
     EXPECT_EQ(Read(), expected);
 }

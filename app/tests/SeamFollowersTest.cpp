@@ -16,6 +16,7 @@
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 #include "shell/options/COptionsSurfacePage.h"
+#include "shell/options/COptionsTaggingDialog.h"
 
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
@@ -28,6 +29,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -411,20 +413,56 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
     }
 }
 
-// No road above renames a seam; a seam renamed keeps every holder by place
-// and takes its tag, with its choices, and its map profile entry along.
+// A seam renamed on the "Composite Handling" page, or by any edit of the
+// list, keeps every holder by place and takes its tag, with its choices,
+// and its map profile entry along.
 TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
 {
-    Holders expected = Read();
-    const std::vector<Seam> before = theSeamSet().seams;
-    theSeamSet().seams[1].name = "Thick";
-    const SeamFollowers followers =
-        FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"}, {"Outside All Seams", "Thick", "Cap"},
-                                            {0, 1, 2}),
-                    before);
-    EXPECT_TRUE(followers.Empty());
-    expected.seams[1] = "Thick";
-    expected.tags = {"Thick:1", "Cap:0"};
-    expected.profileSeams = {"Outside All Seams=0/100", "Thick=1/30", "Cap=0/40"};
-    EXPECT_EQ(Read(), expected);
+    const struct {
+        const char* road;
+        std::function<void()> run;
+    } roads[] = {
+        {"renamed on the \"Composite Handling\" page",
+         [&] {
+             pagePrompts.newName = "Thick";
+             doc.m_runCompositeHandling = [](propsheet::CPropertySheet& sheet) {
+                 auto* page = dynamic_cast<COptionsTaggingDialog*>(sheet.GetPage(0));
+                 EXPECT_NE(page, nullptr);
+                 if (!page)
+                     return false;
+                 sheet.show();
+                 const QList<QTreeWidgetItem*> rows = page->m_list->findItems(QStringLiteral("Body"), Qt::MatchExactly);
+                 EXPECT_EQ(rows.size(), 1);
+                 if (rows.size() != 1)
+                     return false;
+                 page->m_list->setCurrentItem(rows.front());
+                 page->OnRename();
+                 return sheet.pressOk();
+             };
+             doc.OnCompositeHandling();
+         }},
+        {"renamed by an edit of the list",
+         [] {
+             const std::vector<Seam> before = theSeamSet().seams;
+             theSeamSet().seams[1].name = "Thick";
+             const SeamFollowers followers =
+                 FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"},
+                                                     {"Outside All Seams", "Thick", "Cap"}, {0, 1, 2}),
+                             before);
+             EXPECT_TRUE(followers.Empty());
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        SetUp();
+        Holders expected = Read();
+        road.run();
+        expected.seams[1] = "Thick";
+        expected.tags = {"Thick:1", "Cap:0"};
+        expected.profileSeams = {"Outside All Seams=0/100", "Thick=1/30", "Cap=0/40"};
+        EXPECT_EQ(Read(), expected);
+        EXPECT_TRUE(pagePrompts.messages.empty());
+        SaveAndOpen();
+        EXPECT_EQ(Read(), expected) << "after a save and open";
+    }
 }

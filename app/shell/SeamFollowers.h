@@ -15,6 +15,10 @@ struct SeamFollowers {
     // Why the blocks' values could not all move with their seams; empty
     // when they did.
     std::string blocksNotMoved;
+    // Seams moved, went or came in: the blocks' seam entries and shares
+    // changed, and the blocks drawn show what they held before until they
+    // are processed again (ProcessBlocksAfterSeams).
+    bool blocksChanged = false;
 
     bool Empty() const { return choicesCleared.Empty() && blocksNotMoved.empty(); }
 };
@@ -30,6 +34,11 @@ struct SeamFollowers {
 // told: the settings whose single choice became none, those whose selection
 // of seams was left without a seam, and the map profiles that plotted it.
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before);
+
+// The blocks processed and drawn again when the seams' edit changed them;
+// called once every list that a block's shares read (the surfaces, the
+// priority order) is in step.
+void ProcessBlocksAfterSeams(const SeamFollowers& followers);
 
 // Words that tell the user what followed, a line each; empty when nothing
 // needs telling.

@@ -4,8 +4,9 @@
 // replaced there by a new seam of its name, what held it follows: the
 // blocks' values of each seam, the export's and the display's seam, the
 // priority order, the composites' seam, the runs' seam tags, the tags named
-// after seams, the resource report and the map profiles' seam entries. A
-// save and open after it shows the same.
+// after seams, the resource report and the map profiles' seam entries; the
+// blocks drawn show the seams' values at once. A save and open after it
+// shows the same.
 #include "ModalHelper.h"
 #include "loaders/OverwriteSurfaces.h"
 #include "model/BlockFixture.h"
@@ -17,6 +18,7 @@
 #include "shell/StoredSurfaceChoices.h"
 #include "shell/options/COptionsSurfacePage.h"
 #include "shell/options/COptionsTaggingDialog.h"
+#include "view/SceneItems.h"
 
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
@@ -64,6 +66,8 @@ struct Holders {
     // The seam entries of the map profile as its sheet offers them: name,
     // plotted, high cutoff.
     std::vector<std::string> profileSeams;
+    // The colour bin each block is drawn in, by block number.
+    std::vector<int> drawn;
 
     bool operator==(const Holders&) const = default;
 };
@@ -90,6 +94,7 @@ void PrintTo(const Holders& h, std::ostream* out)
     printList(*out, "tags", h.tags);
     *out << "report " << h.reportTonnage << " Au " << h.reportAu << " ";
     printList(*out, "profile seams", h.profileSeams);
+    printList(*out, "drawn", h.drawn);
 }
 
 Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
@@ -107,15 +112,17 @@ Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
 // Au; surfaces "base" at 2 m and "top" at 6 m; the seams "Body" (between
 // them, chosen for the estimation) and "Cap" (below the base, chosen for
 // the report), Cap first in priority. Each block holds Au 100 outside all
-// seams, 110 in Body and 120 in Cap; the export shows Cap, the display
-// Body; a composite lies in Cap; the estimation takes composites of both;
-// the map profile "Plan" plots Body.
+// seams, 110 in Body and 120 in Cap, from 5, 6 and 7 samples; the export
+// shows Cap, the display Body; the blocks are coloured by the displayed
+// seam's sample count; a composite lies in Cap; the estimation takes
+// composites of both; the map profile "Plan" plots Body.
 class SeamFollowersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         InstallModelSources();
         resetCollections();
+        BuildTestScene();
         CProjectSettings& ps = theProjectSettings();
         ps.m_bProjectInitialised = 1;
         ps.m_dDefaultSG = 2.5;
@@ -160,6 +167,15 @@ protected:
             ASSERT_TRUE(model.PutBlock(n, block));
         model.exportSeam = 2;
         model.displaySeam = 1;
+        theColorTable().Reset();
+        for (int n = 0; n < 3; ++n) {
+            ColorBin& bin = theColorTable().Bin(0, n);
+            bin.SetVariableName("#Samples Au");
+            bin.m_dLow = 4.5 + n;
+            bin.m_dHigh = 5.5 + n;
+        }
+        ps.m_bBlocksEstimated = 1;
+        model.ProcessBlocks();
 
         MapProfiles().clear();
         MapProfileDef profile;
@@ -215,6 +231,9 @@ protected:
     Holders Read()
     {
         Holders h;
+        // First: what follows reads the blocks and may draw them anew.
+        for (const auto& [number, bin] : BlockBins())
+            h.drawn.push_back(bin);
         MapProfileDef profile = MapProfiles().front();
         profile.SyncWithProject();
         for (const MapVariablesDef& entry : profile.blockVariables)
@@ -301,15 +320,16 @@ TEST_F(SeamFollowersTest, TheProjectAsBuiltHoldsEachSeamsOwnValues)
                            // 100, 110 and 120 in two, four and two tenths.
                            .reportTonnage = 1000000,
                            .reportAu = 108000,
-                           .profileSeams = {"Outside All Seams=0/100", "Body=1/30", "Cap=0/40"}};
+                           .profileSeams = {"Outside All Seams=0/100", "Body=1/30", "Cap=0/40"},
+                           .drawn = {1, 1}};
     EXPECT_EQ(Read(), expected);
 }
 
 TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
 {
     // What is left when Body goes: Cap, now the first seam, holds its own
-    // values; the display, which showed Body, shows outside all seams; the
-    // profile offers Cap alone.
+    // values; the display, which showed Body, shows outside all seams, and
+    // the blocks are drawn so; the profile offers Cap alone.
     const Holders bodyGone{.seams = {"Outside All Seams", "Cap"},
                            .au = {100.0f, 120.0f},
                            .counts = {5, 7},
@@ -323,7 +343,8 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                            .tags = {"Cap:0"},
                            .reportTonnage = 1000000,
                            .reportAu = 104000,
-                           .profileSeams = {"Outside All Seams=0/100", "Cap=0/40"}};
+                           .profileSeams = {"Outside All Seams=0/100", "Cap=0/40"},
+                           .drawn = {0, 0}};
     Holders overwritten = bodyGone;
     // The new surface lies above the blocks: Cap fills them.
     overwritten.fractions = {0, 100};
@@ -344,7 +365,8 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                                .tags = {"Body:0", "Cap:0"},
                                .reportTonnage = 1000000,
                                .reportAu = 64000,
-                               .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=0/100"}};
+                               .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=0/100"},
+                               .drawn = {0, 0}};
     const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, "
                              "Estimation Settings, Map Profile \"Plan\".";
 

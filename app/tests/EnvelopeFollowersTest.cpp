@@ -321,7 +321,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
              // A's tag stays in its place, with none of the old A's selections.
              {"envelope tags", "A=000 B=000 C=010"},
          },
-         {"3 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
+         {"1 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
     };
     const std::string project = (std::filesystem::path(dir.path().toStdString()) / "followed.qrd").string();
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
 #include "model/CompositeModel.h"
+#include "model/FrameworkAssays.h"
 #include "model/ResourceReport.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
@@ -45,6 +46,8 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
     estimation.m_assayCount = static_cast<std::int32_t>(estimation.m_assays.size());
     if (estimation.m_assays.size() != chosen)
         cleared.Add("Estimation Settings");
+    // The framework's estimators hold loaded variables by name.
+    cleared.Add(FollowFrameworkAssays(loaded));
 
     theBlockModel().FollowVariableFields(loaded, calculated);
     theFigureSet().FollowVariables(loaded, calculated);

@@ -8,13 +8,14 @@
 // The loaded and the calculated variables changed in one edit: everything
 // that holds a variable, by its place or by its name, follows its own
 // variable, or holds none when that one went: the composite model's
-// definitions and the composites' values, the estimation's assays, the block
-// model's fields, the figures' and the cones' columns and grades, the colour
-// bins, the project's specific-gravity, recovery and thickness variables,
-// the resource report's choices and cutoffs, the Whittle export's
-// per-variable settings and formulas, and the map profiles' entries. The
-// settings in which a choice became none are returned, for the words that
-// tell the user.
+// definitions and the composites' values, the estimation's assays, the
+// kriging and script estimators' assays, the block model's fields, the
+// figures' and the cones' columns and grades, the colour bins, the
+// project's specific-gravity, recovery and thickness variables, the
+// resource report's choices and cutoffs, the Whittle export's per-variable
+// settings and formulas, and the map profiles' entries. The settings in
+// which a choice became none are returned, for the words that tell the
+// user.
 ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
 
 // The words that tell the user what the variables' edit cleared; empty

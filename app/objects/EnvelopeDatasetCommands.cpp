@@ -127,6 +127,9 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     const bool overwriteAll = mode == 3;
     EnvelopeLoadPlan plan = PlanEnvelopeLoad(set, overwriteAll, {});
     std::vector<std::string> tags, chosenNames;
+    // The envelopes the file's headers went to, new or merged: the load's
+    // own count, whatever the collection held before.
+    std::vector<std::int32_t> chosen;
     const auto defaultChoice = [&](const std::string& name) {
         EnvelopeChoice choice;
         choice.name = name;
@@ -135,11 +138,13 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     };
     if (!dataset::Present(layout, 0)) {
         std::string name = std::filesystem::path(path).filename().string();
-        std::string chosen;
-        if (ChooseEnvelope(plan, defaultChoice(name), Names(plan.envelopes), chosen) < 0)
+        std::string chosenName;
+        const std::int32_t envelope = ChooseEnvelope(plan, defaultChoice(name), Names(plan.envelopes), chosenName);
+        if (envelope < 0)
             return LoadResult::Cancelled;
         tags.push_back({});
-        chosenNames.push_back(chosen);
+        chosenNames.push_back(chosenName);
+        chosen.push_back(envelope);
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
@@ -153,10 +158,12 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
             return LoadResult::Failed;
         }
         for (const std::string& tag : tags) {
-            std::string chosen;
-            if (ChooseEnvelope(plan, defaultChoice(tag), Names(plan.envelopes), chosen) < 0)
+            std::string chosenName;
+            const std::int32_t envelope = ChooseEnvelope(plan, defaultChoice(tag), Names(plan.envelopes), chosenName);
+            if (envelope < 0)
                 return LoadResult::Cancelled;
-            chosenNames.push_back(chosen);
+            chosenNames.push_back(chosenName);
+            chosen.push_back(envelope);
         }
     }
 
@@ -212,7 +219,9 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     set.RedrawEnvelopes();
     if (!shortContours.empty())
         ui.Message(shortContours, LoaderUi::Icon::Exclamation);
-    std::string loaded = platform::formatClassic("%d Envelopes Loaded", set.count);
+    std::sort(chosen.begin(), chosen.end());
+    const auto loadedCount = static_cast<int>(std::unique(chosen.begin(), chosen.end()) - chosen.begin());
+    std::string loaded = platform::formatClassic("%d Envelopes Loaded", loadedCount);
     if (!cleared.Empty())
         loaded += "\n\n" + cleared.Told("Envelopes", "replaced");
     ui.Message(loaded, LoaderUi::Icon::Information);

@@ -54,6 +54,11 @@ public:
     // became none, for the caller to tell. The composites' envelope tags
     // are the caller's to refresh.
     ClearedChoices DeleteEnvelope(std::size_t index);
+    // Appends a new envelope, last in priority; the limits are out of date.
+    // Every holder of an envelope by its place follows, the envelopes there
+    // before keeping theirs and the new one taking the defaults. Returns
+    // its index.
+    std::int32_t AddEnvelope(Envelope envelope);
 
     // The envelopes' names in collection order.
     std::vector<std::string> Names() const;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -142,6 +143,21 @@ ClearedChoices EnvelopeSet::DeleteEnvelope(std::size_t index)
             --p;
     RedrawEnvelopes();
     return GetEnvelopeListFollower().Follow(change);
+}
+
+std::int32_t EnvelopeSet::AddEnvelope(Envelope envelope)
+{
+    const std::vector<std::string> before = Names();
+    envelopes.push_back(std::move(envelope));
+    count = static_cast<std::int32_t>(envelopes.size());
+    const std::int32_t added = count - 1;
+    priority.push_back(added);
+    limitsValid = 0;
+    std::vector<std::int32_t> kept(before.size());
+    std::iota(kept.begin(), kept.end(), 0);
+    // Nothing went: nothing is cleared.
+    GetEnvelopeListFollower().Follow(ListChange::FromOrigins(before, Names(), kept));
+    return added;
 }
 
 std::vector<std::string> EnvelopeSet::Names() const

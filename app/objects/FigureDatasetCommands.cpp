@@ -121,6 +121,8 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         return LoadResult::Failed;
     }
 
+    // The load's own count, whatever the collection held before.
+    const auto figuresRead = static_cast<int>(read->figures.size());
     std::vector<Figure> figures = overwriteAll ? std::vector<Figure>{} : set.figures;
     // The figures there before an Append are cleaned as well.
     const std::int32_t removed = read->dropped + DropShortOutlines(figures);
@@ -155,7 +157,7 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     // The segments of figures an Overwrite All removed go with the rest.
     set.DrawAllFigures();
     set.ApplyColourTable();
-    ui.Message(platform::formatClassic("%d Figures Loaded", set.figureCount), LoaderUi::Icon::Information);
+    ui.Message(platform::formatClassic("%d Figures Loaded", figuresRead), LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }
 

@@ -219,6 +219,10 @@ void CQuarrixDoc::OnSeamDialog()
     for (std::int32_t s = 1; s < count; ++s)
         if (std::find(order.begin(), order.end(), s) == order.end())
             order.push_back(s);
+    if (followers.blocksChanged) {
+        ProcessBlocksAfterSeams(followers);
+        emit viewsUpdated();
+    }
     SetModifiedFlag(true);
     if (!followers.Empty())
         QMessageBox::information(m_pMessageParent, QStringLiteral("Quarrix"),

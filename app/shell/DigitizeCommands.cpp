@@ -315,10 +315,7 @@ void onRetagContour(CMainFrame& frame)
         }
         e.contours.push_back(std::move(contour));
         e.contourCount = 1;
-        set.envelopes.push_back(std::move(e));
-        set.count = static_cast<std::int32_t>(set.envelopes.size());
-        target = set.count - 1;
-        set.priority.push_back(target);
+        target = set.AddEnvelope(std::move(e));
     } else {
         Envelope& to = set.envelopes[static_cast<std::size_t>(target)];
         to.contours.push_back(std::move(contour));

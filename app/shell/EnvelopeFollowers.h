@@ -3,8 +3,9 @@
 
 #include "project/ListChange.h"
 
-// The envelope list changed (a deletion, a load that replaces envelopes):
-// everything that holds an envelope by its place follows it, and a choice
+// The envelope list changed (a deletion, an envelope digitized or loaded
+// in, a load that replaces envelopes): everything that holds an envelope
+// by its place follows it, the new ones at the defaults, and a choice
 // of an envelope that went becomes none. Returns the settings whose choice
 // became none, for the words that tell the user.
 //

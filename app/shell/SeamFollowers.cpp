@@ -8,6 +8,7 @@
 #include "model/ResourceReport.h"
 #include "objects/SeamSet.h"
 #include "project/CompositeTagSet.h"
+#include "sections/MapProfileSeams.h"
 
 #include <algorithm>
 
@@ -64,6 +65,17 @@ void followTags(const ListChange& seams)
     tags.SyncTags();
 }
 
+// Whether a seam moved, went or came in (a rename alone changes no block).
+bool placesChange(const ListChange& seams)
+{
+    if (seams.NewCount() != seams.OldCount())
+        return true;
+    for (std::int32_t k = 0; k < seams.OldCount(); ++k)
+        if (seams.Follow(k) != k)
+            return true;
+    return false;
+}
+
 } // namespace
 
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before)
@@ -74,6 +86,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     ClearedChoices& cleared = followers.choicesCleared;
 
     BlockModel& blocks = theBlockModel();
+    followers.blocksChanged = placesChange(seams);
     if (!blocks.MoveSeamEntries(seams))
         followers.blocksNotMoved = blocks.Store().getError();
     followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
@@ -94,7 +107,15 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
 
     seams.FollowAll(theResourceReport().seamList);
     followTags(seams);
+    cleared.Add(FollowMapProfileSeams(seams));
     return followers;
+}
+
+void ProcessBlocksAfterSeams(const SeamFollowers& followers)
+{
+    BlockModel& blocks = theBlockModel();
+    if (followers.blocksChanged && blocks.gridDefined != 0)
+        blocks.ProcessBlocks();
 }
 
 std::string SeamFollowersText(const SeamFollowers& followers)

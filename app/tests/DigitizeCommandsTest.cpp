@@ -5,6 +5,7 @@
 #include "view/CContourCopyDialog.h"
 #include "view/DigitizeFixture.h"
 
+#include "exchange/WhittleExportSettings.h"
 #include "shell/CommandIds.h"
 #include "shell/DigitizeCommands.h"
 #include "view/PickFilter.h"
@@ -324,6 +325,12 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
     set.priority = {0};
     set.DrawEnvelope(0);
     theProjectSettings().m_bEnvelopesLoaded = 1;
+    // The Whittle export's mining cost of A, as the user set it.
+    WhittleExportSettings& whittle = theWhittleExportSettings();
+    whittle.variableNames = {"Au"};
+    whittle.ResetForModel(1, 1);
+    whittle.variableNames = {"Au"};
+    whittle.envMiningCost = {7.0};
     EXPECT_TRUE(run(ID_MODIFY_ENVELOPE));
     press(460, 300); // contour 1
     ASSERT_EQ(theViewInteraction().digitize.editingContour, 1);
@@ -358,6 +365,10 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
     EXPECT_TRUE(set.envelopes[1].contours.empty());
     EXPECT_TRUE(set.envelopes[1].blockRuns.empty());
     EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1}));
+    // What holds the envelopes by place came along: A keeps its cost, B
+    // takes the default.
+    EXPECT_EQ(whittle.envMiningCost, (std::vector<double>{7.0, 2.0}));
+    EXPECT_EQ(whittle.envRecovery.at(0).size(), 2u);
     EXPECT_EQ(theViewInteraction().digitize.editingContour, 1); // the edit goes on
     EXPECT_EQ(prompts.questions.back(), "The envelope \"B\" has no contour left.\nDo you want to remove it?");
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever holds an envelope by its place follows it when the envelope list
 // changes: deleted on the envelope page, renamed there, replaced by an
-// Overwrite All load.
+// Overwrite All load, joined by one an Append load brings.
 #include "shell/EnvelopeFollowers.h"
 
 #include "ModalHelper.h"
@@ -321,7 +321,36 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
              // A's tag stays in its place, with none of the old A's selections.
              {"envelope tags", "A=000 B=000 C=010"},
          },
-         {"3 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
+         {"1 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
+        {"D appended by a load",
+         [this] {
+             ColumnLayout layout = EnvelopeSet().digColumns;
+             layout.starts[0] = 10;
+             layout.widths[0] = 20;
+             ui.openPaths = {WriteFile("d.dig", "1 0001   D\n"
+                                                "2     10.00     10.00      5.00\n"
+                                                "2     20.00     10.00      5.00\n"
+                                                "2     20.00     20.00      5.00\n")};
+             ui.datasetPages = {layout};
+             ui.envelopeChoices = {EnvelopeChoice{}};
+             ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+         },
+         {
+             // A, B and C keep theirs; D comes in with the defaults.
+             {"estimation filter", "B"},
+             {"classification filter", "A C"},
+             {"composite export filter", "none A"},
+             {"block export", "B C"},
+             {"resource report", "A B none"},
+             {"Whittle mining costs", "A=10 B=20 C=30 D=2"},
+             {"Whittle processing costs", "A=11 B=21 C=31 D=15"},
+             {"Whittle processing formulas", "A=1 B=0 C=1 D=0"},
+             {"Whittle recoveries", "A=0.1 B=0.2 C=0.3 D=1"},
+             {"map profile blocks", "A=1 B=0 C=1 D=0"},
+             {"map profile composites", "A=0 B=1 C=0 D=0"},
+             {"envelope tags", "A=100 B=000 C=010 D=000"},
+         },
+         {"1 Envelopes Loaded"}},
     };
     const std::string project = (std::filesystem::path(dir.path().toStdString()) / "followed.qrd").string();
     for (const Case& c : cases) {

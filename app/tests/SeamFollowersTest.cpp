@@ -4,8 +4,9 @@
 // replaced there by a new seam of its name, what held it follows: the
 // blocks' values of each seam, the export's and the display's seam, the
 // priority order, the composites' seam, the runs' seam tags, the tags named
-// after seams and the resource report. A save and open after it shows the
-// same.
+// after seams, the resource report and the map profiles' seam entries; the
+// blocks drawn show the seams' values at once. A save and open after it
+// shows the same.
 #include "ModalHelper.h"
 #include "loaders/OverwriteSurfaces.h"
 #include "model/BlockFixture.h"
@@ -16,17 +17,21 @@
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 #include "shell/options/COptionsSurfacePage.h"
+#include "shell/options/COptionsTaggingDialog.h"
+#include "view/SceneItems.h"
 
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
 #include "objects/CSeamDefineDialog.h"
 #include "objects/FigureSet.h"
 #include "project/CompositeTagSet.h"
+#include "sections/MapProfileDef.h"
 
 #include "propsheet/CPropertySheet.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -58,6 +63,11 @@ struct Holders {
     // in thousandths.
     long reportTonnage = 0;
     long reportAu = 0;
+    // The seam entries of the map profile as its sheet offers them: name,
+    // plotted, high cutoff.
+    std::vector<std::string> profileSeams;
+    // The colour bin each block is drawn in, by block number.
+    std::vector<int> drawn;
 
     bool operator==(const Holders&) const = default;
 };
@@ -82,7 +92,9 @@ void PrintTo(const Holders& h, std::ostream* out)
     *out << "composite " << h.compositeSeam << " ";
     printList(*out, "estimation tags", h.estimationSeamTags);
     printList(*out, "tags", h.tags);
-    *out << "report " << h.reportTonnage << " Au " << h.reportAu;
+    *out << "report " << h.reportTonnage << " Au " << h.reportAu << " ";
+    printList(*out, "profile seams", h.profileSeams);
+    printList(*out, "drawn", h.drawn);
 }
 
 Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
@@ -100,14 +112,17 @@ Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
 // Au; surfaces "base" at 2 m and "top" at 6 m; the seams "Body" (between
 // them, chosen for the estimation) and "Cap" (below the base, chosen for
 // the report), Cap first in priority. Each block holds Au 100 outside all
-// seams, 110 in Body and 120 in Cap; the export shows Cap, the display
-// Body; a composite lies in Cap; the estimation takes composites of both.
+// seams, 110 in Body and 120 in Cap, from 5, 6 and 7 samples; the export
+// shows Cap, the display Body; the blocks are coloured by the displayed
+// seam's sample count; a composite lies in Cap; the estimation takes
+// composites of both; the map profile "Plan" plots Body.
 class SeamFollowersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         InstallModelSources();
         resetCollections();
+        BuildTestScene();
         CProjectSettings& ps = theProjectSettings();
         ps.m_bProjectInitialised = 1;
         ps.m_dDefaultSG = 2.5;
@@ -152,6 +167,26 @@ protected:
             ASSERT_TRUE(model.PutBlock(n, block));
         model.exportSeam = 2;
         model.displaySeam = 1;
+        theColorTable().Reset();
+        for (int n = 0; n < 3; ++n) {
+            ColorBin& bin = theColorTable().Bin(0, n);
+            bin.SetVariableName("#Samples Au");
+            bin.m_dLow = 4.5 + n;
+            bin.m_dHigh = 5.5 + n;
+        }
+        ps.m_bBlocksEstimated = 1;
+        model.ProcessBlocks();
+
+        MapProfiles().clear();
+        MapProfileDef profile;
+        profile.name = "Plan";
+        profile.SyncWithProject();
+        for (MapVariablesDef& entry : profile.blockVariables)
+            if (entry.name == "%Seam: Body" || entry.name == "%Seam: Cap") {
+                entry.plot = entry.name == "%Seam: Body" ? 1 : 0;
+                entry.maxCutoff = entry.name == "%Seam: Body" ? 30.0 : 40.0;
+            }
+        MapProfiles().push_back(profile);
 
         CompositeModel& composites = theCompositeModel();
         composites.powers = {2.0};
@@ -196,6 +231,15 @@ protected:
     Holders Read()
     {
         Holders h;
+        // First: what follows reads the blocks and may draw them anew.
+        for (const auto& [number, bin] : BlockBins())
+            h.drawn.push_back(bin);
+        MapProfileDef profile = MapProfiles().front();
+        profile.SyncWithProject();
+        for (const MapVariablesDef& entry : profile.blockVariables)
+            if (entry.name.starts_with("%Seam: "))
+                h.profileSeams.push_back(entry.name.substr(7) + "=" + std::to_string(entry.plot) + "/"
+                                         + std::to_string(std::lround(entry.maxCutoff)));
         const SeamSet& seams = theSeamSet();
         h.seams = seams.Names();
         BlockModel& model = theBlockModel();
@@ -275,14 +319,17 @@ TEST_F(SeamFollowersTest, TheProjectAsBuiltHoldsEachSeamsOwnValues)
                            // Cap's fifth of two blocks of 1000 m3 at 2.5; their Au
                            // 100, 110 and 120 in two, four and two tenths.
                            .reportTonnage = 1000000,
-                           .reportAu = 108000};
+                           .reportAu = 108000,
+                           .profileSeams = {"Outside All Seams=0/100", "Body=1/30", "Cap=0/40"},
+                           .drawn = {1, 1}};
     EXPECT_EQ(Read(), expected);
 }
 
 TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
 {
     // What is left when Body goes: Cap, now the first seam, holds its own
-    // values; the display, which showed Body, shows outside all seams.
+    // values; the display, which showed Body, shows outside all seams, and
+    // the blocks are drawn so; the profile offers Cap alone.
     const Holders bodyGone{.seams = {"Outside All Seams", "Cap"},
                            .au = {100.0f, 120.0f},
                            .counts = {5, 7},
@@ -295,14 +342,16 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                            .estimationSeamTags = {1, 0},
                            .tags = {"Cap:0"},
                            .reportTonnage = 1000000,
-                           .reportAu = 104000};
+                           .reportAu = 104000,
+                           .profileSeams = {"Outside All Seams=0/100", "Cap=0/40"},
+                           .drawn = {0, 0}};
     Holders overwritten = bodyGone;
     // The new surface lies above the blocks: Cap fills them.
     overwritten.fractions = {0, 100};
     overwritten.reportTonnage = 5000000;
     overwritten.reportAu = 120000;
     // A new Body, never estimated, after Cap and last in priority; it takes
-    // nothing of the old Body's.
+    // nothing of the old Body's, in the profile neither.
     const Holders bodyReplaced{.seams = {"Outside All Seams", "Cap", "Body"},
                                .au = {100.0f, 120.0f, 0.0f},
                                .counts = {5, 7, -1},
@@ -315,8 +364,11 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                                .estimationSeamTags = {1, 0},
                                .tags = {"Body:0", "Cap:0"},
                                .reportTonnage = 1000000,
-                               .reportAu = 64000};
-    const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, Estimation Settings.";
+                               .reportAu = 64000,
+                               .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=0/100"},
+                               .drawn = {0, 0}};
+    const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, "
+                             "Estimation Settings, Map Profile \"Plan\".";
 
     struct Case {
         const char* road;
@@ -383,19 +435,56 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
     }
 }
 
-// No road above renames a seam; a seam renamed keeps every holder by place
-// and takes its tag, with its choices, along.
+// A seam renamed on the "Composite Handling" page, or by any edit of the
+// list, keeps every holder by place and takes its tag, with its choices,
+// and its map profile entry along.
 TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
 {
-    Holders expected = Read();
-    const std::vector<Seam> before = theSeamSet().seams;
-    theSeamSet().seams[1].name = "Thick";
-    const SeamFollowers followers =
-        FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"}, {"Outside All Seams", "Thick", "Cap"},
-                                            {0, 1, 2}),
-                    before);
-    EXPECT_TRUE(followers.Empty());
-    expected.seams[1] = "Thick";
-    expected.tags = {"Thick:1", "Cap:0"};
-    EXPECT_EQ(Read(), expected);
+    const struct {
+        const char* road;
+        std::function<void()> run;
+    } roads[] = {
+        {"renamed on the \"Composite Handling\" page",
+         [&] {
+             pagePrompts.newName = "Thick";
+             doc.m_runCompositeHandling = [](propsheet::CPropertySheet& sheet) {
+                 auto* page = dynamic_cast<COptionsTaggingDialog*>(sheet.GetPage(0));
+                 EXPECT_NE(page, nullptr);
+                 if (!page)
+                     return false;
+                 sheet.show();
+                 const QList<QTreeWidgetItem*> rows = page->m_list->findItems(QStringLiteral("Body"), Qt::MatchExactly);
+                 EXPECT_EQ(rows.size(), 1);
+                 if (rows.size() != 1)
+                     return false;
+                 page->m_list->setCurrentItem(rows.front());
+                 page->OnRename();
+                 return sheet.pressOk();
+             };
+             doc.OnCompositeHandling();
+         }},
+        {"renamed by an edit of the list",
+         [] {
+             const std::vector<Seam> before = theSeamSet().seams;
+             theSeamSet().seams[1].name = "Thick";
+             const SeamFollowers followers =
+                 FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"},
+                                                     {"Outside All Seams", "Thick", "Cap"}, {0, 1, 2}),
+                             before);
+             EXPECT_TRUE(followers.Empty());
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        SetUp();
+        Holders expected = Read();
+        road.run();
+        expected.seams[1] = "Thick";
+        expected.tags = {"Thick:1", "Cap:0"};
+        expected.profileSeams = {"Outside All Seams=0/100", "Thick=1/30", "Cap=0/40"};
+        EXPECT_EQ(Read(), expected);
+        EXPECT_TRUE(pagePrompts.messages.empty());
+        SaveAndOpen();
+        EXPECT_EQ(Read(), expected) << "after a save and open";
+    }
 }

@@ -291,10 +291,7 @@ std::int32_t EnvelopeSet::DigitizeContour(std::int32_t event)
         e.contours.push_back(outline.points);
         e.contourCount = 1;
         setExtents(e, outline);
-        envelopes.push_back(e);
-        count = static_cast<std::int32_t>(envelopes.size());
-        receiver = count - 1;
-        priority.push_back(receiver);
+        receiver = AddEnvelope(std::move(e));
     } else {
         // One more contour; the envelope keeps its name, density and colour.
         Envelope& e = envelopes[static_cast<std::size_t>(chosen)];

@@ -328,6 +328,8 @@ LoadResult LoadComposites(std::int32_t how)
             return LoadResult::Cancelled;
     }
     CompositeFileTold told;
+    // The load's own count, whatever an Append found there.
+    const std::size_t heldBefore = how == 3 ? 0 : model.composites.size();
     try {
         GeoUserFlatFile& file = *model.importFile;
         CompositeColumns(choice.tagMode == 1).DescribeOn(file);
@@ -350,7 +352,8 @@ LoadResult LoadComposites(std::int32_t how)
             model.TagCompositesBySeam();
     }
     ps.m_bCompositesLoaded = 1;
-    std::string loaded = platform::formatClassic("%d Composites Loaded", model.compositeCount);
+    std::string loaded =
+        platform::formatClassic("%d Composites Loaded", static_cast<int>(model.composites.size() - heldBefore));
     const TableEnd& end = told.end;
     const bool warned = end.early() || !told.untaggedNamed.empty();
     if (end.early())

@@ -238,6 +238,8 @@ LoadResult LoadSurface(std::int32_t how)
     set.current = set.count - 1;
     ps.m_bSurfacesLoaded = 1;
     set.ActivateSurface(set.current, ui.AskYesNo("Do you want to grid this surface now?"));
+    // The seams left lie on the new surface now.
+    ProcessBlocksAfterSeams(replaced.seamFollowers);
     // The count is the load's: one surface, however many the project holds.
     const std::string replacedText = SurfaceFollowersText(replaced, "replaced");
     ui.Message(platform::formatClassic("%d Surfaces Loaded", 1) + (replacedText.empty() ? "" : "\n\n" + replacedText),

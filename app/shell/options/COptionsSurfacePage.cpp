@@ -104,7 +104,9 @@ SurfaceFollowers COptionsSurfacePage::DeleteSurface(std::int32_t d)
     set.surfaces.erase(set.surfaces.begin() + d);
     set.count = static_cast<std::int32_t>(set.surfaces.size());
     set.current = set.count - 1;
-    return FollowRemovedSurfaces(RemovedSurfaces{d, 1});
+    const SurfaceFollowers followers = FollowRemovedSurfaces(RemovedSurfaces{d, 1});
+    ProcessBlocksAfterSeams(followers.seamFollowers);
+    return followers;
 }
 
 void COptionsSurfacePage::OnDelete()

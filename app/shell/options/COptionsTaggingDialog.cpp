@@ -3,6 +3,7 @@
 
 #include "shell/options/OptionPagePrompts.h"
 #include "shell/options/TagRenames.h"
+#include "shell/SeamFollowers.h"
 
 #include "model/CompositeModel.h"
 #include "model/TagFollowers.h"
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -273,6 +277,26 @@ void COptionsTaggingDialog::OnRetag()
     m_bDataChanged = true;
 }
 
+void COptionsTaggingDialog::RenameSeam(const std::string& oldName, const std::string& newName)
+{
+    std::vector<Seam>& seams = theSeamSet().seams;
+    const auto seam = std::find_if(seams.begin(), seams.end(), [&oldName](const Seam& s) { return s.name == oldName; });
+    if (seam == seams.end())
+        return;
+    // Whatever holds the seam by its name (its composite tag, the map
+    // profiles) follows it; by its place nothing changes.
+    const std::vector<Seam> before = seams;
+    std::vector<std::string> names = theSeamSet().Names();
+    std::vector<std::int32_t> places(names.size());
+    std::iota(places.begin(), places.end(), 0);
+    const std::vector<std::string> oldNames = names;
+    names[static_cast<std::size_t>(seam - seams.begin())] = newName;
+    seam->name = newName;
+    const SeamFollowers followers = FollowSeams(ListChange::FromOrigins(oldNames, names, places), before);
+    if (!followers.Empty())
+        OptionPagePrompts::Current().Message(this, SeamFollowersText(followers), true);
+}
+
 void COptionsTaggingDialog::OnRename()
 {
     const int row = m_nSelected;
@@ -297,12 +321,7 @@ void COptionsTaggingDialog::OnRename()
         }
     const std::string oldName = tag.m_strName;
     if (tag.m_nKind == Tag::kSeam) {
-        for (Seam& seam : theSeamSet().seams)
-            if (seam.name == oldName) {
-                seam.name = name;
-                break;
-            }
-        RenameObjectTag(theCompositeTags(), Tag::kSeam, oldName, name);
+        RenameSeam(oldName, name);
         m_bDataChanged = true;
     } else if (tag.m_nKind == Tag::kEnvelope) {
         for (Envelope& envelope : theEnvelopeSet().envelopes)

@@ -81,6 +81,8 @@ private:
     // already do), and the user is told of the settings whose choice of the
     // tag became none.
     void RemoveUserTag(int row, bool compositesFollowed);
+    // The seam of that name renamed; whatever holds it follows.
+    void RenameSeam(const std::string& oldName, const std::string& newName);
     void SetCount();
 
     int m_nPseudo = 0;

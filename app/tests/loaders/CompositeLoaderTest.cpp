@@ -163,6 +163,31 @@ TEST_F(CompositeLoader, OneTagForAllAndTheQuestionOfATagInUse)
     EXPECT_EQ(theCompositeTags().m_nTagCount, 3);
 }
 
+// The load counts the composites it read, not those an Append found there.
+TEST_F(CompositeLoader, TheLoadCountsTheCompositesItRead)
+{
+    const struct {
+        const char* what;
+        std::int32_t how;
+        std::size_t held;
+    } cases[] = {
+        {"appended", 1, 5},
+        {"overwriting all", 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui.composites = CompositeLoadChoice{1, "", false};
+        m_ui.importPath = File("first.csv", std::string(kTagged) + "a,1,1,1,A,1,1\nb,2,1,1,A,1,1\nc,3,1,1,A,1,1\n");
+        ASSERT_EQ(LoadComposites(3), LoadResult::Loaded);
+        m_ui.messages.clear();
+        m_ui.importPath = File("more.csv", std::string(kTagged) + "d,4,1,1,A,1,1\ne,5,1,1,A,1,1\n");
+        ASSERT_EQ(LoadComposites(c.how), LoadResult::Loaded);
+        EXPECT_EQ(theCompositeModel().composites.size(), c.held);
+        ASSERT_FALSE(m_ui.messages.empty());
+        EXPECT_EQ(m_ui.messages.back().first, "2 Composites Loaded");
+    }
+}
+
 TEST_F(CompositeLoader, BadRowLeavesTheCompositesAndTagsAsTheyWere)
 {
     m_ui.importPath = File("ok.csv", std::string(kTagged) + "a,1,1,1,A,1,1\n");

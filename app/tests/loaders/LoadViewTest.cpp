@@ -290,8 +290,8 @@ TEST_F(LoadView, OverwriteAllWithAFileCutShortByABlankLineAsksFirst)
         EXPECT_EQ(logged(), entries + (loaded ? 1 : 0));
         if (loaded) {
             ASSERT_EQ(m_ui.messages.size(), 1u);
-            EXPECT_EQ(m_ui.messages[0].first, std::to_string(theCompositeModel().composites.size())
-                                                  + " Composites Loaded\n\n" + told);
+            // The two composites read, whatever an Append found there.
+            EXPECT_EQ(m_ui.messages[0].first, "2 Composites Loaded\n\n" + told);
             EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Exclamation);
         } else {
             EXPECT_TRUE(m_ui.messages.empty());

@@ -9,11 +9,16 @@
 #include "model/CVariableCalculatedDialog.h"
 #include "model/CVariableEditDialog.h"
 #include "model/CVariableLoadedDialog.h"
+#include "model/FrameworkObjects.h"
 #include "model/ResourceReport.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/MapProfileDef.h"
 #include "shell/CQuarrixDoc.h"
+
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -71,6 +76,15 @@ std::string variableAt(std::int32_t index)
                                                                          : "-";
 }
 
+// An estimator's assays by name: its list, then the selected, gravity and
+// recovery assays ("-" for none).
+std::string estimatorAssays(const GeoEstimationAlgorithm& estimator)
+{
+    const auto shown = [](const std::string& name) { return name.empty() ? std::string("-") : name; };
+    return joined(estimator.getAssayNames()) + " / " + shown(estimator.getAssayToEstimateName()) + " "
+           + shown(estimator.getAssayDensityName()) + " " + shown(estimator.getAssayRecoveryName());
+}
+
 // Each holder of a variable, read as what it holds for which variable.
 std::map<std::string, std::string> readHolders()
 {
@@ -87,6 +101,9 @@ std::map<std::string, std::string> readHolders()
     for (const std::int32_t a : theEstimationSettings().m_assays)
         assays.push_back(variableAt(a));
     h["estimation assays"] = joined(assays);
+    h["framework assays"] = "kriging " + estimatorAssays(theKrigingObject()) + "; script "
+                            + estimatorAssays(theEstimationByScript()) + "; classes "
+                            + estimatorAssays(theClassificationByScript());
     const CProjectSettings& ps = theProjectSettings();
     h["specific gravity, recovery, thickness"] = variableAt(ps.m_nSGVariable) + " "
                                                  + variableAt(ps.m_nRecoveryVariable) + " "
@@ -166,6 +183,9 @@ protected:
         theConeSet() = m_cones;
         MapProfiles() = m_profiles;
         CurrentMapProfile() = m_current;
+        theKrigingObject() = m_kriging;
+        theEstimationByScript() = m_estimation;
+        theClassificationByScript() = m_classification;
     }
 
     void Build(const std::string& cu3Formula, std::int32_t thickness, const std::string& processFormula)
@@ -195,6 +215,18 @@ protected:
         c.compositeCount = 1;
         theEstimationSettings().m_assays = {2, 0};
         theEstimationSettings().m_assayCount = 2;
+        const auto chooseAssays = [&v](GeoEstimationAlgorithm& estimator, const char* assay, const char* gravity,
+                                       const char* recovery) {
+            estimator.clearAssay();
+            for (const std::string& name : v.loaded)
+                estimator.addAssay(name);
+            estimator.setAssayToEstimate(assay);
+            estimator.setAssayDensity(gravity);
+            estimator.setAssayRecovery(recovery);
+        };
+        chooseAssays(theKrigingObject(), "Au", "", "");
+        chooseAssays(theEstimationByScript(), "Cu", "SG", "Au");
+        chooseAssays(theClassificationByScript(), "Cu", "SG", "SG");
 
         CProjectSettings& ps = theProjectSettings();
         ps.m_bVariableSG = 1;
@@ -309,6 +341,9 @@ protected:
     ConeSet m_cones = theConeSet();
     std::list<MapProfileDef> m_profiles = MapProfiles();
     MapProfileDef m_current = CurrentMapProfile();
+    GeoKrigingThreaded m_kriging = theKrigingObject();
+    GeoEstimationByScript m_estimation = theEstimationByScript();
+    GeoClassificationByScript m_classification = theClassificationByScript();
     QTemporaryDir dir;
     CQuarrixDoc doc;
 };
@@ -322,8 +357,9 @@ const char* const kWhittleFormula =
 TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
 {
     const std::string goneTold = std::string(kTold)
-                                 + "Estimation Settings, Colour Tables, Model Thickness Settings, Resource Report "
-                                   "Settings, Whittle Export Settings, Map Profile \"Plan\"." + kWhittleFormula;
+                                 + "Estimation Settings, Krige Settings, Estimation By Script Settings, Colour Tables, "
+                                   "Model Thickness Settings, Resource Report Settings, Whittle Export Settings, Map "
+                                   "Profile \"Plan\"." + kWhittleFormula;
     const struct {
         const char* what;
         std::function<void(CVariableEditDialog&)> edit;
@@ -341,6 +377,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"composite values", "Cu=12 SG=13"},
           {"formulas", "a#2* Cu2 + 1"},
           {"estimation assays", "SG"},
+          {"framework assays", "kriging Cu SG / - - -; script Cu SG / Cu SG -; classes Cu SG / Cu SG SG"},
           {"specific gravity, recovery, thickness", "SG Cu3 -"},
           {"report choices and cutoffs", "Cu=1/0.2/20 SG=0/0.3/30 | Cu2=1/0.4/40 Cu3=0/0.5/50"},
           {"Whittle per variable", "Cu=0/200/a#2* SG=0/300/1# Cu2=1/400/1# Cu3=0/100/1#"},
@@ -366,6 +403,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"composite values", "Gold=11 Cu=12 SG=13"},
           {"formulas", "b#2* Cu2 + 1"},
           {"estimation assays", "SG Gold"},
+          {"framework assays",
+           "kriging Gold Cu SG / Gold - -; script Gold Cu SG / Cu SG Gold; classes Gold Cu SG / Cu SG SG"},
           {"specific gravity, recovery, thickness", "SG Cu3 Gold"},
           {"report choices and cutoffs", "Gold=1/0.1/10 Cu=1/0.2/20 SG=0/0.3/30 | Cu2=1/0.4/40 Cu3=0/0.5/50"},
           {"Whittle per variable", "Gold=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu2=1/400/1# Cu3=0/100/1#"},
@@ -395,6 +434,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"composite values", "Cu=12 SG=13 Au=-1"},
           {"formulas", "a#2* Cu2 + 1"},
           {"estimation assays", "SG"},
+          {"framework assays", "kriging Cu SG / - - -; script Cu SG / Cu SG -; classes Cu SG / Cu SG SG"},
           {"specific gravity, recovery, thickness", "SG Cu3 -"},
           {"report choices and cutoffs", "Cu=1/0.2/20 SG=0/0.3/30 Au=0/0/0 | Cu2=1/0.4/40 Cu3=0/0.5/50"},
           {"Whittle per variable", "Cu=0/200/a#2* SG=0/300/1# Au=0/100/1# Cu2=1/400/1# Cu3=0/100/1#"},
@@ -437,6 +477,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"composite values", "Au=11 Cu=12 SG=13"},
           {"formulas", "c#1+"},
           {"estimation assays", "SG Au"},
+          {"framework assays",
+           "kriging Au Cu SG / Au - -; script Au Cu SG / Cu SG Au; classes Au Cu SG / Cu SG SG"},
           {"specific gravity, recovery, thickness", "SG Cu3 -"},
           {"report choices and cutoffs", loaded + "Cu3=0/0.5/50"},
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu3=0/100/1#"},

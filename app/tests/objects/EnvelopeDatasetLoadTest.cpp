@@ -109,8 +109,9 @@ TEST_F(EnvelopeDatasetLoadTest, TagsAreAskedOnceAndEveryEnvelopeIsCounted)
     EXPECT_EQ(set.envelopes[3].contourCount, 1);
     EXPECT_EQ(set.priority, (std::vector<std::int32_t>{1, 0, 2, 3}));
     EXPECT_EQ(set.digColumns.starts[0], 10);
+    // The load's own envelopes are counted, not those it found there.
     ASSERT_FALSE(m_ui.messages.empty());
-    EXPECT_EQ(m_ui.messages.back().first, "4 Envelopes Loaded");
+    EXPECT_EQ(m_ui.messages.back().first, "2 Envelopes Loaded");
     EXPECT_EQ(m_ui.offered.at(0), (std::vector<std::string>{"Envelope Name", "X Coordinate", "Y Coordinate",
                                                              "Z Coordinate"}));
 }
@@ -244,6 +245,8 @@ TEST_F(EnvelopeDatasetLoadTest, AnUntaggedFileGoesToTheEnvelopeChosen)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
     EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 4);
     EXPECT_EQ(theEnvelopeSet().envelopes[1].contourCount, 0);
+    ASSERT_FALSE(m_ui.messages.empty());
+    EXPECT_EQ(m_ui.messages.back().first, "1 Envelopes Loaded");
 }
 
 // A cut last line, a field that is not a number, a coordinate beyond any
@@ -321,13 +324,13 @@ TEST_F(EnvelopeDatasetLoadTest, AFileCutAfterAWholeLineIsTold)
     };
     std::vector<Case> cases;
     for (const TextDialect& d : WholeDialects(a + b))
-        cases.push_back({std::string("whole, ") + d.name, d.text, 1, {"4 Envelopes Loaded"}});
-    cases.push_back({"cut after the last header", a + "1 0001   B\n", 0, {noPoint, "4 Envelopes Loaded"}});
+        cases.push_back({std::string("whole, ") + d.name, d.text, 1, {"2 Envelopes Loaded"}});
+    cases.push_back({"cut after the last header", a + "1 0001   B\n", 0, {noPoint, "2 Envelopes Loaded"}});
     cases.push_back({"cut after the last header, CR LF", quarrix_test::withCrLf(a) + "1 0001   B\r\n", 0,
-                     {noPoint, "4 Envelopes Loaded"}});
-    cases.push_back({"cut after the first point", a + b.substr(0, 43), 1, {short3, "4 Envelopes Loaded"}});
+                     {noPoint, "2 Envelopes Loaded"}});
+    cases.push_back({"cut after the first point", a + b.substr(0, 43), 1, {short3, "2 Envelopes Loaded"}});
     cases.push_back({"a header without points, then a cut after the first point",
-                     "1 0001   B\n" + a + b.substr(0, 43), 1, {noPoint + "\n" + short3, "4 Envelopes Loaded"}});
+                     "1 0001   B\n" + a + b.substr(0, 43), 1, {noPoint + "\n" + short3, "2 Envelopes Loaded"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();

@@ -92,7 +92,8 @@ TEST_F(FigureDatasetLoadTest, LoadCompletesEveryFigureAndCountsAll)
     ASSERT_EQ(m_ui.messages.size(), 2u);
     EXPECT_EQ(m_ui.messages[0].first,
               "There were 1 figures with less than 3 contour points.\nThese figures have been deleted.");
-    EXPECT_EQ(m_ui.messages[1].first, "2 Figures Loaded");
+    // The load's own figures are counted, not those it found there.
+    EXPECT_EQ(m_ui.messages[1].first, "1 Figures Loaded");
 }
 
 TEST_F(FigureDatasetLoadTest, ADuplicatedNameLeavesTheCollection)
@@ -329,15 +330,15 @@ TEST_F(FigureDatasetLoadTest, OutlinesTheReserveFileDoesNotNameAreTold)
         std::vector<std::string> names;
         std::vector<std::string> told;
     } cases[] = {
-        {"both named", "1A\n1B\n", {"Old", "A", "B"}, {"3 Figures Loaded"}},
+        {"both named", "1A\n1B\n", {"Old", "A", "B"}, {"2 Figures Loaded"}},
         {"both named, CR LF, a mark, no last line end", "\xEF\xBB\xBF" "1A       \r\n1B       ", {"Old", "A", "B"},
-         {"3 Figures Loaded"}},
-        {"cut after the first line", "1A\n", {"Old", "A"}, {skipped, "2 Figures Loaded"}},
-        {"cut after the first line, CR LF", "1A\r\n", {"Old", "A"}, {skipped, "2 Figures Loaded"}},
-        {"cut after the first line, no line end", "1A       ", {"Old", "A"}, {skipped, "2 Figures Loaded"}},
+         {"2 Figures Loaded"}},
+        {"cut after the first line", "1A\n", {"Old", "A"}, {skipped, "1 Figures Loaded"}},
+        {"cut after the first line, CR LF", "1A\r\n", {"Old", "A"}, {skipped, "1 Figures Loaded"}},
+        {"cut after the first line, no line end", "1A       ", {"Old", "A"}, {skipped, "1 Figures Loaded"}},
         {"another figure named", "1B\n1C\n", {"Old", "B"},
          {skipped, "There were 1 figures with less than 3 contour points.\nThese figures have been deleted.",
-          "2 Figures Loaded"}},
+          "1 Figures Loaded"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,8 @@
 #include "../view/DigitizeFixture.h"
 
 #include "view/OutlineDigitizing.h"
+
+#include "exchange/WhittleExportSettings.h"
 namespace {
 
 class OutlineDigitizingTest : public DigitizeTest {
@@ -106,6 +108,12 @@ TEST_F(OutlineDigitizingTest, AContourGoesToANewOrAnExistingEnvelopeAndTheLimits
     set.envelopes = {e0};
     set.count = 1;
     set.priority = {0};
+    // The Whittle export's mining cost of E0, as the user set it.
+    WhittleExportSettings& whittle = theWhittleExportSettings();
+    whittle.variableNames = {"Au"};
+    whittle.ResetForModel(1, 1);
+    whittle.variableNames = {"Au"};
+    whittle.envMiningCost = {7.0};
     struct Case {
         const char* what;
         std::int32_t choice;
@@ -134,6 +142,10 @@ TEST_F(OutlineDigitizingTest, AContourGoesToANewOrAnExistingEnvelopeAndTheLimits
     EXPECT_EQ(added.blue, 0);
     EXPECT_EQ(added.red, 255);
     EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1}));
+    // What holds the envelopes by place came along: E0 keeps its cost, the
+    // new one takes the default.
+    EXPECT_EQ(whittle.envMiningCost, (std::vector<double>{7.0, 2.0}));
+    EXPECT_EQ(whittle.envRecovery.at(0).size(), 2u);
     // A line whose points were all taken back stays open; Cancel ends it
     // with nothing stored.
     set.DigitizeContour(5);

@@ -65,11 +65,8 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
     if (theWhittleExportSettings().FollowVariables(all))
         cleared.Add("Whittle Export Settings");
 
-    for (MapProfileDef& profile : MapProfiles())
-        if (profile.FollowVariables(loaded, calculated))
-            cleared.Add(profile.SettingsName());
-    // The profile maps are drawn from follows as the listed ones do.
-    CurrentMapProfile().FollowVariables(loaded, calculated);
+    cleared.Add(FollowMapProfiles(
+        [&](MapProfileDef& profile) { return profile.FollowVariables(loaded, calculated); }));
     return cleared;
 }
 

@@ -194,6 +194,17 @@ std::list<MapProfileDef>& MapProfiles()
     return profiles;
 }
 
+ClearedChoices FollowMapProfiles(const std::function<bool(MapProfileDef&)>& follow)
+{
+    ClearedChoices cleared;
+    for (MapProfileDef& profile : MapProfiles())
+        if (follow(profile))
+            cleared.Add(profile.SettingsName());
+    if (follow(CurrentMapProfile()))
+        cleared.Add(CurrentMapProfile().SettingsName());
+    return cleared;
+}
+
 std::string& lastMapFolder()
 {
     static std::string folder;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -158,6 +159,10 @@ MapProfileDef& CurrentMapProfile();
 const MapProfileDef& ReadMapProfile(platform::CArchive& ar);
 // The project's named profiles, in list order.
 std::list<MapProfileDef>& MapProfiles();
+// A list of the project changed: follow(profile) brings each named profile
+// and the one maps are drawn from in step, true when a choice it plotted
+// became none. Returns those profiles' names, for the words that tell.
+ClearedChoices FollowMapProfiles(const std::function<bool(MapProfileDef&)>& follow);
 
 // What the Generate Section Maps dialog remembers: the last destination
 // folder and the index of the last chosen profile.

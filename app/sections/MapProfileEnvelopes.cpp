@@ -17,22 +17,14 @@ bool follow(const ListChange& change, std::vector<std::int32_t>& plotted)
     return lost;
 }
 
-void followProfile(const ListChange& change, MapProfileDef& profile, ClearedChoices& cleared)
-{
-    MapExtentDef& extent = profile.extent;
-    const bool blocks = follow(change, extent.envelopePlotBlocks);
-    const bool composites = follow(change, extent.envelopePlotComposites);
-    if (blocks || composites)
-        cleared.Add(profile.SettingsName());
-}
-
 } // namespace
 
 ClearedChoices FollowMapProfileEnvelopes(const ListChange& change)
 {
-    ClearedChoices cleared;
-    for (MapProfileDef& profile : MapProfiles())
-        followProfile(change, profile, cleared);
-    followProfile(change, CurrentMapProfile(), cleared);
-    return cleared;
+    return FollowMapProfiles([&change](MapProfileDef& profile) {
+        MapExtentDef& extent = profile.extent;
+        const bool blocks = follow(change, extent.envelopePlotBlocks);
+        const bool composites = follow(change, extent.envelopePlotComposites);
+        return blocks || composites;
+    });
 }

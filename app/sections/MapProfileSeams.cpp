@@ -11,7 +11,8 @@ namespace {
 // How a block entry names a seam.
 constexpr std::string_view kSeamEntry = "%Seam: ";
 
-void followProfile(const ListChange& seams, MapProfileDef& profile, ClearedChoices& cleared)
+// True when an entry of a seam that went was plotted.
+bool followProfile(const ListChange& seams, MapProfileDef& profile)
 {
     const std::vector<std::string>& held = seams.OldNames();
     bool plottedGone = false;
@@ -32,18 +33,12 @@ void followProfile(const ListChange& seams, MapProfileDef& profile, ClearedChoic
         kept.push_back(std::move(entry));
     }
     profile.blockVariables = std::move(kept);
-    if (plottedGone)
-        cleared.Add(profile.SettingsName());
+    return plottedGone;
 }
 
 } // namespace
 
 ClearedChoices FollowMapProfileSeams(const ListChange& seams)
 {
-    ClearedChoices cleared;
-    for (MapProfileDef& profile : MapProfiles())
-        followProfile(seams, profile, cleared);
-    // The profile maps are drawn from follows as the listed ones do.
-    followProfile(seams, CurrentMapProfile(), cleared);
-    return cleared;
+    return FollowMapProfiles([&seams](MapProfileDef& profile) { return followProfile(seams, profile); });
 }

@@ -10,6 +10,7 @@
 
 #include "exchange/WhittleExportSettings.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "view/ViewSettings.h"
@@ -32,7 +33,8 @@ public:
         : m_project(theProjectSettings()), m_composites(theCompositeModel()), m_estimation(theEstimationSettings()),
           m_classification(theClassificationSettings()), m_envelopes(theEnvelopeSet()), m_seams(theSeamSet()),
           m_surfaces(theSurfaceSet()), m_view(theViewSettings()), m_whittle(theWhittleExportSettings()),
-          m_colours(theColorTable()), m_report(reportScriptErrors), m_disabled(projectScriptDisabled)
+          m_colours(theColorTable()), m_figures(theFigureSet()), m_report(reportScriptErrors),
+          m_disabled(projectScriptDisabled)
     {
     }
     ~ProcessWideGuard()
@@ -47,6 +49,7 @@ public:
         theViewSettings() = m_view;
         theWhittleExportSettings() = m_whittle;
         theColorTable() = m_colours;
+        theFigureSet() = m_figures;
         reportScriptErrors = m_report;
         projectScriptDisabled = m_disabled;
         BlockProgress::SetObserver({});
@@ -65,6 +68,7 @@ private:
     ViewSettings m_view;
     WhittleExportSettings m_whittle;
     CColorTable m_colours;
+    FigureSet m_figures;
     bool m_report;
     bool m_disabled;
 };
@@ -123,7 +127,9 @@ struct TestVariables {
 };
 
 // Makes the composite model hold the variables and the model's field table
-// follow them; the display switches of errors and sample counts are off.
+// and the figures' per-variable lists follow them, as they do whichever way
+// the program defines variables; the display switches of errors and sample
+// counts are off.
 inline void defineVariables(BlockModel& model, const TestVariables& v)
 {
     CompositeModel& composites = theCompositeModel();
@@ -147,6 +153,8 @@ inline void defineVariables(BlockModel& model, const TestVariables& v)
     const auto previous = static_cast<int>((model.valueFields.size() - BlockModel::kFixedValueFields) / 3);
     model.RemoveVariableFields(v.loaded, previous);
     model.AddVariableFields(names);
+    theFigureSet().UpdateLoadedAssays(v.loaded);
+    theFigureSet().UpdateCalculatedVariables(names);
     theProjectSettings().m_aShowErrors.assign(v.loaded.size(), 0);
     theProjectSettings().m_aShowSamples.assign(v.loaded.size(), 0);
 }

@@ -73,8 +73,9 @@ private:
     bool m_disabled;
 };
 
-// Puts the process-wide block model back to a new model's grid, fields and
-// counts (declared after a ProcessWideGuard, which then restores the rest).
+// Puts the process-wide block model back to a new model's grid,
+// discretisation, fields and counts (declared after a ProcessWideGuard,
+// which then restores the rest).
 class ProcessBlockModelGuard {
 public:
     ProcessBlockModelGuard() = default;
@@ -87,6 +88,9 @@ public:
         m.Reset();
         m.seamEntryCount = 1;
         m.blockSizeX = m.blockSizeY = m.blockSizeZ = 1.0;
+        // Not part of the grid: a new model's, or the next estimation logs
+        // and uses this test's.
+        m.discretisationX = m.discretisationY = m.discretisationZ = 1;
         m.Reset();
     }
     ProcessBlockModelGuard(const ProcessBlockModelGuard&) = delete;

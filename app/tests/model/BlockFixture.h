@@ -74,8 +74,8 @@ private:
 };
 
 // Puts the process-wide block model back to a new model's grid,
-// discretisation, fields and counts (declared after a ProcessWideGuard,
-// which then restores the rest).
+// discretisation, fields, counts and file descriptions (declared after a
+// ProcessWideGuard, which then restores the rest).
 class ProcessBlockModelGuard {
 public:
     ProcessBlockModelGuard() = default;
@@ -91,6 +91,10 @@ public:
         // Not part of the grid: a new model's, or the next estimation logs
         // and uses this test's.
         m.discretisationX = m.discretisationY = m.discretisationZ = 1;
+        // A file older than their record leaves the export and import
+        // descriptions as they are.
+        m.exportFile = OwnedFlatFile();
+        m.importFile = OwnedFlatFile();
         m.Reset();
     }
     ProcessBlockModelGuard(const ProcessBlockModelGuard&) = delete;

@@ -10,7 +10,7 @@
 #include "shell/CQuarrixApp.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
-#include "shell/ProjectSnapshot.h"
+#include "WholeProjectSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ protected:
         return ids;
     }
 
-    ProjectSnapshot saved;
+    WholeProjectSnapshot saved;
     CMainFrame* frame = nullptr;
 };
 

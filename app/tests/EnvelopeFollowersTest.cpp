@@ -45,11 +45,9 @@ protected:
         // The whole model is estimated.
         theSeamSet().seams[0].estimate = 1;
         InstallEnvelopeFollowers();
-        // Saved with the project: none left by another test.
+        // Saved and opened again with the project: put back afterwards.
         m_figures = theFigureSet();
         m_cones = theConeSet();
-        theFigureSet().Reset();
-        theConeSet().Reset();
         m_whittle = theWhittleExportSettings();
         m_report = theResourceReport();
         m_profiles = MapProfiles();

@@ -28,7 +28,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
-#include "shell/ProjectSnapshot.h"
+#include "WholeProjectSnapshot.h"
 #include "shell/options/CGridSettingsDialog.h"
 #include "shell/options/COptionsSearchTable.h"
 
@@ -108,7 +108,7 @@ public:
     static CMainFrame* frame() { return app()->mainFrame(); }
     static CQuarrixDoc* doc() { return app()->document(); }
 
-    std::unique_ptr<ProjectSnapshot> saved = std::make_unique<ProjectSnapshot>();
+    std::unique_ptr<WholeProjectSnapshot> saved = std::make_unique<WholeProjectSnapshot>();
     QTemporaryDir logFolder;
     bool started = false;
     std::unique_ptr<ScriptedLoaderUi> loader;

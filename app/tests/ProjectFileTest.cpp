@@ -8,7 +8,7 @@
 #include "project/CompositeTagSet.h"
 #include "project/ProjectLoadSteps.h"
 #include "project/ProjectScript.h"
-#include "shell/ProjectSnapshot.h"
+#include "WholeProjectSnapshot.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -195,7 +195,7 @@ class ProjectFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = std::make_unique<ProjectSnapshot>();
+        saved = std::make_unique<WholeProjectSnapshot>();
         freshProject();
         doc = std::make_unique<CQuarrixDoc>();
         doc->m_askTrust = [this](const QString&, const std::string&) {
@@ -231,7 +231,7 @@ protected:
         return fx::contents(Layout::Saved(version), 1095, logFor(name), objects);
     }
 
-    std::unique_ptr<ProjectSnapshot> saved;
+    std::unique_ptr<WholeProjectSnapshot> saved;
     std::unique_ptr<CQuarrixDoc> doc;
     QTemporaryDir dir;
     fx::Objects objects;

@@ -6,7 +6,7 @@
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectParts.h"
-#include "shell/ProjectSnapshot.h"
+#include "WholeProjectSnapshot.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -166,7 +166,7 @@ protected:
         return bad;
     }
 
-    ProjectSnapshot saved;
+    WholeProjectSnapshot saved;
     QTemporaryDir dir;
     CQuarrixDoc doc;
 };

@@ -4,7 +4,7 @@
 #include "shell/CMainFrame.h"
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
-#include "shell/ProjectSnapshot.h"
+#include "WholeProjectSnapshot.h"
 #include "shell/options/CGridSettingsDialog.h"
 
 #include "model/BlockModel.h"
@@ -75,7 +75,7 @@ protected:
         doc.SetModifiedFlag(true);
     }
 
-    ProjectSnapshot saved;
+    WholeProjectSnapshot saved;
     QTemporaryDir dir;
     CQuarrixDoc doc;
 };

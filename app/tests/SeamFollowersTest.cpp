@@ -14,7 +14,7 @@
 #include "options/ScriptedPagePrompts.h"
 
 #include "shell/CQuarrixDoc.h"
-#include "shell/ProjectSnapshot.h"
+#include "WholeProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 #include "shell/options/COptionsSurfacePage.h"
 #include "shell/options/COptionsTaggingDialog.h"
@@ -294,7 +294,7 @@ protected:
         EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
     }
 
-    ProjectSnapshot saved;
+    WholeProjectSnapshot saved;
     QTemporaryDir dir;
     ScriptedExportPrompts prompts;
     ScriptedPagePrompts pagePrompts;

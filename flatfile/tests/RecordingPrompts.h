@@ -14,7 +14,9 @@ namespace tabulix_test {
 class RecordingPrompts : public FlatFilePrompts {
 public:
     RecordingPrompts() { FlatFilePrompts::install(this); }
-    ~RecordingPrompts() override { FlatFilePrompts::install(nullptr); }
+    // The prompts installed before, the program's in its own tests, are
+    // back for the next test.
+    ~RecordingPrompts() override { FlatFilePrompts::install(m_before); }
     RecordingPrompts(const RecordingPrompts&) = delete;
     RecordingPrompts& operator=(const RecordingPrompts&) = delete;
 
@@ -41,6 +43,9 @@ public:
     int waits = 0;
     bool answer = false;
     bool throwOnNextError = false;
+
+private:
+    FlatFilePrompts* m_before = &FlatFilePrompts::current();
 };
 
 } // namespace tabulix_test

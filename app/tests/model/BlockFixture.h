@@ -10,6 +10,7 @@
 
 #include "exchange/WhittleExportSettings.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "view/ViewSettings.h"
@@ -32,7 +33,8 @@ public:
         : m_project(theProjectSettings()), m_composites(theCompositeModel()), m_estimation(theEstimationSettings()),
           m_classification(theClassificationSettings()), m_envelopes(theEnvelopeSet()), m_seams(theSeamSet()),
           m_surfaces(theSurfaceSet()), m_view(theViewSettings()), m_whittle(theWhittleExportSettings()),
-          m_colours(theColorTable()), m_report(reportScriptErrors), m_disabled(projectScriptDisabled)
+          m_colours(theColorTable()), m_figures(theFigureSet()), m_report(reportScriptErrors),
+          m_disabled(projectScriptDisabled)
     {
     }
     ~ProcessWideGuard()
@@ -47,6 +49,7 @@ public:
         theViewSettings() = m_view;
         theWhittleExportSettings() = m_whittle;
         theColorTable() = m_colours;
+        theFigureSet() = m_figures;
         reportScriptErrors = m_report;
         projectScriptDisabled = m_disabled;
         BlockProgress::SetObserver({});
@@ -65,12 +68,14 @@ private:
     ViewSettings m_view;
     WhittleExportSettings m_whittle;
     CColorTable m_colours;
+    FigureSet m_figures;
     bool m_report;
     bool m_disabled;
 };
 
-// Puts the process-wide block model back to a new model's grid, fields and
-// counts (declared after a ProcessWideGuard, which then restores the rest).
+// Puts the process-wide block model back to a new model's grid,
+// discretisation, fields, counts and file descriptions (declared after a
+// ProcessWideGuard, which then restores the rest).
 class ProcessBlockModelGuard {
 public:
     ProcessBlockModelGuard() = default;
@@ -83,6 +88,13 @@ public:
         m.Reset();
         m.seamEntryCount = 1;
         m.blockSizeX = m.blockSizeY = m.blockSizeZ = 1.0;
+        // Not part of the grid: a new model's, or the next estimation logs
+        // and uses this test's.
+        m.discretisationX = m.discretisationY = m.discretisationZ = 1;
+        // A file older than their record leaves the export and import
+        // descriptions as they are.
+        m.exportFile = OwnedFlatFile();
+        m.importFile = OwnedFlatFile();
         m.Reset();
     }
     ProcessBlockModelGuard(const ProcessBlockModelGuard&) = delete;
@@ -123,7 +135,9 @@ struct TestVariables {
 };
 
 // Makes the composite model hold the variables and the model's field table
-// follow them; the display switches of errors and sample counts are off.
+// and the figures' per-variable lists follow them, as they do whichever way
+// the program defines variables; the display switches of errors and sample
+// counts are off.
 inline void defineVariables(BlockModel& model, const TestVariables& v)
 {
     CompositeModel& composites = theCompositeModel();
@@ -147,6 +161,8 @@ inline void defineVariables(BlockModel& model, const TestVariables& v)
     const auto previous = static_cast<int>((model.valueFields.size() - BlockModel::kFixedValueFields) / 3);
     model.RemoveVariableFields(v.loaded, previous);
     model.AddVariableFields(names);
+    theFigureSet().UpdateLoadedAssays(v.loaded);
+    theFigureSet().UpdateCalculatedVariables(names);
     theProjectSettings().m_aShowErrors.assign(v.loaded.size(), 0);
     theProjectSettings().m_aShowSamples.assign(v.loaded.size(), 0);
 }

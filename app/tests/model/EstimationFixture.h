@@ -211,6 +211,7 @@ protected:
     }
 
     ProcessWideGuard guard;
+    ProcessBlockModelGuard blockGuard;
     CompositeTagSet m_tags = theCompositeTags();
     QTemporaryDir dir;
 };

@@ -33,11 +33,9 @@ protected:
         TagFixture::SetUp();
         // The whole model is estimated.
         theSeamSet().seams[0].estimate = 1;
-        // Saved with the project: none left by another test.
+        // Saved and opened again with the project: put back afterwards.
         m_figures = theFigureSet();
         m_cones = theConeSet();
-        theFigureSet().Reset();
-        theConeSet().Reset();
         const CompositeModel& model = theCompositeModel();
         m_filters = {model.estimationFilter, model.classificationFilter, model.exportFilter};
     }

@@ -8,7 +8,7 @@
 #include "view/SliceBarActions.h"
 
 #include "shell/CQuarrixDoc.h"
-#include "shell/ProjectSnapshot.h"
+#include "../WholeProjectSnapshot.h"
 
 #include "model/ResourceReport.h"
 #include "objects/ConeSet.h"
@@ -87,7 +87,7 @@ TEST_F(CompositeSceneTest, anOpenedProjectShowsItsCompositesBinnedAndTagged)
 {
     // The project's other objects new, and put back afterwards.
     struct Restore {
-        ProjectSnapshot saved;
+        WholeProjectSnapshot saved;
         ~Restore() { saved.Restore(); }
     } restore;
     theSectionSet() = CSectionSet();

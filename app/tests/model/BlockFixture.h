@@ -95,6 +95,14 @@ public:
         // descriptions as they are.
         m.exportFile = OwnedFlatFile();
         m.importFile = OwnedFlatFile();
+        // The export's choices as a new model holds them: a file older
+        // than their record keeps them, and the next export writes
+        // unrotated blocks in grid order.
+        m.exportTopSurface = m.exportBottomSurface = m.exportOverburdenSurface = -1;
+        m.exportSeam = m.exportOrder = m.exportEmptyBlocks = 0;
+        m.reserved = 0;
+        m.exportRotation = CParamsRotation();
+        m.exportRotation.SetInverse(1);
         m.Reset();
     }
     ProcessBlockModelGuard(const ProcessBlockModelGuard&) = delete;

@@ -148,11 +148,6 @@ int CsvFileReader::titleColumn(const std::vector<std::string>& titles, const std
     return static_cast<int>(column);
 }
 
-std::string CsvFileReader::columnChoice(const std::string& title, int column)
-{
-    return platform::columnChoice(title, static_cast<std::size_t>(column));
-}
-
 void CsvFileReader::setFieldLimit(int fields, bool titles)
 {
     m_fieldLimit = fields > 0 ? fields : 0;

@@ -5,7 +5,7 @@
 #include "project/ListChange.h"
 
 #include <algorithm>
-#include <string>
+#include <vector>
 
 namespace {
 

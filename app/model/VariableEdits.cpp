@@ -11,6 +11,7 @@
 #include "project/CProjectSettings.h"
 #include "project/RedrawRequests.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -30,14 +31,6 @@ void eraseAt(std::vector<T>& list, std::size_t i)
 {
     if (i < list.size())
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
-bool sameInAnyCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                  return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-              });
 }
 
 // A formula's record holds the text of an expression as typed.
@@ -118,9 +111,9 @@ std::string VariableEdits::NameRefusal(const std::string& name, bool calculated,
     bool taken = false;
     for (std::size_t j = 0; j < loadedNames.size() && !taken; ++j)
         taken = (calculated || j != i) && valueAt(editStates, j, std::int32_t{kUnchanged}) != kRemoved
-                && sameInAnyCase(loadedNames[j], name);
+                && platform::sameInAnyCase(loadedNames[j], name);
     for (std::size_t m = 0; m < calcNames.size() && !taken; ++m)
-        taken = (!calculated || m != i) && sameInAnyCase(calcNames[m], name);
+        taken = (!calculated || m != i) && platform::sameInAnyCase(calcNames[m], name);
     if (!taken)
         return {};
     return "The name \"" + name + "\" is already used by another variable.\nPlease enter another name.";

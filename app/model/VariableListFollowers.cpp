@@ -41,10 +41,9 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
     // The estimation's assays are loaded variables by place, in the order
     // chosen.
     CEstimationSettings& estimation = theEstimationSettings();
-    const std::size_t chosen = estimation.m_assays.size();
-    loaded.FollowAll(estimation.m_assays);
+    const bool lost = loaded.FollowAll(estimation.m_assays);
     estimation.m_assayCount = static_cast<std::int32_t>(estimation.m_assays.size());
-    if (estimation.m_assays.size() != chosen)
+    if (lost)
         cleared.Add("Estimation Settings");
     // The framework's estimators hold loaded variables by name.
     cleared.Add(FollowFrameworkAssays(loaded));

@@ -14,8 +14,9 @@ void AppendLevel(const FigureCone& cone, std::size_t level, const std::vector<DP
                  std::string* reserve, dataset::ExportCuts* cuts)
 {
     constexpr std::size_t kName = 0, kVolume = 1, kOre = 2, kWaste = 3, kCoverage = 4, kFirstGrade = 5;
+    std::string shown;
     const std::string record = platform::formatClassic("level %d of cone \"%s\"", static_cast<int>(level),
-                                                       cone.name.c_str());
+                                                       std::string(dataset::Utf8Text(cone.name, shown)).c_str());
     const ColumnLayout& r = layouts.reserve;
     dataset::LineBuilder header(dataset::kLongLine);
     try {

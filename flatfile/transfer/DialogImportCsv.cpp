@@ -3,6 +3,8 @@
 
 #include "flatfile/CsvFileReader.h"
 
+#include "platform/ColumnChoice.h"
+
 #include <algorithm>
 
 namespace {
@@ -81,7 +83,7 @@ void DialogImportCsv::refreshTitles()
             // A title held by several columns is listed with each, so that
             // either can be chosen; its name alone reads the last.
             const bool repeated = std::count(titles.begin(), titles.end(), titles[k]) > 1;
-            m_titleItems.push_back(repeated ? CsvFileReader::columnChoice(titles[k], static_cast<int>(k)) : titles[k]);
+            m_titleItems.push_back(repeated ? platform::columnChoice(titles[k], k) : titles[k]);
             m_titlesFound.push_back(m_titleItems.back());
             if (repeated)
                 m_titlesFound.push_back(titles[k]);
@@ -115,9 +117,11 @@ std::string DialogImportCsv::shownPeer(const std::string& peer) const
         return kNotUsed;
     // A title held by several columns, named alone, reads the last of them.
     const int column = CsvFileReader::titleColumn(m_titleLine, peer);
-    if (column >= 0 &&
-        std::count(m_titleLine.begin(), m_titleLine.end(), m_titleLine[static_cast<std::size_t>(column)]) > 1)
-        return CsvFileReader::columnChoice(m_titleLine[static_cast<std::size_t>(column)], column);
+    if (column < 0)
+        return peer;
+    const auto at = static_cast<std::size_t>(column);
+    if (std::count(m_titleLine.begin(), m_titleLine.end(), m_titleLine[at]) > 1)
+        return platform::columnChoice(m_titleLine[at], at);
     return peer;
 }
 
@@ -144,7 +148,9 @@ void DialogImportCsv::chooseTitle(const std::string& title)
     // The last of several columns with one title is kept as the title alone,
     // as a description written before read it.
     const int column = CsvFileReader::titleColumn(m_titleLine, peer);
-    if (column >= 0 && peer == CsvFileReader::columnChoice(m_titleLine[static_cast<std::size_t>(column)], column)) {
+    if (column >= 0
+        && peer == platform::columnChoice(m_titleLine[static_cast<std::size_t>(column)],
+                                          static_cast<std::size_t>(column))) {
         const std::string& name = m_titleLine[static_cast<std::size_t>(column)];
         if (CsvFileReader::titleColumn(m_titleLine, name) == column)
             peer = name;

@@ -66,12 +66,10 @@ public:
     const std::vector<std::string>& titles() const { return m_titles; }
     // The column (0-based) of titles that a wanted name reads by names: the
     // title equal to it, the last of equal titles; else, for a name that
-    // names one of equal titles by its column (columnChoice), that column;
+    // names one of equal titles by its column (platform::columnChoice),
+    // that column;
     // -1 for none. The name and the titles are trimmed as titles() are.
     static int titleColumn(const std::vector<std::string>& titles, const std::string& name);
-    // How one of several columns with the same title is named, so that a
-    // wanted name reads it: "XCOLLAR (column 2)", column 0-based.
-    static std::string columnChoice(const std::string& title, int column);
 
     bool readLine() override;
     bool rowIsBlank() const override;

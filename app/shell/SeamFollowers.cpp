@@ -56,12 +56,7 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
 void followTags(const ListChange& seams)
 {
     CompositeTagSet& tags = theCompositeTags();
-    for (const auto& [from, to] : seams.Renames())
-        RenameObjectTag(tags, Tag::kSeam, from, to);
-    for (const std::int32_t j : seams.Replacements())
-        for (Tag& tag : tags.m_aTags)
-            if (tag.m_nKind == Tag::kSeam && tag.m_strName == seams.NewNames()[static_cast<std::size_t>(j)])
-                tag.m_nReserved1 = tag.m_nReserved2 = tag.m_nReserved3 = 0;
+    FollowObjectTags(tags, Tag::kSeam, seams);
     tags.SyncTags();
 }
 

@@ -488,3 +488,17 @@ TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
         EXPECT_EQ(Read(), expected) << "after a save and open";
     }
 }
+
+TEST_F(SeamFollowersTest, TwoSeamsThatSwapNamesSwapTheirTags)
+{
+    Holders expected = Read();
+    const std::vector<Seam> before = theSeamSet().seams;
+    std::swap(theSeamSet().seams[1].name, theSeamSet().seams[2].name);
+    FollowSeams(ListChange::FromOrigins({"Outside All Seams", "Body", "Cap"}, {"Outside All Seams", "Cap", "Body"},
+                                        {0, 1, 2}),
+                before);
+    // Body's tag, chosen in the estimation, goes with its seam under the
+    // name Cap.
+    expected.tags = {"Cap:1", "Body:0"};
+    EXPECT_EQ(Read().tags, expected.tags);
+}

@@ -2,6 +2,10 @@
 #include "shell/options/TagRenames.h"
 
 #include "project/CompositeTagSet.h"
+#include "project/ListChange.h"
+
+#include <utility>
+#include <vector>
 
 void RenameObjectTag(CompositeTagSet& tags, std::int32_t kind, const std::string& oldName, const std::string& newName)
 {
@@ -10,4 +14,24 @@ void RenameObjectTag(CompositeTagSet& tags, std::int32_t kind, const std::string
             tag.m_strName = newName;
             return;
         }
+}
+
+void FollowObjectTags(CompositeTagSet& tags, std::int32_t kind, const ListChange& change)
+{
+    const auto tagOf = [&tags, kind](const std::string& name) -> Tag* {
+        for (Tag& tag : tags.m_aTags)
+            if (tag.m_nKind == kind && tag.m_strName == name)
+                return &tag;
+        return nullptr;
+    };
+    // Found before any is renamed, so that two that swap names swap tags.
+    std::vector<std::pair<Tag*, std::string>> renamed;
+    for (const auto& [from, to] : change.Renames())
+        if (Tag* tag = tagOf(from))
+            renamed.emplace_back(tag, to);
+    for (auto& [tag, to] : renamed)
+        tag->m_strName = to;
+    for (const std::int32_t j : change.Replacements())
+        if (Tag* tag = tagOf(change.NewNames()[static_cast<std::size_t>(j)]))
+            tag->m_nReserved1 = tag->m_nReserved2 = tag->m_nReserved3 = 0;
 }

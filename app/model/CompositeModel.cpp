@@ -272,9 +272,7 @@ void CompositeModel::FollowVariableLists(const ListChange& loaded, const ListCha
     // list, and only for a list whose variables moved.
     const auto carryAll = [this](const ListChange& change, std::vector<float> Composite::*values, float fill) {
         const std::vector<std::int32_t> origins = change.Origins();
-        bool samePlaces = change.OldCount() == change.NewCount();
-        for (std::size_t j = 0; j < origins.size() && samePlaces; ++j)
-            samePlaces = origins[j] == static_cast<std::int32_t>(j);
+        const bool samePlaces = change.KeepsPlaces();
         std::vector<float> scratch;
         for (Composite& c : composites) {
             std::vector<float>& own = c.*values;

@@ -287,9 +287,7 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
 
     // Renames alone keep every variable in its place, and the stored
     // blocks with them; any other change moves the values blocks store.
-    bool changed = loaded.NewCount() != loaded.OldCount();
-    for (std::int32_t k = 0; k < loaded.OldCount() && !changed; ++k)
-        changed = loaded.Follow(k) != k;
+    const bool changed = !loaded.KeepsPlaces();
     const auto kept = static_cast<std::int64_t>(loaded.NewCount());
 
     if (changed && !BlockModel::FitsBlockStore(blocks.seamEntryCount, kept)) {

@@ -70,6 +70,16 @@ bool ListChange::Changes() const
     return false;
 }
 
+bool ListChange::KeepsPlaces() const
+{
+    if (m_before.size() != m_after.size())
+        return false;
+    for (std::size_t k = 0; k < m_moved.size(); ++k)
+        if (m_moved[k] != static_cast<std::int32_t>(k))
+            return false;
+    return true;
+}
+
 bool ListChange::Removes(std::int32_t k) const
 {
     return k >= 0 && static_cast<std::size_t>(k) < m_moved.size() && m_moved[static_cast<std::size_t>(k)] == kGone;

@@ -41,6 +41,9 @@ public:
 
     // Whether anything moved, went, was renamed or came in new.
     bool Changes() const;
+    // Whether every item is where it was and none went or came in; names
+    // may have changed.
+    bool KeepsPlaces() const;
     // Whether old item k went (a k outside the old list names no item).
     bool Removes(std::int32_t k) const;
     // Where old item k is now: kGone when it went; a k below 0 (none) stays

@@ -60,17 +60,6 @@ void followTags(const ListChange& seams)
     tags.SyncTags();
 }
 
-// Whether a seam moved, went or came in (a rename alone changes no block).
-bool placesChange(const ListChange& seams)
-{
-    if (seams.NewCount() != seams.OldCount())
-        return true;
-    for (std::int32_t k = 0; k < seams.OldCount(); ++k)
-        if (seams.Follow(k) != k)
-            return true;
-    return false;
-}
-
 } // namespace
 
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before)
@@ -81,7 +70,8 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     ClearedChoices& cleared = followers.choicesCleared;
 
     BlockModel& blocks = theBlockModel();
-    followers.blocksChanged = placesChange(seams);
+    // A rename alone changes no block.
+    followers.blocksChanged = !seams.KeepsPlaces();
     if (!blocks.MoveSeamEntries(seams))
         followers.blocksNotMoved = blocks.Store().getError();
     followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);

@@ -79,6 +79,17 @@ TEST(ListChange, ValuesAndPlacesHeldByPlaceFollowTheirItems)
     EXPECT_EQ(kept, (std::vector<std::int32_t>{0, -1, 1}));
 }
 
+TEST(ListChange, PlacesAreKeptWhenNoItemMovedWentOrCameIn)
+{
+    EXPECT_TRUE(ListChange::Unchanged(kABCD).KeepsPlaces());
+    EXPECT_TRUE(ListChange::FromOrigins(kABCD, {"A", "X", "C", "D"}, {0, 1, 2, 3}).KeepsPlaces()) << "renamed";
+    EXPECT_FALSE(ListChange::Removal(kABCD, 3).KeepsPlaces()) << "last removed";
+    EXPECT_FALSE(ListChange::FromOrigins(kABCD, {"A", "B", "C", "D", "E"}, {0, 1, 2, 3, -1}).KeepsPlaces())
+        << "one appended";
+    EXPECT_FALSE(ListChange::FromOrigins(kABCD, {"B", "A", "C", "D"}, {1, 0, 2, 3}).KeepsPlaces()) << "swapped";
+    EXPECT_FALSE(ListChange::FromOrigins(kABCD, {"A", "B", "C", "D"}, {0, 1, 2, -1}).KeepsPlaces()) << "replaced";
+}
+
 TEST(ListChange, ANewItemOfTheNameOfOneThatWentIsAReplacement)
 {
     const struct {

@@ -368,9 +368,9 @@ TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
         return true;
     };
     Run(false, [](CVariableEditDialog& d) {
-        for (const auto& [row, name] : std::vector<std::pair<int, std::string>>{{0, "t"}, {1, "a"}, {0, "b"}}) {
-            selectRow(d, row);
-            d.m_runLoaded = [name](CVariableLoadedDialog& v) {
+        for (const auto& edit : std::vector<std::pair<int, std::string>>{{0, "t"}, {1, "a"}, {0, "b"}}) {
+            selectRow(d, edit.first);
+            d.m_runLoaded = [name = edit.second](CVariableLoadedDialog& v) {
                 v.m_name = name;
                 return true;
             };

@@ -13,6 +13,7 @@
 #include "model/ProjectSurfacesSwap.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/KeptUntilWritten.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "project/CProjectSettings.h"
@@ -34,6 +35,20 @@ void TellUnmatchedLabels()
     const std::string told = classlabels::UnmatchedLabels(theClassificationSettings().selectedClasses);
     if (!told.empty())
         ExportPrompts::Current().Message(told);
+}
+
+// Keeps what an export to a file may change before its file is written:
+// the file's path, kind and columns, the wizard's choices and the rotation.
+void KeepExportSettings(KeptUntilWritten& kept, BlockModel& model)
+{
+    kept.Keep(*model.exportFile).Keep(model.exportEnvelopes).Keep(model.exportSeam);
+    kept.Keep(model.exportTopSurface).Keep(model.exportBottomSurface).Keep(model.exportOverburdenSurface);
+    kept.Keep(model.exportOrder).Keep(model.exportEmptyBlocks).Keep(model.exportBySlices).Keep(model.exportSliceKind);
+    kept.Keep(model.exportEastWestFrom).Keep(model.exportEastWestTo);
+    kept.Keep(model.exportNorthSouthFrom).Keep(model.exportNorthSouthTo);
+    kept.Keep(model.exportPlanFrom).Keep(model.exportPlanTo);
+    kept.Keep(model.exportRotation).Keep(model.rotateExportOutput);
+    kept.Keep(theEnvelopeSet().blockExportLimit);
 }
 
 } // namespace
@@ -255,6 +270,10 @@ int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason, std::int6
 {
     if (cancelled)
         *cancelled = true;
+    // Nothing of the project changes unless the file is written: the next
+    // export opens on the file written before, with its choices.
+    KeptUntilWritten kept;
+    KeepExportSettings(kept, *this);
     GeoUserFlatFile& file = *exportFile;
     if (!PrepareExportFile(file))
         return 1;
@@ -270,8 +289,10 @@ int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason, std::int6
         columnexport::WriteFile(file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportBlocks(writer); }, reason);
     if (written)
         *written = rows;
-    if (result == 1)
+    if (result == 1) {
+        kept.Written();
         TellUnmatchedLabels();
+    }
     return result;
 }
 

@@ -4,10 +4,12 @@
 #include "model/ExportPrompts.h"
 
 #include "columnview/GeoFlatEditor.h"
+#include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace columnexport {
 
@@ -49,17 +51,51 @@ private:
     GeoUserFlatFile& m_file;
 };
 
+// The file's own error boxes held back while it is written: its failure
+// comes back as the reason, which the command tells once, after its own
+// words. The wait cursor and the questions go to the prompts installed
+// before.
+class HeldFileErrors : public FlatFilePrompts {
+public:
+    HeldFileErrors() : m_before(FlatFilePrompts::current()) { FlatFilePrompts::install(this); }
+    ~HeldFileErrors() override { FlatFilePrompts::install(&m_before); }
+    HeldFileErrors(const HeldFileErrors&) = delete;
+    HeldFileErrors& operator=(const HeldFileErrors&) = delete;
+
+    void showError(const std::string& text) override { m_held.push_back(text); }
+    bool askYesNo(const std::string& text, const std::string& caption, Icon icon) override
+    {
+        return m_before.askYesNo(text, caption, icon);
+    }
+    void openDocument(const std::string& path) override { m_before.openDocument(path); }
+    void beginWait() override { m_before.beginWait(); }
+    void endWait() override { m_before.endWait(); }
+
+    // The file's error, else the first error held.
+    std::string Reason(const char* error) const
+    {
+        if (error && *error)
+            return error;
+        return m_held.empty() ? std::string() : m_held.front();
+    }
+
+private:
+    FlatFilePrompts& m_before;
+    std::vector<std::string> m_held;
+};
+
 } // namespace
 
 int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write, std::string* reason)
 {
+    HeldFileErrors held;
     const auto failed = [&](const std::string& why) {
         if (reason)
             *reason = why;
         return 0;
     };
     if (!file.openForWriting())
-        return failed(file.getError() ? file.getError() : "");
+        return failed(held.Reason(file.getError()));
     try {
         StopAtRefusal rows(file);
         write(rows);
@@ -69,10 +105,10 @@ int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>&
         return failed(e.what());
     } catch (...) {
         file.abandon();
-        return failed("");
+        return failed(held.Reason(nullptr));
     }
     if (!file.close())
-        return failed(file.getError() ? file.getError() : "");
+        return failed(held.Reason(file.getError()));
     // Written, with what will not read back as it was given (texts cut to
     // their columns).
     const std::string notice = file.notice();

@@ -30,7 +30,9 @@ bool PrepareFile(GeoUserFlatFile& file, const ExportColumns& columns, const std:
 std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const ExportColumns& columns);
 // Opens the file, writes the rows and closes it, so the file replaces the
 // old one only when complete: 1 when written, 0 when it could not be
-// opened or written or the writing failed, the reason then in *reason. When
+// opened or written or the writing failed, the reason then in *reason and
+// nowhere else (the file's own error box is held back), for the caller to
+// tell once. When
 // the writing throws, or the file's writer refuses a value (the row and
 // field named in the reason), the file is abandoned and the old one stays.
 // Texts the writer cut to their columns are told once the file is written.

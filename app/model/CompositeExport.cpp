@@ -11,6 +11,7 @@
 #include "model/FrameworkObjects.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/KeptUntilWritten.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "project/CProjectSettings.h"
@@ -259,6 +260,15 @@ int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, s
     }
     if (cancelled)
         *cancelled = true;
+    // Nothing of the project changes unless the file is written: the file's
+    // path, kind and columns, the page's choices and the rotation. The tags
+    // are first brought in step with the envelopes and seams, a change of
+    // its own that stays.
+    CompositeTagSet& tags = theCompositeTags();
+    tags.SyncTags();
+    KeptUntilWritten kept;
+    kept.Keep(*exportFile).Keep(tags.m_aTags).Keep(tags.m_nSwitch).Keep(exportFilter);
+    kept.Keep(exportRotation).Keep(rotateOutput).Keep(theEnvelopeSet().compositeExportLimit);
     GeoUserFlatFile& file = *exportFile;
     if (!PrepareExportFile(file) || !AskExportSettings())
         return 1;
@@ -269,6 +279,8 @@ int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, s
         file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportComposites(writer); }, reason);
     if (written)
         *written = rows;
+    if (result == 1)
+        kept.Written();
     return result;
 }
 

@@ -206,19 +206,37 @@ void LineBuilder::Append(std::string& out, int end) const
     out.push_back('\n');
 }
 
+namespace {
+
+// The envelope name as its header line holds it, from column 10 to the
+// line's end at most: in UTF-8 (kept in storage), cut, never inside a
+// character.
+std::string_view HeaderName(std::string_view& name, std::string& storage)
+{
+    name = Utf8Text(name, storage);
+    return name.substr(0, platform::utf8Offset(name, static_cast<std::size_t>(kLongLine - 9)));
+}
+
+} // namespace
+
 std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name)
 {
     // A bench below the model is written 0000: its unsigned value would
     // push the name out of the tag columns.
     out += platform::formatClassic("1 %04d   ", std::max<std::int32_t>(bench, 0));
     std::string converted;
-    name = Utf8Text(name, converted);
-    const std::string_view written = name.substr(0, platform::utf8Offset(name, static_cast<std::size_t>(kLongLine - 9)));
+    const std::string_view written = HeaderName(name, converted);
     out += written;
     out.push_back('\n');
     if (name.find_first_not_of(' ', written.size()) == std::string_view::npos)
         return std::nullopt;
     return Cut{false, "Envelope Name", std::string(name), Trimmed(written)};
+}
+
+std::string EnvelopeNameReadBack(std::string_view name)
+{
+    std::string converted;
+    return Trimmed(HeaderName(name, converted));
 }
 
 std::string_view Utf8Text(std::string_view text, std::string& storage)

@@ -179,6 +179,10 @@ private:
 // it; a name is cut, never inside a character, where the line ends at
 // column 511, and the cut is given back.
 std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
+// What a load whose tag field takes the whole name reads back of an
+// envelope name written so: in UTF-8, cut where the line ends, blanks
+// removed at both ends.
+std::string EnvelopeNameReadBack(std::string_view name);
 
 // A layout that places nothing of what a load needs is refused before
 // anything is written: throws FieldError naming the first of the fields

@@ -149,11 +149,11 @@ void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind)
                                     LoaderUi::Icon::Exclamation);
 }
 
-void RequireDistinctName(std::unordered_map<std::string, std::string>& written, const std::string& name,
-                         const ColumnLayout& vertex, const char* kind)
+void RequireDistinctText(std::unordered_map<std::string, std::string>& written, const std::string& name,
+                         std::string text, const std::function<std::string(const std::string&)>& how,
+                         const char* kind)
 {
-    std::string text = dataset::WrittenText(vertex, 0, name);
-    const auto [it, fresh] = written.try_emplace(text, name);
+    const auto [it, fresh] = written.try_emplace(std::move(text), name);
     if (fresh)
         return;
     std::string storage, firstStorage;
@@ -162,10 +162,23 @@ void RequireDistinctName(std::unordered_map<std::string, std::string>& written, 
         throw dataset::FieldError(platform::formatClassic("Two %ss are named \"%s\", and a load could not tell them "
                                                           "apart.",
                                                           kind, shown.c_str()));
-    throw dataset::FieldError(platform::formatClassic("The %ss \"%s\" and \"%s\" would both be written \"%s\" in the "
-                                                      "field \"%s\" (width %d), and a load could not tell them apart.",
-                                                      kind, first.c_str(), shown.c_str(), text.c_str(),
-                                                      vertex.names[0].c_str(), vertex.widths[0]));
+    // Bytes of code page 1252 read from a Windows file are written in UTF-8.
+    if (first == shown)
+        throw dataset::FieldError(platform::formatClassic("Two %ss are named \"%s\", one of them in the bytes of code "
+                                                          "page 1252, and a load could not tell them apart.",
+                                                          kind, shown.c_str()));
+    throw dataset::FieldError(platform::formatClassic("The %ss \"%s\" and \"%s\" would both be %s, and a load could "
+                                                      "not tell them apart.",
+                                                      kind, first.c_str(), shown.c_str(), how(it->first).c_str()));
+}
+
+void RequireDistinctName(std::unordered_map<std::string, std::string>& written, const std::string& name,
+                         const ColumnLayout& vertex, const char* kind)
+{
+    RequireDistinctText(written, name, dataset::WrittenText(vertex, 0, name), [&](const std::string& text) {
+        return platform::formatClassic("written \"%s\" in the field \"%s\" (width %d)", text.c_str(),
+                                       vertex.names[0].c_str(), vertex.widths[0]);
+    }, kind);
 }
 
 void TellCuts(const dataset::ExportCuts& cuts)

@@ -6,6 +6,7 @@
 #include "shell/loaders/LoaderUi.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -91,10 +92,15 @@ LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std:
                             const std::string& reserve, std::string& outlineSetting, std::string& reserveSetting);
 
 // Refuses, throwing dataset::FieldError, a record name that a load would
-// read back as an earlier record's (the same name, or one cut to the same
-// text by the "Name" field of the vertex layout); written holds each name
-// as written with the first record's name written so. kind is the
-// record's ("figure").
+// read back as an earlier record's: the same name, the same in another
+// encoding, or one read back as the same text (cut by its field, blanks
+// at its ends). text is what a load reads back of the name, and how(text)
+// says why ("written \"A\" in the field ..."); written holds each text read
+// back with the first record's name. kind is the record's ("figure").
+void RequireDistinctText(std::unordered_map<std::string, std::string>& written, const std::string& name,
+                         std::string text, const std::function<std::string(const std::string&)>& how,
+                         const char* kind);
+// The same for a name written in the "Name" field of the vertex layout.
 void RequireDistinctName(std::unordered_map<std::string, std::string>& written, const std::string& name,
                          const ColumnLayout& vertex, const char* kind);
 // Tells, once the files are written, what the export cut (a warning).

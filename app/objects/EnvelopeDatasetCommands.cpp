@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 namespace {
 
@@ -275,6 +276,14 @@ LoadResult ExportEnvelopeDataset()
             dataset::RequirePlaced(set.digColumns, {1, 2}, lacking);
         else
             dataset::RequirePlaced(set.digColumns, {1, 2, 3}, lacking);
+        // A name a load reads back as another envelope's stops the export:
+        // the load would put the contours of both into one envelope.
+        std::unordered_map<std::string, std::string> names;
+        for (const Envelope& e : set.envelopes)
+            if (e.exportSelected == 1)
+                RequireDistinctText(names, e.name, dataset::EnvelopeNameReadBack(e.name),
+                                    [](const std::string& read) { return "read back as \"" + read + "\""; },
+                                    "envelope");
         DatasetProgress progress(kSaveTitle);
         text = EnvelopeDatasetText(set.envelopes, set.digColumns, grid,
                                    set.rotateOnExport ? &set.exportRotation : nullptr,

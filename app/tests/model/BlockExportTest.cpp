@@ -27,6 +27,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
@@ -321,12 +322,103 @@ TEST_F(BlockExportTest, AFailedWriteKeepsTheOldFile)
             if (c.limit)
                 full.emplace(c.limit);
             fileMessages.errors.clear();
-            EXPECT_EQ(model().ExportBlocksFile(), 0);
-            EXPECT_FALSE(fileMessages.errors.empty());
+            std::string reason;
+            EXPECT_EQ(model().ExportBlocksFile(nullptr, &reason), 0);
+            EXPECT_FALSE(reason.empty());
         }
         EXPECT_EQ(FileBytes(Target()), old);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
+}
+
+// An export that writes no file, cancelled at the wizard or at the rotation
+// or failed at the file's creation, at a row the file refuses or at a full
+// disk, changes no setting: the next "Blocks File" dialog opens on the file
+// written before, and the file's description, the wizard's choices and the
+// rotation are those it was written with. A failure is told once, by the
+// command after its own words, not by the file besides; the files written
+// before stay whole.
+TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailureOnce)
+{
+    enum class How { CancelAtWizard, CancelAtRotation, FailAtCreate, FailAtRow, FailAtFullDisk };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"cancelled at the wizard", How::CancelAtWizard},
+        {"cancelled at the rotation", How::CancelAtRotation},
+        {"failed at the file's creation", How::FailAtCreate},
+        {"failed at a value the file refuses", How::FailAtRow},
+        {"failed at a full disk", How::FailAtFullDisk},
+    };
+    CQuarrixDoc doc;
+    theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
+    const auto settings = [] {
+        const BlockModel& m = model();
+        const FrameworkEnvelopeChoice& limit = theEnvelopeSet().blockExportLimit;
+        return std::make_tuple(m.exportFile->getStream(), m.exportEnvelopes,
+                               std::vector<std::int32_t>{m.exportOrder, m.exportEmptyBlocks, m.exportBySlices,
+                                                         m.exportSliceKind, m.exportPlanFrom, m.exportPlanTo,
+                                                         m.exportSeam, m.rotateExportOutput, limit.selected},
+                               limit.name, m.exportRotation.GetTheta());
+    };
+    const std::string old = "an older export\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid(2, 2, {0, 3});
+        prompts.path = Target("first.csv").string();
+        prompts.fileType = GeoUserFlatFile::TypeDelimited;
+        prompts.finish = true;
+        prompts.rotate = false;
+        prompts.editBlocks = {};
+        prompts.messages.clear();
+        doc.OnExportBlocks();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        const auto written = settings();
+        const std::string first = FileBytes(Target("first.csv"));
+
+        // Another file of another kind, other choices, rotated.
+        std::ofstream(Target("second.dat"), std::ios::binary | std::ios::trunc) << old;
+        prompts.path = Target("second.dat").string();
+        prompts.fileType = GeoUserFlatFile::TypeFixedWidth;
+        prompts.editBlocks = [](BlockExportPages& p) {
+            p.order = 2;
+            p.emptyBlocks = 1;
+            p.bySlices = 1;
+            p.limitByEnvelope = 1;
+            p.limitEnvelope = "Pit";
+        };
+        prompts.rotate = true;
+        prompts.editRotation = [](CParamsRotation& r) { r.SetAngles(45, 0, 0); };
+        prompts.finish = c.how != How::CancelAtWizard;
+        prompts.rotationOk = c.how != How::CancelAtRotation;
+        if (c.how == How::FailAtCreate)
+            prompts.path = Target("no such folder/second.dat").string();
+        if (c.how == How::FailAtRow) {
+            ASSERT_TRUE(model().PutBlock(3, numberedBlock(model(), std::nanf(""))));
+        }
+        fileMessages.errors.clear();
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (c.how == How::FailAtFullDisk)
+                full.emplace(8);
+            doc.OnExportBlocks();
+        }
+        const bool failed = c.how != How::CancelAtWizard && c.how != How::CancelAtRotation;
+        ASSERT_EQ(prompts.messages.size(), failed ? 1u : 0u);
+        if (failed) {
+            EXPECT_EQ(prompts.messages[0].rfind("Error in exporting Blocks\nError", 0), 0u) << prompts.messages[0];
+        }
+        EXPECT_TRUE(fileMessages.errors.empty()) << fileMessages.errors.front();
+        EXPECT_EQ(settings(), written);
+        EXPECT_EQ(FileBytes(Target("first.csv")), first);
+        EXPECT_EQ(FileBytes(Target("second.dat")), old);
+
+        prompts.path.clear();
+        prompts.openedOn.clear();
+        doc.OnExportBlocks();
+        EXPECT_EQ(prompts.openedOn, std::vector<std::string>{Target("first.csv").string()});
+    }
 }
 
 // The rows throw part way (a seam past the model's), at the first row or

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -186,6 +187,81 @@ TEST_F(CompositeExportTest, CancelsWriteNothingAndKeepTheSettings)
         EXPECT_EQ(theCompositeModel().exportFilter, before);
         EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
         EXPECT_EQ(prompts.tablesShown, 0);
+    }
+}
+
+// As the block export: an export that writes no file, cancelled or failed
+// at the file's creation or at a value the file refuses, keeps the file's
+// description (the next "Composite File" dialog opens on the file written
+// before), the page's choices and the rotation; a failure is told once, by
+// the command.
+TEST_F(CompositeExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailureOnce)
+{
+    enum class How { CancelAtPage, CancelAtRotation, FailAtCreate, FailAtRow };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"cancelled at the page", How::CancelAtPage},
+        {"cancelled at the rotation", How::CancelAtRotation},
+        {"failed at the file's creation", How::FailAtCreate},
+        {"failed at a value the file refuses", How::FailAtRow},
+    };
+    CQuarrixDoc doc;
+    theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
+    CompositeModel& m = theCompositeModel();
+    const auto settings = [&m] {
+        const CompositeTagSet& tags = theCompositeTags();
+        return std::make_tuple(m.exportFile->getStream(), tags.m_nSwitch, tags.m_aTags.at(0).m_nReserved3,
+                               m.exportFilter, m.rotateOutput, m.exportRotation.GetTheta());
+    };
+    const fs::path first = Target(), second = fs::path(dir.path().toStdString()) / "second.dat";
+    const std::string old = "an older export\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.composites[1].values = {2.25f};
+        prompts.path = first.string();
+        prompts.fileType = GeoUserFlatFile::TypeDelimited;
+        prompts.finish = true;
+        prompts.rotate = false;
+        prompts.editComposites = {};
+        prompts.messages.clear();
+        doc.OnExportComposites();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        const auto written = settings();
+        const std::string firstBytes = FileBytes(first);
+
+        std::ofstream(second, std::ios::binary | std::ios::trunc) << old;
+        prompts.path = second.string();
+        prompts.fileType = GeoUserFlatFile::TypeFixedWidth;
+        prompts.editComposites = [](CompositeExportPage& p) {
+            p.noManualTag = 1;
+            p.tags.m_aTags[0].m_nReserved3 = 1;
+        };
+        prompts.rotate = true;
+        prompts.editRotation = [](CParamsRotation& r) { r.SetAngles(45, 0, 0); };
+        prompts.finish = c.how != How::CancelAtPage;
+        prompts.rotationOk = c.how != How::CancelAtRotation;
+        if (c.how == How::FailAtCreate)
+            prompts.path = (fs::path(dir.path().toStdString()) / "no such folder" / "second.dat").string();
+        if (c.how == How::FailAtRow)
+            m.composites[1].values = {std::nanf("")};
+        fileMessages.errors.clear();
+        doc.OnExportComposites();
+        const bool failed = c.how == How::FailAtCreate || c.how == How::FailAtRow;
+        ASSERT_EQ(prompts.messages.size(), failed ? 1u : 0u);
+        if (failed) {
+            EXPECT_EQ(prompts.messages[0].rfind("Error in exporting Composites\nError", 0), 0u) << prompts.messages[0];
+        }
+        EXPECT_TRUE(fileMessages.errors.empty()) << fileMessages.errors.front();
+        EXPECT_EQ(settings(), written);
+        EXPECT_EQ(FileBytes(first), firstBytes);
+        EXPECT_EQ(FileBytes(second), old);
+
+        prompts.path.clear();
+        prompts.openedOn.clear();
+        doc.OnExportComposites();
+        EXPECT_EQ(prompts.openedOn, std::vector<std::string>{first.string()});
     }
 }
 

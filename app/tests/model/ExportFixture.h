@@ -45,6 +45,7 @@ public:
     bool ExportFile(GeoUserFlatFile& file, const std::string&, const std::string& title) override
     {
         fileTitles.push_back(title);
+        openedOn.push_back(file.getFullPath());
         if (path.empty())
             return false;
         file.setFullPath(path);
@@ -105,6 +106,8 @@ public:
     BlockExportPages shownBlockPages;
     CompositeExportPage shownCompositePage;
     std::vector<std::string> fileTitles;
+    // The path each file dialog opened on.
+    std::vector<std::string> openedOn;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
     int tablesShown = 0;

@@ -131,6 +131,13 @@ std::string PointsText(const std::vector<DPoint3D>& points)
     return text;
 }
 
+// The fixture's two envelopes renamed.
+void Rename(const std::string& first, const std::string& second)
+{
+    theEnvelopeSet().envelopes[0].name = first;
+    theEnvelopeSet().envelopes[1].name = second;
+}
+
 class DatasetExportTest : public LoaderTest {
 protected:
     void SetUp() override
@@ -601,7 +608,7 @@ TEST_F(DatasetExportTest, WhatIsCutToItsFieldIsToldWithItsCountAndTheFirst)
 
 // Two records whose names would be written alike (cut to the same text, or
 // the same name twice) refuse the export: the load could not tell them
-// apart.
+// apart. Two envelopes whose names differ in case only are written.
 TEST_F(DatasetExportTest, RecordsALoadCouldNotTellApartRefuseTheExport)
 {
     const struct {
@@ -628,6 +635,22 @@ TEST_F(DatasetExportTest, RecordsALoadCouldNotTellApartRefuseTheExport)
         {Kind::Cones, "level names cut alike", [] { theConeSet().cones[0].name = "Eastern"; },
          "The levels \"Eastern-0\" and \"Eastern-1\" would both be written \"Eastern-\" in the field \"Name\" (width "
          "8), and a load could not tell them apart."},
+        // Every header names its envelope in full; a load reads the name in
+        // UTF-8, blanks removed at its ends.
+        {Kind::Envelopes, "a name in code page 1252 beside the same in UTF-8",
+         [] { Rename("Zon\xE9", "Zon\xC3\xA9"); },
+         "Two envelopes are named \"Zon\xC3\xA9\", one of them in the bytes of code page 1252, and a load could not "
+         "tell them apart."},
+        {Kind::Envelopes, "a name and the same with a blank after it", [] { Rename("Ore", "Ore "); },
+         "The envelopes \"Ore\" and \"Ore \" would both be read back as \"Ore\", and a load could not tell them apart."},
+        {Kind::Envelopes, "a name and the same with a blank before it", [] { Rename(" Ore", "Ore"); },
+         "The envelopes \" Ore\" and \"Ore\" would both be read back as \"Ore\", and a load could not tell them apart."},
+        {Kind::Envelopes, "names alike up to the header line's end",
+         [] { Rename(std::string(502, 'N') + "1", std::string(502, 'N') + "2"); },
+         "The envelopes \"" + std::string(502, 'N') + "1\" and \"" + std::string(502, 'N') +
+             "2\" would both be read back as \"" + std::string(502, 'N') + "\", and a load could not tell them apart."},
+        {Kind::Envelopes, "one name twice", [] { Rename("Main", "Main"); },
+         "Two envelopes are named \"Main\", and a load could not tell them apart."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.kind)) + ", " + c.what);
@@ -635,6 +658,8 @@ TEST_F(DatasetExportTest, RecordsALoadCouldNotTellApartRefuseTheExport)
         c.set();
         m_ui.messages.clear();
         Answer(c.kind, FirstPage(c.kind));
+        if (c.kind == Kind::Envelopes)
+            m_ui.exportChoice = theEnvelopeSet().Names();
         m_ui.savePaths = {old};
         EXPECT_EQ(Export(c.kind), LoadResult::Failed);
         ASSERT_EQ(m_ui.messages.size(), 1u);
@@ -643,6 +668,13 @@ TEST_F(DatasetExportTest, RecordsALoadCouldNotTellApartRefuseTheExport)
         TearDown();
         SetUp();
     }
+    Rename("Ore", "ORE");
+    m_ui.messages.clear();
+    Answer(Kind::Envelopes, FirstPage(Kind::Envelopes));
+    m_ui.exportChoice = theEnvelopeSet().Names();
+    m_ui.savePaths = Paths(Kind::Envelopes, "case", false);
+    EXPECT_EQ(Export(Kind::Envelopes), LoadResult::Loaded);
+    EXPECT_TRUE(m_ui.messages.empty()) << m_ui.messages[0].first;
 }
 
 // On a new project the figure export's page opens with the names and the

@@ -170,10 +170,14 @@ void CQuarrixDoc::OnLoadEnvelopes()
     SetModifiedFlag(true);
 }
 
+// An export keeps its file and its columns in the project: once written,
+// the project has changed.
 void CQuarrixDoc::OnExportEnvelopes()
 {
-    if (ExportEnvelopeDataset() == LoadResult::Loaded)
-        AppendLogEntry("ENVELOPE EXPORT", theProjectSettings().m_strEnvelopeFile);
+    if (ExportEnvelopeDataset() != LoadResult::Loaded)
+        return;
+    SetModifiedFlag(true);
+    AppendLogEntry("ENVELOPE EXPORT", theProjectSettings().m_strEnvelopeFile);
 }
 
 void CQuarrixDoc::OnLoadFigures()
@@ -202,6 +206,7 @@ void CQuarrixDoc::OnExportFigures()
     DatasetExported exported;
     if (ExportFigureDataset(&exported) != LoadResult::Loaded)
         return;
+    SetModifiedFlag(true);
     AppendLogEntry("FIGURE EXPORT", theProjectSettings().m_strFigureFile);
     emit statusMessage(QString::fromStdString(FileWrittenText(
         "Figures exported", ExportedFiles(exported),
@@ -228,6 +233,7 @@ void CQuarrixDoc::OnExportCones()
     DatasetExported exported;
     if (ExportConeDataset(&exported) != LoadResult::Loaded)
         return;
+    SetModifiedFlag(true);
     AppendLogEntry("CONE EXPORT", theProjectSettings().m_strConeFile);
     emit statusMessage(QString::fromStdString(FileWrittenText(
         "Cone " + exported.name + " exported", ExportedFiles(exported),
@@ -236,8 +242,10 @@ void CQuarrixDoc::OnExportCones()
 
 void CQuarrixDoc::OnExportSurfaces()
 {
-    if (ExportSurfaceDataset() == LoadResult::Loaded)
-        AppendLogEntry("SURFACE EXPORT", theProjectSettings().m_strSurfaceFile);
+    if (ExportSurfaceDataset() != LoadResult::Loaded)
+        return;
+    SetModifiedFlag(true);
+    AppendLogEntry("SURFACE EXPORT", theProjectSettings().m_strSurfaceFile);
 }
 
 void CQuarrixDoc::OnSetupBlockModel()

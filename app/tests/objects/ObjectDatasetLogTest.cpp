@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project-log entries of the dataset loads and exports: one after
-// success, none after a cancel or a failure; what a load shows, and the
-// line an export ends with.
+// success, none after a cancel or a failure; likewise the project marked
+// changed (an export keeps its file and columns in the project); what a load
+// shows, and the line an export ends with.
 #include "../loaders/LoaderFixture.h"
 #include "LimitsFixture.h"
 
@@ -116,7 +117,7 @@ protected:
 
 } // namespace
 
-TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
+TEST_F(ObjectDatasetLogTest, EntriesAndTheChangedMarkOnlyAfterSuccess)
 {
     const std::string dig = File("in.dig", "1 0001   A\n2      1.00      1.00      1.00\n2      2.00      1.00      1.00\n"
                                            "2      2.00      2.00      1.00\n");
@@ -186,8 +187,10 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         SCOPED_TRACE(c.title);
         // Cancelled: every dialog answers Cancel.
         std::filesystem::remove(m_temp.file("project.txt"));
+        doc.SetModifiedFlag(false);
         c.command();
         EXPECT_EQ(Log(), "");
+        EXPECT_FALSE(doc.IsModified());
 
         // Failed: a file that cannot be opened or written.
         c.arrange();
@@ -197,6 +200,7 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         std::swap(m_ui.savePaths.front(), m_ui.savePaths.back());
         c.command();
         EXPECT_EQ(Log(), "");
+        EXPECT_FALSE(doc.IsModified());
 
         c.arrange();
         FrameworkProgressTexts bar;
@@ -206,6 +210,7 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         ASSERT_FALSE(bar.values.empty());
         EXPECT_EQ(bar.values.back(), 1000);
         EXPECT_EQ(Log(), "\n\n15/03/2026, 14h30         " + std::string(c.title) + "\n    File Name: " + c.file);
+        EXPECT_TRUE(doc.IsModified());
     }
     EXPECT_TRUE(Shown("?Model/figures"));
     EXPECT_TRUE(Shown("?Model/cones"));

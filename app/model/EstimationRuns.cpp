@@ -79,6 +79,16 @@ std::string nonFiniteRefusal(const CEstimationSettings& settings)
     return {};
 }
 
+// Why no block could be estimated, before anything is: no search ellipsoid
+// (the one chosen was removed). Empty when the run may go.
+std::string settingsRefusal(const CEstimationSettings& settings)
+{
+    if (!settings.ChosenEllipsoid())
+        return "No search ellipsoid is chosen for the estimation: the one it searched in was removed.\n"
+               "Choose one on the \"Estimation\" page of \"Estimation Settings\".";
+    return {};
+}
+
 // One row of blocks between its reading and its commit: the blocks to
 // estimate as read, and what the weighting gave each.
 struct RowSlot : BlockRowSlot {
@@ -485,6 +495,9 @@ int EstimationRun::Run()
     // A run that cannot start did nothing: no earlier run's counts stand.
     g_lastRun = {};
     if (!MayRun())
+        return 0;
+    g_lastRun.refusal = settingsRefusal(m_settings);
+    if (!g_lastRun.refusal.empty())
         return 0;
     // A grade that is not a number would reach every block near it: the run
     // changes nothing.

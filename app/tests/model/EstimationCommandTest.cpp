@@ -432,17 +432,13 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     envelopes.envelopes[0].classificationTagSelected = 0;
     envelopes.classificationOutsideTagSelected = 0;
 
-    // A rule whose ellipsoid is gone is left out of the entry; a label that
-    // names a bin of the current table redraws the blocks.
-    BlockClassification gone, measured;
-    gone.name = "Old";
-    gone.classLabel = "Lost";
-    gone.ellipsoidName = "gone";
+    // A label that names a bin of the current table redraws the blocks.
+    BlockClassification measured;
     measured.name = "M";
     measured.classLabel = "Measured";
     measured.ellipsoidName = "default";
     measured.minSamples = 5;
-    c.selectedClasses = {gone, measured};
+    c.selectedClasses = {measured};
     theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("measured");
     BuildTestScene();
     doc.OnClassifyBlocks();
@@ -459,7 +455,7 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     EXPECT_LT(classified, 75);
     EXPECT_EQ(body(logText(), "MODEL CLASSIFICATION"),
               "\n    Classifications"
-              "\n          [2] Measured [M]:"
+              "\n          [1] Measured [M]:"
               "\n                 Ellipsoid    - default (major:10.5 median:10.5 minor:10.5 azi:90.0 dip:0.0 spin:0.0)"
               "\n                 Min #Samples - 5"
               "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"

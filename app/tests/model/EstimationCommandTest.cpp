@@ -59,6 +59,18 @@ protected:
     static constexpr const char* kEstimationCounts = "\n    Blocks Estimated      : 75"
                                                      "\n    Blocks Not Estimated  : 0";
 
+    // The run refused with the message alone: no block stored, no entry, the
+    // project unchanged, no progress shown.
+    void expectRefused(const ModalAnswerer& answers, const RecordingProgress& progress, const std::string& message)
+    {
+        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
+        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(message)});
+        EXPECT_TRUE(storedBlocks().empty());
+        EXPECT_TRUE(logText().empty());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(progress.opened, 0);
+    }
+
     CQuarrixDoc doc;
     int updates = 0;
     QStringList told; // the status bar's lines
@@ -353,12 +365,7 @@ TEST_F(EstimationCommandTest, AValueTheWeightsWouldReadThatIsNotANumberRefusesTh
             EXPECT_TRUE(doc.IsModified());
             continue;
         }
-        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
-        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.message)});
-        EXPECT_TRUE(storedBlocks().empty());
-        EXPECT_TRUE(logText().empty());
-        EXPECT_FALSE(doc.IsModified());
-        EXPECT_EQ(progress.opened, 0);
+        expectRefused(answers, progress, c.message);
     }
 }
 
@@ -413,12 +420,7 @@ TEST_F(EstimationCommandTest, ASpecificGravityNoCompositeHoldsIsToldAndTheRunRef
             EXPECT_TRUE(doc.IsModified());
             continue;
         }
-        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
-        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.message)});
-        EXPECT_TRUE(storedBlocks().empty());
-        EXPECT_TRUE(logText().empty());
-        EXPECT_FALSE(doc.IsModified());
-        EXPECT_EQ(progress.opened, 0);
+        expectRefused(answers, progress, c.message);
     }
 }
 

@@ -31,6 +31,30 @@ ClassificationRunStats g_lastRun;
 
 constexpr double kSmall = 1e-6;
 
+// The selected rules that name no ellipsoid of the list, told by name; empty
+// when every rule has its ellipsoid.
+std::string rulesWithoutEllipsoid(const std::vector<BlockClassification>& rules)
+{
+    std::string lines;
+    int count = 0;
+    for (const BlockClassification& rule : rules) {
+        if (FindRuleEllipsoid(rule) >= 0)
+            continue;
+        ++count;
+        lines += FormatText("\nRule \"%s\" (class \"%s\"): ", rule.name.c_str(), rule.classLabel.c_str())
+                 + (rule.ellipsoidName.empty() ? std::string("its ellipsoid was removed.")
+                                               : FormatText("\"%s\" is not a search ellipsoid of the project.",
+                                                            rule.ellipsoidName.c_str()));
+    }
+    if (count == 0)
+        return {};
+    return (count == 1 ? std::string("No block was classified: a selected class rule has no search ellipsoid.")
+                       : FormatText("No block was classified: %d selected class rules have no search ellipsoid.",
+                                    count))
+           + lines
+           + "\nChoose an ellipsoid for each on the \"Define Classes\" page of \"Classification Setup\", or "
+             "take the rule out of the selected classes.";
+}
 
 } // namespace
 
@@ -137,13 +161,11 @@ void ClassificationRun::SetUp()
     const CompositeModel& model = theCompositeModel();
     m_prototype = Block(model.loadedCount, model.calculatedCount, m_blocks.seamEntryCount);
     m_inlineBlock = m_prototype;
-    // A rule whose ellipsoid is gone keeps its index and gives no class.
+    // Every rule has its ellipsoid: the run refuses to start otherwise.
     m_ruleEllipsoid.clear();
     for (BlockClassification& rule : m_settings.selectedClasses) {
-        const std::int32_t e = FindRuleEllipsoid(rule);
-        if (e >= 0)
-            rule.ellipsoidIndex = e;
-        m_ruleEllipsoid.push_back(e);
+        rule.ellipsoidIndex = FindRuleEllipsoid(rule);
+        m_ruleEllipsoid.push_back(rule.ellipsoidIndex);
     }
     g_bUserBreak = 0;
     PrepareClassificationSearch();
@@ -305,6 +327,11 @@ void ClassificationRun::Walk(RunProgress& progress, bool stepPerBench,
 
 int ClassificationRun::Run()
 {
+    m_stats.refusal = rulesWithoutEllipsoid(m_settings.selectedClasses);
+    if (!m_stats.refusal.empty()) {
+        g_lastRun = m_stats;
+        return 0;
+    }
     {
         RunProgressScope progress("Classifying Blocks");
         SetUp();

@@ -4,6 +4,7 @@
 #include "model/SampleSearch.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BlockClassification;
@@ -47,7 +48,8 @@ std::int32_t CountSamplesInEllipsoid(std::int32_t ellipsoidIndex, std::int32_t m
 // Gives every block of the classification extents (or of the envelopes
 // chosen for the classification) the first selected rule that holds enough
 // samples, -1 when none does, and stores it. Expects the classification
-// filter's counts set by its caller. Returns 1.
+// filter's counts set by its caller. Returns 1; 0 when it refused to run
+// (the refusal is in LastClassificationRun) and changed nothing.
 int ClassifyBlocks();
 
 // What the last classification did.
@@ -57,6 +59,9 @@ struct ClassificationRunStats {
     std::int64_t stored = 0;
     std::int64_t classified = 0; // stored with a class
     bool stopped = false;
+    // Why the run did not start, when it did not: a selected rule without
+    // its ellipsoid would give its blocks the next rule's class.
+    std::string refusal;
 
     bool operator==(const ClassificationRunStats&) const = default;
 };

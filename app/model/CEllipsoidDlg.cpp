@@ -3,6 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
+#include "model/EllipsoidFollowers.h"
 #include "model/PageControls.h"
 
 #include "objects/Figure.h"
@@ -157,6 +158,10 @@ void CEllipsoidDlg::OnInitDialog()
 {
     const CEstimationSettings& s = theEstimationSettings();
     m_ellipsoids = s.m_ellipsoids;
+    m_openedNames = EllipsoidNames(m_ellipsoids);
+    m_origins.clear();
+    for (std::size_t k = 0; k < m_ellipsoids.size(); ++k)
+        m_origins.push_back(static_cast<std::int32_t>(k));
     m_current = std::clamp<std::int32_t>(s.m_ellipsoidIndex, 0, static_cast<std::int32_t>(m_ellipsoids.size()) - 1);
     if (!m_ellipsoids.empty())
         LoadShape(m_ellipsoids[static_cast<std::size_t>(m_current)]);
@@ -407,6 +412,7 @@ bool CEllipsoidDlg::OnAddUpdate()
         m_ellipsoids[static_cast<std::size_t>(at)] = e;
     } else {
         m_ellipsoids.push_back(e);
+        m_origins.push_back(ListChange::kGone);
         Showing showing(g_showing);
         m_names->addItem(name);
         m_names->setCurrentIndex(m_names->count() - 1);
@@ -428,11 +434,8 @@ void CEllipsoidDlg::OnRemove()
         return;
     }
     const auto p = static_cast<std::int32_t>(found - m_ellipsoids.begin());
-    if (p < m_current)
-        --m_current;
-    else if (p == m_current)
-        m_current = 0;
     m_ellipsoids.erase(found);
+    m_origins.erase(m_origins.begin() + p);
     {
         Showing showing(g_showing);
         m_names->removeItem(p);
@@ -467,18 +470,22 @@ void CEllipsoidDlg::OnOK()
         if (QMessageBox::question(this, QStringLiteral("Quarrix"), question.arg(name),
                                   QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes) {
-            if (found != m_ellipsoids.end())
+            if (found != m_ellipsoids.end()) {
                 *found = e;
-            else
+            } else {
                 m_ellipsoids.push_back(e);
+                m_origins.push_back(ListChange::kGone);
+            }
         }
     }
     ClearPreview();
-    CEstimationSettings& s = theEstimationSettings();
-    s.m_ellipsoids = m_ellipsoids;
-    s.m_ellipsoidIndex = std::clamp<std::int32_t>(m_current, 0, static_cast<std::int32_t>(m_ellipsoids.size()) - 1);
+    // The window is the only one that edits the list, and it closes when
+    // another project comes in: the list is still the one it opened.
+    const ListChange change = ListChange::FromOrigins(m_openedNames, EllipsoidNames(m_ellipsoids), m_origins);
+    theEstimationSettings().m_ellipsoids = m_ellipsoids;
+    const ClearedChoices cleared = FollowEllipsoidList(change);
     if (m_onStored)
-        m_onStored();
+        m_onStored(cleared.Told("Ellipsoids", "removed"));
     QDialog::accept();
     close();
 }

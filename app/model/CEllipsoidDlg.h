@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace platform { class DataExchange; }
@@ -19,8 +20,9 @@ class QRadioButton;
 // "Search Ellipsoid Parameters": a modeless window in which the search
 // ellipsoids of the estimation settings are defined, changed and removed,
 // with the ellipsoid drawn in the 3-D view at a chosen centre while it is
-// edited. It works on a copy of the list and of the current ellipsoid's
-// index, both stored only on OK; the window deletes itself once closed.
+// edited. It works on a copy of the list, stored only on OK, when whatever
+// holds an ellipsoid follows the edit; the window deletes itself once
+// closed.
 class CEllipsoidDlg : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +46,9 @@ public:
     void OnCancel();
 
     // Called after OK stored the ellipsoids (the document marks itself
-    // modified).
-    std::function<void()> m_onStored;
+    // modified), with the words that tell which settings lost their
+    // ellipsoid (empty when none did).
+    std::function<void(const std::string& told)> m_onStored;
 
     double m_azimuth = 0.0, m_dip = 0.0, m_spin = 0.0;
     double m_major = 0.0, m_intermediate = 0.0, m_minor = 0.0;
@@ -53,6 +56,11 @@ public:
     std::int32_t m_centreChoice = 0; // 0 in view, 1 on block
     double m_centre[3] = {};
     std::vector<Ellipsoid> m_ellipsoids;
+    // Where each entry of the working list stood in the list as the window
+    // opened it; ListChange::kGone for one added here (also under the name
+    // of one removed here: it is a new ellipsoid).
+    std::vector<std::int32_t> m_origins;
+    std::vector<std::string> m_openedNames;
     std::int32_t m_current = 0;
 
     QLineEdit* m_azimuthEdit = nullptr;      // 1146

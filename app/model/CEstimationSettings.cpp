@@ -24,6 +24,13 @@ CEstimationSettings::CEstimationSettings() : m_ellipsoids(1)
 {
 }
 
+const Ellipsoid* CEstimationSettings::ChosenEllipsoid() const
+{
+    if (m_ellipsoidIndex < 0 || static_cast<std::size_t>(m_ellipsoidIndex) >= m_ellipsoids.size())
+        return nullptr;
+    return &m_ellipsoids[static_cast<std::size_t>(m_ellipsoidIndex)];
+}
+
 void CEstimationSettings::Reset()
 {
     const CEstimationSettings defaults;
@@ -85,11 +92,12 @@ bool CEstimationSettings::Serialize(platform::CArchive& ar)
     ar >> read.m_minOctants >> read.m_maxPerOctant >> read.m_ellipsoidIndex >> read.m_ellipsoidDistances
         >> read.m_octantSearch >> read.m_spareOption >> read.m_limitSameNames >> read.m_sameNameMax;
 
-    // Every reader of the current ellipsoid may rely on it being in the list.
+    // The list is never empty; a current ellipsoid past it is taken back to
+    // the last one, and none (-1, one that was removed) stays none.
     if (read.m_ellipsoids.empty())
         read.m_ellipsoids.assign(1, Ellipsoid());
     const auto last = static_cast<std::int32_t>(read.m_ellipsoids.size()) - 1;
-    read.m_ellipsoidIndex = std::clamp(read.m_ellipsoidIndex, 0, last);
+    read.m_ellipsoidIndex = std::clamp(read.m_ellipsoidIndex, -1, last);
     *this = std::move(read);
     return true;
 }

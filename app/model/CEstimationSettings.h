@@ -51,8 +51,12 @@ public:
     // sheet or read with a project that has them. Extents nobody chose are
     // offered as the whole block model.
     bool m_extentsChosen = false;
+    // The estimation's search ellipsoid, by its place in the list; -1 none
+    // (the one chosen was removed): the estimation refuses to run then.
     std::int32_t m_ellipsoidIndex = 0;
     std::vector<Ellipsoid> m_ellipsoids;   // never empty
+    // The chosen search ellipsoid, or null when there is none.
+    const Ellipsoid* ChosenEllipsoid() const;
     std::vector<std::int32_t> m_assays;    // loaded-variable indices, in the order added
     std::int32_t m_betweenSurfaces = 0;
     std::int32_t m_topSurface = -1;

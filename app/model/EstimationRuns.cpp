@@ -79,6 +79,42 @@ std::string nonFiniteRefusal(const CEstimationSettings& settings)
     return {};
 }
 
+// Why no block could be estimated, before anything is: no search ellipsoid
+// (the one chosen was removed), or a specific gravity that every chosen
+// grade is weighted by and no composite holds. Empty when the run may go.
+std::string settingsRefusal(const CEstimationSettings& settings)
+{
+    if (!settings.ChosenEllipsoid())
+        return "No search ellipsoid is chosen for the estimation: the one it searched in was removed.\n"
+               "Choose one on the \"Estimation\" page of \"Estimation Settings\".";
+    const CProjectSettings& project = theProjectSettings();
+    if (project.m_bVariableSG == 0 || settings.m_method != 0 || settings.m_assays.empty())
+        return {};
+    const std::int32_t gravity = project.m_nSGVariable;
+    // A grade the gravity does not weigh (the thickness of a flat model)
+    // is estimated without it.
+    for (const std::int32_t v : settings.m_assays)
+        if (v != gravity && v == project.m_nThicknessVariable)
+            return {};
+    const CompositeModel& model = theCompositeModel();
+    std::vector<std::string> names;
+    std::vector<bool> calculated;
+    model.GetVariableNames(names, calculated);
+    const char* const turnOff = "turn \"Use Variable SG In Estimation\" off, in \"Calculation Settings\".";
+    if (gravity < 0 || static_cast<std::size_t>(gravity) >= names.size())
+        return std::string("\"Use Variable SG In Estimation\" is on but names no variable: every grade is weighted "
+                           "by it, so no block could be estimated.\nChoose its variable, or ")
+               + turnOff;
+    for (const Composite& c : model.composites)
+        if (HoldsValue(model, c, gravity))
+            return {};
+    return FormatText("No composite holds a value of \"%s\", the variable of \"Use Variable SG In Estimation\": "
+                      "every grade is weighted by it, so no block could be estimated.\nLoad its values into the "
+                      "composites, or ",
+                      names[static_cast<std::size_t>(gravity)].c_str())
+           + turnOff;
+}
+
 // One row of blocks between its reading and its commit: the blocks to
 // estimate as read, and what the weighting gave each.
 struct RowSlot : BlockRowSlot {
@@ -485,6 +521,9 @@ int EstimationRun::Run()
     // A run that cannot start did nothing: no earlier run's counts stand.
     g_lastRun = {};
     if (!MayRun())
+        return 0;
+    g_lastRun.refusal = settingsRefusal(m_settings);
+    if (!g_lastRun.refusal.empty())
         return 0;
     // A grade that is not a number would reach every block near it: the run
     // changes nothing.

@@ -19,6 +19,15 @@
 namespace {
 
 constexpr float kInvalidValue = -999.0f;
+
+// The missing value of variable v, the invalid value for one without.
+float missingOf(const CompositeModel& model, std::int32_t v)
+{
+    return v >= 0 && static_cast<std::size_t>(v) < model.missingValues.size()
+               ? static_cast<float>(model.missingValues[static_cast<std::size_t>(v)])
+               : kInvalidValue;
+}
+
 constexpr int kOctants = 8;
 
 std::atomic<bool> g_indexed{true};
@@ -159,7 +168,7 @@ AssayAcceptance::AssayAcceptance(const CompositeModel& model, const CProjectSett
                                  std::int32_t variable)
     : m_model(model), m_variable(variable),
       m_minCutoff(model.minCutoffs.at(static_cast<std::size_t>(variable))),
-      m_maxCutoff(model.maxCutoffs.at(static_cast<std::size_t>(variable))), m_missing(MissingOf(variable)),
+      m_maxCutoff(model.maxCutoffs.at(static_cast<std::size_t>(variable))), m_missing(missingOf(model, variable)),
       m_byGravity(project.m_bVariableSG != 0 && variable != project.m_nSGVariable
                   && variable != project.m_nThicknessVariable),
       m_byThickness(project.m_nModelType == 1 && variable != project.m_nThicknessVariable),
@@ -167,11 +176,10 @@ AssayAcceptance::AssayAcceptance(const CompositeModel& model, const CProjectSett
 {
 }
 
-float AssayAcceptance::MissingOf(std::int32_t v) const
+bool HoldsValue(const CompositeModel& model, const Composite& c, std::int32_t variable)
 {
-    return v >= 0 && static_cast<std::size_t>(v) < m_model.missingValues.size()
-        ? static_cast<float>(m_model.missingValues[static_cast<std::size_t>(v)])
-        : kInvalidValue;
+    const float f = CompositeVariable(c, variable);
+    return f != missingOf(model, variable) && f != kInvalidValue;
 }
 
 bool AssayAcceptance::Takes(const Composite& c) const
@@ -181,11 +189,7 @@ bool AssayAcceptance::Takes(const Composite& c) const
         return false;
     if (m_minCutoff != m_maxCutoff && !(m_minCutoff <= value && value <= m_maxCutoff))
         return false;
-    const auto present = [&](std::int32_t v) {
-        const float f = CompositeVariable(c, v);
-        return f != MissingOf(v) && f != kInvalidValue;
-    };
-    return (!m_byGravity || present(m_gravity)) && (!m_byThickness || present(m_thickness));
+    return (!m_byGravity || HoldsValue(m_model, c, m_gravity)) && (!m_byThickness || HoldsValue(m_model, c, m_thickness));
 }
 
 bool AssayAcceptance::NonFinite(const Composite& c, std::int32_t& variable, float& value) const

@@ -263,6 +263,9 @@ void FindRowWindow(const std::vector<Composite>& composites, std::int32_t first,
 
 // The value of variable v (loaded first, then calculated) of a composite.
 float CompositeVariable(const Composite& c, std::int32_t variable);
+// Whether the composite holds a value of the variable: neither the
+// variable's missing value nor the invalid one.
+bool HoldsValue(const CompositeModel& model, const Composite& c, std::int32_t variable);
 
 // Which composites a search may take for one selected assay: its value is
 // neither the variable's missing value nor the invalid one and lies within
@@ -278,8 +281,6 @@ public:
     bool NonFinite(const Composite& c, std::int32_t& variable, float& value) const;
 
 private:
-    float MissingOf(std::int32_t v) const;
-
     const CompositeModel& m_model;
     std::int32_t m_variable;
     double m_minCutoff, m_maxCutoff;

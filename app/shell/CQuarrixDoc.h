@@ -8,6 +8,7 @@
 #include "platform/CompoundFile.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -207,8 +208,11 @@ public:
     std::function<bool(ClassificationSettingsSheet&)> m_runClassificationSettings;
     // "Define Search &Ellipsoids": the modeless "Search Ellipsoid
     // Parameters" window, which marks the project modified when its OK
-    // stores the ellipsoids.
+    // stores the ellipsoids and tells the settings that lost theirs. One
+    // window at a time: the command brings an open one forward, and another
+    // project closes it unstored.
     CEllipsoidDlg* OnSearchEllipsoids();
+    QPointer<CEllipsoidDlg> m_ellipsoidDialog;
     // "Define &Loaded Assays..." and "Define C&alculated Variables": "Edit
     // Variables" on the loaded or the calculated variables; OK carries the
     // changes into the project.

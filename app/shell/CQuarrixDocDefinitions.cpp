@@ -28,8 +28,22 @@ void CQuarrixDoc::OnClassificationSettings()
 
 CEllipsoidDlg* CQuarrixDoc::OnSearchEllipsoids()
 {
+    // A second window would keep a second copy of the list, and the last
+    // OK would undo the first.
+    if (m_ellipsoidDialog && m_ellipsoidDialog->isVisible()) {
+        m_ellipsoidDialog->raise();
+        m_ellipsoidDialog->activateWindow();
+        return m_ellipsoidDialog;
+    }
     auto* dialog = new CEllipsoidDlg(m_pMessageParent);
-    dialog->m_onStored = [this] { SetModifiedFlag(true); };
+    m_ellipsoidDialog = dialog;
+    dialog->m_onStored = [this](const std::string& told) {
+        SetModifiedFlag(true);
+        if (!told.empty())
+            QMessageBox::information(m_pMessageParent, QStringLiteral("Quarrix"), QString::fromStdString(told));
+    };
+    // Its copy is of the project before: it must not land in this one.
+    connect(this, &CQuarrixDoc::projectReplaced, dialog, &CEllipsoidDlg::OnCancel);
     dialog->OnInitDialog();
     dialog->show();
     return dialog;

@@ -105,9 +105,10 @@ void CQuarrixDoc::OnEstimateBlocks()
         selected = selected || tag.SelectedForEstimation();
 
     try {
-        const Ellipsoid& current = settings.m_ellipsoids.at(static_cast<std::size_t>(settings.m_ellipsoidIndex));
-        if (degenerate(current)) {
-            QMessageBox::warning(m_pMessageParent, appTitle(), degenerateMessage(current));
+        // Without one the run refuses, and tells why.
+        const Ellipsoid* current = settings.ChosenEllipsoid();
+        if (current && degenerate(*current)) {
+            QMessageBox::warning(m_pMessageParent, appTitle(), degenerateMessage(*current));
             return;
         }
         const bool limit = envelopes.estimationLimit.selected != 0;
@@ -132,7 +133,9 @@ void CQuarrixDoc::OnEstimateBlocks()
     }
     const EstimationRunStats& run = LastEstimationRun();
     if (!run.refusal.empty()) {
-        // As the framework's estimators refuse the same composites.
+        // Nothing changed: the reason is all there is to tell (a value that
+        // is no number as the framework's estimators refuse it, no search
+        // ellipsoid, no specific gravity to weigh the grades by).
         QMessageBox::critical(m_pMessageParent, QStringLiteral("Estimation Error"),
                               QString::fromStdString(run.refusal));
         return;
@@ -178,7 +181,11 @@ void CQuarrixDoc::OnClassifyBlocks()
                 return;
             }
         }
-        ClassifyBlocks();
+        if (ClassifyBlocks() == 0) {
+            QMessageBox::warning(m_pMessageParent, appTitle(),
+                                 QString::fromStdString(LastClassificationRun().refusal));
+            return;
+        }
         // Blocks coloured by class take their new colours.
         bool coloured = false;
         for (const BlockClassification& rule : settings.selectedClasses)

@@ -119,8 +119,6 @@ TEST_F(ClassificationRunTest, TheFirstRuleThatHoldsEnoughSamplesGivesTheClass)
         {"minimum 0 takes every block", {rule("All", "default", 0), rule("Never", "default", 1)}, 0, 0, 0},
         {"one sample of a hole", {rule("Holes", "default", 3, 1)}, 0, -1, -1},
         {"four holes are too many", {rule("Holes", "default", 4, 1)}, -1, -1, -1},
-        {"a rule without its ellipsoid gives nothing", {rule("Gone", "gone", 0), rule("Measured", "default", 5)}, 1,
-         -1, -1},
         {"no rule", {}, -1, -1, -1},
     };
     for (const Case& k : cases) {
@@ -131,11 +129,21 @@ TEST_F(ClassificationRunTest, TheFirstRuleThatHoldsEnoughSamplesGivesTheClass)
         EXPECT_EQ(classAt(2, 2, 0), k.below) << k.what;
         EXPECT_EQ(theBlockModel().classified, 1);
     }
+    // A rule without its ellipsoid would give its blocks the next rule's
+    // class: the run refuses, naming it, and changes nothing.
     c.selectedClasses = {rule("Gone", "gone", 0), rule("Large", "large", 0)};
-    c.selectedClasses[0].ellipsoidIndex = 5;
-    ClassifyBlocks();
-    EXPECT_EQ(c.selectedClasses[0].ellipsoidIndex, 5) << "an unresolved rule keeps its index";
-    EXPECT_EQ(c.selectedClasses[1].ellipsoidIndex, 1);
+    const auto before = storedBlocks();
+    const int opened = progress.opened;
+    EXPECT_EQ(ClassifyBlocks(), 0);
+    EXPECT_NE(LastClassificationRun().refusal.find(
+                  "Rule \"Gone rule\" (class \"Gone\"): \"gone\" is not a search ellipsoid of the project."),
+              std::string::npos)
+        << LastClassificationRun().refusal;
+    EXPECT_EQ(storedBlocks(), before);
+    EXPECT_EQ(progress.opened, opened);
+    c.selectedClasses = {rule("Large", "large", 0)};
+    EXPECT_EQ(ClassifyBlocks(), 1);
+    EXPECT_EQ(c.selectedClasses[0].ellipsoidIndex, 1);
     EXPECT_EQ(progress.captions.front(), "Classifying Blocks");
     EXPECT_EQ(progress.texts.front(), "Classifying Blocks - Bench #1  Row #1");
     EXPECT_EQ(LastClassificationRun().visited, 75);

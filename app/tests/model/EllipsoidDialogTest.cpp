@@ -211,6 +211,9 @@ TEST_F(EllipsoidDialogTest, TwoDimensionalIntermediateSetsTheMinorAndBlockIndice
 
 TEST_F(EllipsoidDialogTest, RemoveKeepsTheCurrentEllipsoidAndCancelKeepsEverything)
 {
+    // The current one removed is none, told, not the next one.
+    const char* const toldNone =
+        "Ellipsoids chosen in these settings were removed and are now none: Estimation Settings.";
     const struct {
         const char* what;
         std::vector<std::string> names;
@@ -219,12 +222,13 @@ TEST_F(EllipsoidDialogTest, RemoveKeepsTheCurrentEllipsoidAndCancelKeepsEverythi
         bool ok;
         std::vector<std::string> stored;
         std::string currentName;
+        const char* told;
     } cases[] = {
-        {"before the current", {"a", "b", "c"}, 2, "a", true, {"b", "c"}, "c"},
-        {"the current", {"a", "b", "c"}, 1, "b", true, {"a", "c"}, "a"},
-        {"after the current", {"a", "b", "c"}, 0, "c", true, {"a", "b"}, "a"},
-        {"then Cancel", {"a", "b", "c"}, 2, "a", false, {"a", "b", "c"}, "c"},
-        {"the last one", {"only"}, 0, "only", true, {"only"}, "only"},
+        {"before the current", {"a", "b", "c"}, 2, "a", true, {"b", "c"}, "c", ""},
+        {"the current", {"a", "b", "c"}, 1, "b", true, {"a", "c"}, "none", toldNone},
+        {"after the current", {"a", "b", "c"}, 0, "c", true, {"a", "b"}, "a", ""},
+        {"then Cancel", {"a", "b", "c"}, 2, "a", false, {"a", "b", "c"}, "c", ""},
+        {"the last one", {"only"}, 0, "only", true, {"only"}, "only", "The last ellipsoid cannot be removed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,10 +246,10 @@ TEST_F(EllipsoidDialogTest, RemoveKeepsTheCurrentEllipsoidAndCancelKeepsEverythi
         else
             d->OnCancel();
         QApplication::processEvents();
-        EXPECT_EQ(answer.messages.size(), c.names.size() == 1 ? 1 : 0);
+        EXPECT_EQ(answer.messages.join("|").toStdString(), c.told);
         EXPECT_EQ(storedNames(), c.stored);
-        const CEstimationSettings& s = theEstimationSettings();
-        EXPECT_EQ(s.m_ellipsoids.at(static_cast<std::size_t>(s.m_ellipsoidIndex)).name, c.currentName);
+        const Ellipsoid* current = theEstimationSettings().ChosenEllipsoid();
+        EXPECT_EQ(current ? current->name : "none", c.currentName);
         EXPECT_EQ(doc.IsModified(), c.ok);
         EXPECT_EQ(previewItems(), 0u);
     }

@@ -59,6 +59,18 @@ protected:
     static constexpr const char* kEstimationCounts = "\n    Blocks Estimated      : 75"
                                                      "\n    Blocks Not Estimated  : 0";
 
+    // The run refused with the message alone: no block stored, no entry, the
+    // project unchanged, no progress shown.
+    void expectRefused(const ModalAnswerer& answers, const RecordingProgress& progress, const std::string& message)
+    {
+        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
+        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(message)});
+        EXPECT_TRUE(storedBlocks().empty());
+        EXPECT_TRUE(logText().empty());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(progress.opened, 0);
+    }
+
     CQuarrixDoc doc;
     int updates = 0;
     QStringList told; // the status bar's lines
@@ -353,12 +365,62 @@ TEST_F(EstimationCommandTest, AValueTheWeightsWouldReadThatIsNotANumberRefusesTh
             EXPECT_TRUE(doc.IsModified());
             continue;
         }
-        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
-        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.message)});
-        EXPECT_TRUE(storedBlocks().empty());
-        EXPECT_TRUE(logText().empty());
-        EXPECT_FALSE(doc.IsModified());
-        EXPECT_EQ(progress.opened, 0);
+        expectRefused(answers, progress, c.message);
+    }
+}
+
+// Every grade is weighted by its composite's specific gravity when the
+// setting is on: with no composite holding one (a new SG variable whose
+// values are all missing) no block could be estimated, and the run says so
+// instead of ending with none estimated and the classification unavailable.
+TEST_F(EstimationCommandTest, ASpecificGravityNoCompositeHoldsIsToldAndTheRunRefused)
+{
+    defineVariables(theBlockModel(), {{"Au", "SG"}, {0, 0}, {-99, -99}, {}, {}});
+    CompositeModel& model = theCompositeModel();
+    model.powers = {2, 2};
+    model.minCutoffs = model.maxCutoffs = {0, 0};
+    std::vector<Composite> list = benchLayer(10, [](int, int) { return 1.0f; });
+    for (Composite& c : list)
+        c.values.at(1) = -99.0f;
+    setComposites(list);
+
+    const std::string turnOff = "turn \"Use Variable SG In Estimation\" off, in \"Calculation Settings\".";
+    const struct {
+        const char* what;
+        std::int32_t gravityWeighted;
+        std::int32_t gravity;
+        float held; // the SG of composite 13, at the centre of the bench
+        std::string message; // empty: the run goes on
+    } cases[] = {
+        {"no composite holds it", 1, 1, -99.0f,
+         "No composite holds a value of \"SG\", the variable of \"Use Variable SG In Estimation\": every grade is "
+         "weighted by it, so no block could be estimated.\nLoad its values into the composites, or "
+             + turnOff},
+        {"the setting names no variable", 1, -1, 2.5f,
+         "\"Use Variable SG In Estimation\" is on but names no variable: every grade is weighted by it, so no block "
+         "could be estimated.\nChoose its variable, or "
+             + turnOff},
+        {"one composite holds it", 1, 1, 2.5f, ""},
+        {"the setting is off", 0, 1, -99.0f, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theBlockModel().InitializeBlocks();
+        std::filesystem::remove(theProjectSettings().m_strLogFile);
+        doc.SetModifiedFlag(false);
+        theProjectSettings().m_bVariableSG = c.gravityWeighted;
+        theProjectSettings().m_nSGVariable = c.gravity;
+        model.composites.at(12).values.at(1) = c.held;
+        RecordingProgress progress;
+        ModalAnswerer answers;
+        doc.OnEstimateBlocks();
+        if (c.message.empty()) {
+            EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+            EXPECT_FALSE(storedBlocks().empty());
+            EXPECT_TRUE(doc.IsModified());
+            continue;
+        }
+        expectRefused(answers, progress, c.message);
     }
 }
 
@@ -432,17 +494,13 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     envelopes.envelopes[0].classificationTagSelected = 0;
     envelopes.classificationOutsideTagSelected = 0;
 
-    // A rule whose ellipsoid is gone is left out of the entry; a label that
-    // names a bin of the current table redraws the blocks.
-    BlockClassification gone, measured;
-    gone.name = "Old";
-    gone.classLabel = "Lost";
-    gone.ellipsoidName = "gone";
+    // A label that names a bin of the current table redraws the blocks.
+    BlockClassification measured;
     measured.name = "M";
     measured.classLabel = "Measured";
     measured.ellipsoidName = "default";
     measured.minSamples = 5;
-    c.selectedClasses = {gone, measured};
+    c.selectedClasses = {measured};
     theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("measured");
     BuildTestScene();
     doc.OnClassifyBlocks();
@@ -459,7 +517,7 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     EXPECT_LT(classified, 75);
     EXPECT_EQ(body(logText(), "MODEL CLASSIFICATION"),
               "\n    Classifications"
-              "\n          [2] Measured [M]:"
+              "\n          [1] Measured [M]:"
               "\n                 Ellipsoid    - default (major:10.5 median:10.5 minor:10.5 azi:90.0 dip:0.0 spin:0.0)"
               "\n                 Min #Samples - 5"
               "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"

@@ -218,7 +218,9 @@ TEST(CEstimationSettingsTest, aStoredEllipsoidIndexOrListThatCannotBeUsedIsMende
         int ellipsoids;
         std::int32_t storedIndex, index;
     };
-    const Case cases[] = {{2, 5, 1}, {2, -3, 0}, {0, 0, 0}, {0, 4, 0}};
+    // Below the list is none, which a removed ellipsoid leaves: the
+    // estimation tells it rather than search in another one.
+    const Case cases[] = {{2, 5, 1}, {2, -1, -1}, {2, -3, -1}, {0, 0, 0}, {0, 4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ellipsoids << " ellipsoids, index " << c.storedIndex);
         CEstimationSettings settings;

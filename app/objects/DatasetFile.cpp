@@ -241,14 +241,7 @@ std::string EnvelopeNameReadBack(std::string_view name)
 
 std::string_view Utf8Text(std::string_view text, std::string& storage)
 {
-    if (platform::isAscii(text))
-        return text;
-    platform::Utf8Check check;
-    check.add(text);
-    if (check.valid())
-        return text;
-    storage = platform::cp1252ToUtf8(text);
-    return storage;
+    return platform::utf8Text(text, storage);
 }
 
 std::string WrittenText(const ColumnLayout& layout, std::size_t field, std::string_view value)

@@ -535,6 +535,46 @@ TEST_F(DatasetExportTest, ANumberALoadCouldNotReadBackRefusesTheExportByFieldAnd
     }
 }
 
+// A name or group that holds a line end would split its line, and the
+// program's own load would refuse the file: the export is refused naming
+// the field and the record, and the file there before stays.
+TEST_F(DatasetExportTest, ATextThatHoldsALineEndRefusesTheExportByFieldAndRecord)
+{
+    const std::string split = ", which would split its line: no load could read it back.";
+    const struct {
+        Kind kind;
+        const char* what;
+        std::function<void()> set;
+        std::string reason;
+    } cases[] = {
+        {Kind::Figures, "a figure name", [] { theFigureSet().figures[0].name = "North\nPit"; },
+         "Figure \"North\nPit\": the field \"Name\" holds a line end" + split},
+        {Kind::Figures, "a figure group", [] { theFigureSet().figures[0].group = "HG\r"; },
+         "Figure \"North\": the field \"Group\" holds a line end" + split},
+        {Kind::Cones, "a cone name", [] { theConeSet().cones[0].name = "p\r\nit"; },
+         "Level 0 of cone \"p\r\nit\": the field \"Name\" holds a line end" + split},
+        {Kind::Envelopes, "an envelope name", [] { theEnvelopeSet().envelopes[0].name = "Ma\rin"; },
+         "Envelope \"Ma\rin\": the field \"Envelope Name\" holds a line end" + split},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.kind)) + ", " + c.what);
+        const std::string old = File("old.dig", "old\n");
+        c.set();
+        m_ui.messages.clear();
+        m_ui.fileDialogs.clear();
+        Answer(c.kind, FirstPage(c.kind));
+        if (c.kind == Kind::Envelopes)
+            m_ui.exportChoice = std::vector<std::string>{theEnvelopeSet().envelopes[0].name};
+        m_ui.savePaths = {old};
+        EXPECT_EQ(Export(c.kind), LoadResult::Failed);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, ErrorOf(c.kind) + c.reason);
+        EXPECT_EQ(tabulix_test::readAll(old), "old\n");
+        TearDown();
+        SetUp();
+    }
+}
+
 // A text cut to its field is still written cut, and told once the file is
 // written, with the count and the first; so are the decimals a number
 // loses to its field. What fits is not told.

@@ -173,7 +173,9 @@ public:
     bool prepareExport();
     void writeCurrentToExport(const std::string& name);
     void writeHoleChainToExport(const std::string& name, long firstIndex);
-    // False when the file could not be written (the old one stays).
+    // False when the file could not be written (the old one stays); else
+    // the texts cut to their columns are told, with their count and the
+    // first.
     bool closeExport();
     std::vector<std::string> extraFieldNames() const;
 

@@ -366,6 +366,56 @@ TEST(HoleTableView, TextsCutInAFixedWidthExportAreToldForEveryTable)
     EXPECT_TRUE(prompts.texts.empty()) << prompts.texts[0];
 }
 
+// A deviation at a depth its hole already held is left out, the first of
+// the depth kept, and told once in the log with its count and the first
+// (its hole, depth and line), and counted in the summary.
+TEST(FlatFileLoad, ADeviationAtADepthItsHoleHeldIsToldAndTheFirstKept)
+{
+    const struct {
+        const char* what;
+        std::string surveys;
+        std::string told;
+        long count;
+    } cases[] = {
+        {"one", "A,DH1,0,-90,10\nA,DH1,90,-60,10\nA,DH2,0,-90,10\n",
+         "Warning, a deviation of hole DH1 at the depth 10.00 (record 2, line 2 of surveys.csv), a depth its hole "
+         "already held, is IGNORED: the first deviation of that depth is kept.\n",
+         1},
+        {"two holes, the second's first", "A,DH2,0,-90,10\nA,DH1,0,-90,10\nA,DH2,0,-80,10\nA,DH1,90,-60,10\n",
+         "Warning, 2 deviations at a depth their hole already held are IGNORED, the first deviation of each depth "
+         "kept: the first, of hole DH1 at the depth 10.00 (record 4, line 4 of surveys.csv).\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", ",DH1,100,200,50,0,-90,20\n,DH2,110,200,50,0,-90,20\n");
+        files.write("surveys.csv", c.surveys);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        withSchema(loader);
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+            files.import(load, Table::Surveys, "surveys.csv");
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        EXPECT_EQ(prompts.finalLogs[0], c.told);
+        EXPECT_NE(prompts.summary().find("\nDeviations at a depth their hole already held: " +
+                                         std::to_string(c.count) + "."),
+                  std::string::npos)
+            << prompts.summary();
+        // Each hole keeps its first station at 10: straight down.
+        prompts.tables.clear();
+        loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Deviations, false);
+        ASSERT_EQ(prompts.tables.size(), 1u);
+        for (const char* hole : {"DH1", "DH2"})
+            EXPECT_NE(prompts.tables[0].find(std::string(hole) + "|0.000000|-90.000000|10.000000|"), std::string::npos)
+                << prompts.tables[0];
+    }
+}
+
 // A text that holds a quote, the delimiter and a quote at its end, in every
 // text of the drill-hole tables (the hole name, the lithology summary, the
 // sample number, the alteration and mineralization summaries, the structure

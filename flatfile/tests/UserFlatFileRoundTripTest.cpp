@@ -31,7 +31,9 @@ double grade(long row)
     return static_cast<double>(row % 1000) * 0.125 - 60.0;
 }
 
-void describe(GeoUserFlatFile& file)
+void describe(GeoUserFlatFile& file,
+              std::vector<GeoUserFlatFile::OutputField> fields = {{"HOLE", 1, 0, 10, 1}, {"DEPTH", 2, 0, 10, 11},
+                                                                  {"GRADE", 3, 3, 12, 21}})
 {
     const std::string names[] = {"Hole", "Depth", "Grade", "Density"};
     const long types[] = {1, 2, 3, 3};
@@ -39,7 +41,7 @@ void describe(GeoUserFlatFile& file)
     file.setMembers(names, types, defaults, 4);
     file.setFieldFormat(2, 12, 3);
     file.column(3)->peer = ""; // not in the file: always the default
-    file.setFields({{"HOLE", 1, 0, 10, 1}, {"DEPTH", 2, 0, 10, 11}, {"GRADE", 3, 3, 12, 21}});
+    file.setFields(std::move(fields));
 }
 
 } // namespace
@@ -154,14 +156,12 @@ namespace {
 // Hole 8 characters wide from column 1, depth 4 from column 9.
 void describeNarrow(GeoUserFlatFile& file, const std::string& path, long type)
 {
-    const std::string names[] = {"Hole", "Depth"};
-    const long types[] = {1, 2};
-    const double defaults[] = {0, -999};
-    file.setMembers(names, types, defaults, 2);
-    file.setFields({{"HOLE", 1, 0, 8, 1}, {"DEPTH", 2, 0, 4, 9}});
+    describe(file, {{"HOLE", 1, 0, 8, 1}, {"DEPTH", 2, 0, 4, 9}});
+    // Read where they are written.
+    *file.column(0) = {"Hole", "HOLE", 0, 1, 0, 8, 1, 0};
+    *file.column(1) = {"Depth", "DEPTH", -999, 2, 0, 4, 9, 1};
     file.setFullPath(path);
     file.setFileType(type);
-    file.setDelimiter(',');
 }
 
 } // namespace
@@ -199,8 +199,6 @@ TEST(UserFlatFileRoundTrip, TextsOfTwoEncodingsAreWrittenInOneAndReadBackInTheir
         EXPECT_TRUE(check.valid()) << text;
 
         file.setHeader(!fixed);
-        file.column(0)->peer = "HOLE";
-        file.column(1)->peer = "DEPTH";
         ASSERT_TRUE(file.openForReading()) << file.getError();
         for (const auto& row : rows) {
             ASSERT_TRUE(file.readLine());

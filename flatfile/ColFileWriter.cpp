@@ -150,10 +150,17 @@ void ColFileWriter::putString(const char* text)
     if (!beginColumn(width, decimals))
         return;
     const bool empty = !text || !*text;
-    const std::string_view given = empty ? std::string_view("-") : std::string_view(text);
+    std::string_view given = empty ? std::string_view("-") : std::string_view(text);
+    // One encoding a file: a code-page-1252 text beside UTF-8 ones would make
+    // the reader count bytes, and the UTF-8 rows read shifted.
+    std::string converted;
+    if (!flatfile_detail::rowText(given, converted)) {
+        refuse(flatfile_detail::lineEndRefusal(flatfile_detail::fieldWords(m_names, m_cursor), m_row));
+        return;
+    }
     std::string_view value = given;
-    // The program's texts are UTF-8: a column holds `width` characters, as
-    // the readers count them, and a character is never split.
+    // A column holds `width` UTF-8 characters, as the reader counts them in
+    // a UTF-8 file, and a character is never split.
     const std::size_t w = static_cast<std::size_t>(width);
     std::size_t characters = value.size();
     if (!platform::isAscii(value)) {

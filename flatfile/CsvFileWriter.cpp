@@ -81,15 +81,23 @@ void CsvFileWriter::putString(const char* text)
 {
     if (!m_output->isOpen() || m_error)
         return;
+    std::string_view value = text ? std::string_view(text) : std::string_view();
+    // One encoding a file; the loaders read a row on its line, so a line
+    // end, even quoted, would not read back inside its row.
+    std::string converted;
+    if (!flatfile_detail::rowText(value, converted)) {
+        setError(flatfile_detail::lineEndRefusal(flatfile_detail::fieldWords(m_names, m_cursor), m_row));
+        m_output->abandon();
+        return;
+    }
     beginColumn();
-    const std::string_view value = text ? std::string_view(text) : std::string_view();
     if (value.empty()) {
         m_output->put('-');
     } else {
-        // A line end unquoted would split the row in two; a blank, tab or
-        // apostrophe at either end would be trimmed by a reader of the file.
+        // A blank, tab or apostrophe at either end would be trimmed by a
+        // reader of the file.
         const auto trimmedAway = [](char c) { return c == ' ' || c == '\t' || c == '\''; };
-        const bool hasQuote = value.find_first_of("\"\n\r") != std::string_view::npos;
+        const bool hasQuote = value.find('"') != std::string_view::npos;
         if (hasQuote || value.find(m_delimiter) != std::string_view::npos || trimmedAway(value.front())
             || trimmedAway(value.back())) {
             std::string quoted;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextOutput.h"
 
+#include "platform/CodePage1252.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -109,6 +111,20 @@ std::string tooWideRefusal(std::string_view text, const std::string& field, long
 {
     return "Error : the value " + std::string(text) + " of " + field + " at row " + std::to_string(row)
            + " does not fit its " + std::to_string(width) + (width == 1 ? " column." : " columns.");
+}
+
+std::string lineEndRefusal(const std::string& field, long row)
+{
+    return "Error : the text of " + field + " at row " + std::to_string(row)
+           + " holds a line end, which would split its row: it cannot be written.";
+}
+
+bool rowText(std::string_view& text, std::string& storage)
+{
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        return false;
+    text = platform::utf8Text(text, storage);
+    return true;
 }
 
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals)

@@ -60,6 +60,15 @@ std::string fieldWords(const std::vector<std::string>& names, long index);
 // (NaN, an infinity), or a number wider than its column. row from 1.
 std::string noNumberRefusal(double value, const std::string& field, long row);
 std::string tooWideRefusal(std::string_view text, const std::string& field, long row, long width);
+// Why a text cannot be written: it holds a line end, which would end its
+// row there.
+std::string lineEndRefusal(const std::string& field, long row);
+
+// A text as the text writers write it: in UTF-8, so that a file holds one
+// encoding (a code-page-1252 text, as a name read from such a file is held,
+// converted into storage). False when it holds a line end (CR or LF), which
+// no reader would take for part of its row.
+bool rowText(std::string_view& text, std::string& storage);
 
 // Number text in the C locale whatever the process locale is.
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals);

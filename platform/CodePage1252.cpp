@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodePage1252.h"
 
+#include "platform/Utf8Characters.h"
+#include "platform/Utf8Check.h"
+
 #include <array>
 #include <cstdint>
 
@@ -124,6 +127,18 @@ std::string cp1252ToUtf8(std::string_view cp1252)
             appendUtf8(out, toCodePoint(byte));
     }
     return out;
+}
+
+std::string_view utf8Text(std::string_view text, std::string& storage)
+{
+    if (isAscii(text))
+        return text;
+    Utf8Check check;
+    check.add(text);
+    if (check.valid())
+        return text;
+    storage = cp1252ToUtf8(text);
+    return storage;
 }
 
 } // namespace platform

@@ -41,6 +41,18 @@ std::string Fixed(double value, int decimals)
     return std::string(text, r.ptr);
 }
 
+// A line end inside a text would end its line there, and the load would
+// refuse the file.
+bool HoldsLineEnd(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string LineEndRefusal(const std::string& field)
+{
+    return "The field \"" + field + "\" holds a line end, which would split its line: no load could read it back.";
+}
+
 std::string RightAligned(std::string text, int width)
 {
     if (static_cast<int>(text.size()) < width)
@@ -145,6 +157,8 @@ void LineBuilder::Text(const ColumnLayout& layout, std::size_t field, std::strin
 {
     if (!Place(layout, field))
         return;
+    if (HoldsLineEnd(value))
+        throw ValueError(LineEndRefusal(layout.names[field]));
     std::string converted;
     value = Utf8Text(value, converted);
     const int first = layout.starts[field] - 1, width = layout.widths[field];
@@ -221,11 +235,13 @@ std::string_view HeaderName(std::string_view& name, std::string& storage)
 
 std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name)
 {
+    std::string converted;
+    const std::string_view written = HeaderName(name, converted);
+    if (HoldsLineEnd(name))
+        ThrowInRecord(ValueError(LineEndRefusal("Envelope Name")), "envelope \"" + std::string(name) + "\"");
     // A bench below the model is written 0000: its unsigned value would
     // push the name out of the tag columns.
     out += platform::formatClassic("1 %04d   ", std::max<std::int32_t>(bench, 0));
-    std::string converted;
-    const std::string_view written = HeaderName(name, converted);
     out += written;
     out.push_back('\n');
     if (name.find_first_not_of(' ', written.size()) == std::string_view::npos)
@@ -241,14 +257,7 @@ std::string EnvelopeNameReadBack(std::string_view name)
 
 std::string_view Utf8Text(std::string_view text, std::string& storage)
 {
-    if (platform::isAscii(text))
-        return text;
-    platform::Utf8Check check;
-    check.add(text);
-    if (check.valid())
-        return text;
-    storage = platform::cp1252ToUtf8(text);
-    return storage;
+    return platform::utf8Text(text, storage);
 }
 
 std::string WrittenText(const ColumnLayout& layout, std::size_t field, std::string_view value)

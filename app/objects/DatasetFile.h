@@ -105,7 +105,8 @@ public:
     void Whole(const ColumnLayout& layout, std::size_t field, long value);
     // "%-*.*s": padded and cut to the width in characters, never inside one.
     // A text that is not UTF-8 (code page 1252 bytes read from a Windows
-    // file) is written in UTF-8, so that a file holds one encoding.
+    // file) is written in UTF-8, so that a file holds one encoding. One that
+    // holds a line end would split its line (ValueError).
     void Text(const ColumnLayout& layout, std::size_t field, std::string_view value);
 
     // What was cut so far, in the order written.
@@ -177,7 +178,8 @@ private:
 // The envelope header line: "1 %04u   %s" with a bench below 0 written
 // "0000", so the name always starts in column 10, in UTF-8 as Text writes
 // it; a name is cut, never inside a character, where the line ends at
-// column 511, and the cut is given back.
+// column 511, and the cut is given back; a name that holds a line end is
+// refused (ValueError, with its envelope).
 std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
 // What a load whose tag field takes the whole name reads back of an
 // envelope name written so: in UTF-8, cut where the line ends, blanks

@@ -31,9 +31,34 @@ std::string formatted(const char* format, double a)
 }
 } // namespace
 
+void RepeatedDepths::add(const RepeatedDepths& hole)
+{
+    if (count == 0) {
+        firstHole = hole.firstHole;
+        firstDepth = hole.firstDepth;
+        firstPlace = hole.firstPlace;
+    }
+    count += hole.count;
+}
+
+std::string RepeatedDepths::text() const
+{
+    if (count == 0)
+        return {};
+    const std::string where = "hole " + firstHole + " at the depth " + formatted("%.2lf", firstDepth) +
+                              (firstPlace.known() ? " (" + firstPlace.text() + ")" : std::string());
+    if (count == 1)
+        return "Warning, a deviation of " + where +
+               ", a depth its hole already held, is IGNORED: the first deviation of that depth is kept.\n";
+    return "Warning, " + std::to_string(count) +
+           " deviations at a depth their hole already held are IGNORED, the first deviation of each depth kept: "
+           "the first, of " + where + ".\n";
+}
+
 std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
                                                     const std::vector<SurveyReading>& surveys, bool& ignoreAll,
-                                                    bool& azimuthMissing, std::string& log, long* leftOut) const
+                                                    bool& azimuthMissing, std::string& log, long* leftOut,
+                                                    RepeatedDepths* repeated) const
 {
     long refused = 0;
     struct Count {
@@ -67,8 +92,16 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
             ++refused;
             continue;
         }
-        if (survey.depth == 0 || survey.depth == list.back().depth)
+        if (survey.depth == 0)
             continue;
+        if (survey.depth == list.back().depth) {
+            if (repeated && repeated->count++ == 0) {
+                repeated->firstHole = collar.name;
+                repeated->firstDepth = survey.depth;
+                repeated->firstPlace = survey.place;
+            }
+            continue;
+        }
         if (survey.depth > collar.depth) {
             const std::string line = "Error in the deviations table at hole " + collar.name +
                                      (survey.place.known() ? where() : " (record " + std::to_string(accepted + 1) + ")") +

@@ -43,16 +43,14 @@ long FlatFileLoad::readTable(Table table)
     } forgetStop{m_loader};
     WrapperForTable& wrapper = m_session.unsorted(table);
     try {
-        if (table == Table::Collars) {
-            // A new collar load replaces the one before.
+        // A new collar load replaces the one before, once its file is open:
+        // a file that cannot be read, or a cancelled dialog, keeps it.
+        const bool replaces = table == Table::Collars;
+        if (table == Table::Collars)
             static_cast<WrapperDrillHole&>(wrapper).useAltCoordinates(false);
-            if (wrapper.openRecordFile(false))
-                wrapper.closeRecordFile();
-            wrapper.clearDropped();
-        } else if (table == Table::Surveys) {
+        else if (table == Table::Surveys)
             static_cast<WrapperSurveyCard&>(wrapper).useAltAzimuth(false);
-        }
-        const int read = wrapper.readFromFlatFile(false, m_loader.m_log);
+        const int read = wrapper.readFromFlatFile(replaces, m_loader.m_log);
         // A Cancel or a Stop answers -1, yet the rows stored before it stay.
         if (const auto& stop = wrapper.stopped())
             return stop->stored;
@@ -66,6 +64,7 @@ long FlatFileLoad::importTable(Table table)
 {
     LoaderPrompts& prompts = LoaderPrompts::current();
     prompts.showProgress(true);
+    const long readsBefore = m_session.unsorted(table).readsBegun();
     long read = 0;
     try {
         read = readTable(table);
@@ -74,10 +73,16 @@ long FlatFileLoad::importTable(Table table)
         LoaderGeoDatabase::tellMemoryFailure();
     }
     prompts.showProgress(false);
-    m_counts[table] = read;
+    // Collars not replaced keep their count, and say so.
+    std::string kept;
+    if (table == Table::Collars && m_session.unsorted(table).readsBegun() == readsBefore && m_counts[table] > 0)
+        kept = " The " + std::to_string(m_counts[table]) + " collars loaded before are kept.";
+    else
+        m_counts[table] = read;
     // An import that stopped part way says where, and what it kept.
     const std::string stop = m_session.unsorted(table).stopText();
-    importMessageBox(loadedText(table, read) + (stop.empty() ? "" : " " + stop), LoaderPrompts::Icon::Information);
+    importMessageBox(loadedText(table, read) + (stop.empty() ? "" : " " + stop) + kept,
+                     LoaderPrompts::Icon::Information);
     return read;
 }
 

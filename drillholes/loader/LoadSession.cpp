@@ -535,6 +535,7 @@ bool LoadSession::traceHoles()
     bool ignoreAll = false;
     std::size_t cursor = 0;
     long rising = 0;
+    RepeatedDepths repeated;
     if (loader.passToReader("Traces", "Process drill hole trace.", true))
         return tellStopped("Process drill hole trace.");
     for (std::size_t index : kept) {
@@ -595,7 +596,9 @@ bool LoadSession::traceHoles()
         }
         bool azimuthMissing = false;
         long leftOut = 0;
-        auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log, &leftOut);
+        RepeatedDepths repeatedHere;
+        auto input =
+            tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log, &leftOut, &repeatedHere);
         if (leftOut > 0)
             dropped("Deviations left out (deeper than their hole, above their collar, without dip or at no finite "
                     "depth)",
@@ -620,11 +623,17 @@ bool LoadSession::traceHoles()
             ++rising;
         putInt32(hole.collar.data(), records::hole::azimuthMissing, azimuthMissing ? 1 : 0);
         m_traced.push_back(std::move(hole));
+        // Told for the holes traced: a hole left out takes its surveys along.
+        repeated.add(repeatedHere);
     }
     while (cursor < surveyOrder.size())
         orphan(surveyOrder[cursor++]);
     tellOrphans(surveyTable, orphans, m_traceDropped);
     tellStrays(surveyTable, strays, m_traceDropped);
+    if (repeated.count > 0) {
+        loader.m_log += repeated.text();
+        dropped("Deviations at a depth their hole already held", repeated.count);
+    }
     if (rising > 0)
         loader.m_log += "Warning, " + std::to_string(rising) +
                         " holes have a collar dip above 0 and rise from their collar: dips are negative downward.\n";

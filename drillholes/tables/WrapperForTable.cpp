@@ -347,6 +347,7 @@ bool WrapperForTable::openForTable(TableStream& file, bool create)
     }
     // The records follow those in the file; places noted for records no
     // longer there (a table emptied since) go.
+    ++m_readsBegun;
     m_nextIndex = create ? 0 : recordCount();
     m_readStart = m_nextIndex;
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)

@@ -274,6 +274,14 @@ void WrapperForTable::writeHoleChainToExport(const std::string& name, long first
         writeHoleChain(name, *m_export, firstIndex);
 }
 
-bool WrapperForTable::closeExport() { return m_export && m_export->close(); }
+bool WrapperForTable::closeExport()
+{
+    if (!m_export || !m_export->close())
+        return false;
+    // The texts the writer cut to their columns, as the other exports tell them.
+    if (!m_export->notice().empty())
+        importMessageBox(m_export->notice(), LoaderPrompts::Icon::Information);
+    return true;
+}
 
 } // namespace bindora

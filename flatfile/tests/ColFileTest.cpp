@@ -449,7 +449,7 @@ TEST(ColFileWriter, TextsCutToTheirColumnsAreTold)
 
 // A text is padded and cut to its width in characters, never inside one:
 // the bytes against a hand-written file, and read back the same. A text
-// that is not UTF-8 counts each byte.
+// in code page 1252 is written in UTF-8, as the file's other texts.
 TEST(ColFileWriter, ATextIsPaddedAndCutByCharacters)
 {
     TempFolder temp;
@@ -474,10 +474,6 @@ TEST(ColFileWriter, ATextIsPaddedAndCutByCharacters)
         ASSERT_TRUE(writer.close());
     }
     EXPECT_EQ(readAll(path), readAll(dataFile("columns-utf8-expected.dat")));
-    // The last row's Latin-1 byte makes the file count bytes: read the
-    // first two rows from a copy without it.
-    const std::string text = readAll(path);
-    writeAll(path, text.substr(0, text.rfind("caf")));
     ColFileReader reader(path.c_str(), positions, widths, 3);
     ASSERT_TRUE(reader.readLine());
     EXPECT_STREQ(reader.getString(), "F\xC3\xA9" "b\xC3\xA9-3");
@@ -487,6 +483,10 @@ TEST(ColFileWriter, ATextIsPaddedAndCutByCharacters)
     EXPECT_STREQ(reader.getString(), "S\xC3\x83O-1 ");
     EXPECT_EQ(reader.getDouble(-999), -65);
     EXPECT_STREQ(reader.getString(), "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_STREQ(reader.getString(), "caf\xC3\xA9  ");
+    EXPECT_EQ(reader.getDouble(-999), 0);
+    EXPECT_STREQ(reader.getString(), "-  ");
     EXPECT_FALSE(reader.readLine());
 }
 

@@ -281,32 +281,37 @@ TEST(CsvFileReader, ByteOrderMarkIsNotPartOfTheFirstRow)
     EXPECT_EQ(CsvFileReader::getFileDelimiter(titled.c_str()), ',');
 }
 
-// A text holding a line end is quoted, and reads back as one field of one
-// row; a quote inside unquoted text does not join rows.
-TEST(CsvFileWriter, LineEndsInATextStayInItsRow)
+// A text holding a line end is refused, naming its field and row: the
+// loaders read a row on its line, so that it would not read back inside its
+// row. A quote inside unquoted text does not join rows.
+TEST(CsvFileWriter, LineEndsInATextAreRefusedAndAQuoteJoinsNoRows)
 {
     TempFolder temp;
     const std::string path = temp.file("notes.csv");
-    {
+    for (const char* note : {"first line\nsecond line", "cr\r", "\r\n"}) {
+        writeAll(path, "old\n");
         CsvFileWriter writer(path.c_str(), ',');
+        writer.writeTitles({"HOLE", "NOTE", "N"});
         writer.putString("DH1");
-        writer.putString("first line\nsecond line");
+        writer.putString("x");
         writer.putLong(3);
         writer.writeLine();
         writer.putString("DH2");
-        writer.putString("cr\r");
+        writer.putString(note);
         writer.putLong(4);
         writer.writeLine();
-        ASSERT_TRUE(writer.close()) << writer.getError();
+        EXPECT_FALSE(writer.close());
+        EXPECT_STREQ(writer.getError(), "Error : the text of field \"NOTE\" at row 2 holds a line end, which would "
+                                        "split its row: it cannot be written.");
+        EXPECT_EQ(readAll(path), "old\n");
     }
-    EXPECT_EQ(readAll(path), "DH1,\"first line\nsecond line\",3\nDH2,\"cr\r\",4\n");
-    writeAll(path, readAll(path) + "DH3,5'11\" core,5\nDH4,x,6\n");
+    writeAll(path, "DH3,5'11\" core,5\nDH4,x,6\n");
     CsvFileReader reader(path.c_str(), ',');
     const struct {
         const char* hole;
         const char* note;
         long value;
-    } rows[] = {{"DH1", "first line\nsecond line", 3}, {"DH2", "cr\n", 4}, {"DH3", "5'11\" core", 5}, {"DH4", "x", 6}};
+    } rows[] = {{"DH3", "5'11\" core", 5}, {"DH4", "x", 6}};
     for (const auto& row : rows) {
         ASSERT_TRUE(reader.readLine());
         EXPECT_STREQ(reader.getString(), row.hole);
@@ -901,14 +906,14 @@ TEST(CsvFileReader, AQuotedFieldReadsAsTheTextBetweenItsQuotes)
 
 // What the writer writes reads back as the same text: a quote, the
 // delimiter and a quote at its end, a quote alone, blanks, a tab or
-// apostrophes at its ends (which a reader trims from an unquoted field),
-// and over lines a line end. By names and in order, over lines and one
-// line a row; the bytes are those of the usual rule.
+// apostrophes at its ends (which a reader trims from an unquoted field).
+// By names and in order, over lines and one line a row; the bytes are those
+// of the usual rule.
 TEST(CsvFileWriter, WhatIsWrittenReadsBackTheSame)
 {
     const std::vector<std::string> texts = {
         "QUARTZ 2\" VEIN", "say \"hi\", ok\"", "\"", "\"\"", ",", "\"lead", " blanks ", "'apostrophes'", "tab\t",
-        "plain", "first line\nsecond line"};
+        "plain"};
     TempFolder temp;
     const std::string path = temp.file("back.csv");
     {
@@ -933,25 +938,17 @@ TEST(CsvFileWriter, WhatIsWrittenReadsBackTheSame)
                              "\" blanks \",6\n"
                              "\"'apostrophes'\",7\n"
                              "\"tab\t\",8\n"
-                             "plain,9\n"
-                             "\"first line\nsecond line\",10\n");
+                             "plain,9\n");
     for (const ReadMode& mode : kReadModes) {
         SCOPED_TRACE(mode.name);
         const auto reader = openPastTitles(path, mode, {"TEXT", "N"});
-        // One line a row, the text over two lines is told instead.
-        const std::size_t whole = mode.rows == CsvFileReader::Rows::OneLine ? texts.size() - 1 : texts.size();
-        for (std::size_t i = 0; i < whole; ++i) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             ASSERT_TRUE(reader->readLine());
             EXPECT_FALSE(reader->rowUnfit()) << texts[i];
             EXPECT_EQ(reader->getString(), texts[i]);
             EXPECT_EQ(reader->getLong(-1), static_cast<long>(i));
         }
-        if (whole < texts.size()) {
-            ASSERT_TRUE(reader->readLine());
-            EXPECT_TRUE(reader->rowOpensQuote());
-        } else {
-            EXPECT_FALSE(reader->readLine());
-        }
+        EXPECT_FALSE(reader->readLine());
     }
 }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "RecordingPrompts.h"
 #include "TestFiles.h"
+
+#include "platform/Utf8Check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using tabulix_test::TempFolder;
 
@@ -27,7 +31,9 @@ double grade(long row)
     return static_cast<double>(row % 1000) * 0.125 - 60.0;
 }
 
-void describe(GeoUserFlatFile& file)
+void describe(GeoUserFlatFile& file,
+              std::vector<GeoUserFlatFile::OutputField> fields = {{"HOLE", 1, 0, 10, 1}, {"DEPTH", 2, 0, 10, 11},
+                                                                  {"GRADE", 3, 3, 12, 21}})
 {
     const std::string names[] = {"Hole", "Depth", "Grade", "Density"};
     const long types[] = {1, 2, 3, 3};
@@ -35,7 +41,7 @@ void describe(GeoUserFlatFile& file)
     file.setMembers(names, types, defaults, 4);
     file.setFieldFormat(2, 12, 3);
     file.column(3)->peer = ""; // not in the file: always the default
-    file.setFields({{"HOLE", 1, 0, 10, 1}, {"DEPTH", 2, 0, 10, 11}, {"GRADE", 3, 3, 12, 21}});
+    file.setFields(std::move(fields));
 }
 
 } // namespace
@@ -142,5 +148,105 @@ TEST(UserFlatFileRoundTrip, TextsWithQuotesReadBackTheSame)
             EXPECT_FALSE(file.readLine());
             EXPECT_FALSE(file.inError()) << file.getError();
             file.close();
+        }
+}
+
+namespace {
+
+// Hole 8 characters wide from column 1, depth 4 from column 9.
+void describeNarrow(GeoUserFlatFile& file, const std::string& path, long type)
+{
+    describe(file, {{"HOLE", 1, 0, 8, 1}, {"DEPTH", 2, 0, 4, 9}});
+    // Read where they are written.
+    *file.column(0) = {"Hole", "HOLE", 0, 1, 0, 8, 1, 0};
+    *file.column(1) = {"Depth", "DEPTH", -999, 2, 0, 4, 9, 1};
+    file.setFullPath(path);
+    file.setFileType(type);
+}
+
+} // namespace
+
+// A text held in code page 1252 (as read from such a file) beside texts in
+// UTF-8 is written in UTF-8, so that the file holds one encoding: a
+// fixed-width file's reader then counts characters in every row, as the
+// writer padded them, and a delimited file reads the same text back.
+// Written as it was, the code-page byte made the fixed-width reader count
+// bytes, and the UTF-8 row read shifted: ("Fé", 0).
+TEST(UserFlatFileRoundTrip, TextsOfTwoEncodingsAreWrittenInOneAndReadBackInTheirColumns)
+{
+    TempFolder temp;
+    const struct {
+        const char* given;
+        long depth;
+        const char* read; // UTF-8
+    } rows[] = {{"F\xC3\xA9", 1, "F\xC3\xA9"}, {"Z\xE9", 2, "Z\xC3\xA9"}, {"\x80-3", 3, "\xE2\x82\xAC-3"},
+                {"DH-4", 4, "DH-4"}};
+    for (const long type : {long{GeoUserFlatFile::TypeFixedWidth}, long{GeoUserFlatFile::TypeDelimited}}) {
+        const bool fixed = type == GeoUserFlatFile::TypeFixedWidth;
+        SCOPED_TRACE(fixed ? "fixed width" : "delimited");
+        GeoUserFlatFile file;
+        describeNarrow(file, temp.file(fixed ? "holes.dat" : "holes.csv"), type);
+        ASSERT_TRUE(file.openForWriting()) << file.getError();
+        for (const auto& row : rows) {
+            file.putString(row.given);
+            file.putLong(row.depth);
+            file.writeLine();
+        }
+        ASSERT_TRUE(file.close()) << file.getError();
+        const std::string text = tabulix_test::readAll(temp.file(fixed ? "holes.dat" : "holes.csv"));
+        platform::Utf8Check check;
+        check.add(text);
+        EXPECT_TRUE(check.valid()) << text;
+
+        file.setHeader(!fixed);
+        ASSERT_TRUE(file.openForReading()) << file.getError();
+        for (const auto& row : rows) {
+            ASSERT_TRUE(file.readLine());
+            std::string hole = file.getString();
+            hole.erase(hole.find_last_not_of(' ') + 1);
+            EXPECT_EQ(hole, row.read);
+            EXPECT_EQ(file.getLong(-1), row.depth) << row.read;
+        }
+        EXPECT_FALSE(file.readLine());
+        file.close();
+    }
+    // Padded to the characters the reader counts.
+    EXPECT_EQ(tabulix_test::readAll(temp.file("holes.dat")),
+              "F\xC3\xA9         1\nZ\xC3\xA9         2\n\xE2\x82\xAC-3        3\nDH-4       4\n");
+}
+
+// A text that holds a line end would split its row (fixed-width: every
+// later field and row read shifted; delimited: the loaders read a row on
+// its line), so the export is refused naming the field and the row, and
+// the file there before stays.
+TEST(UserFlatFileRoundTrip, ATextThatHoldsALineEndIsRefusedByItsFieldAndRow)
+{
+    TempFolder temp;
+    tabulix_test::RecordingPrompts prompts;
+    for (const long type : {long{GeoUserFlatFile::TypeFixedWidth}, long{GeoUserFlatFile::TypeDelimited}})
+        for (const auto& [what, text] : {std::pair{"LF", "DH\n2"}, std::pair{"CR", "DH2\r"}, std::pair{"CR LF", "D\r\nH"}}) {
+            const bool fixed = type == GeoUserFlatFile::TypeFixedWidth;
+            SCOPED_TRACE(std::string(fixed ? "fixed width, " : "delimited, ") + what);
+            const std::string path = temp.file(fixed ? "holes.dat" : "holes.csv");
+            tabulix_test::writeAll(path, "old\n");
+            GeoUserFlatFile file;
+            describeNarrow(file, path, type);
+            ASSERT_TRUE(file.openForWriting()) << file.getError();
+            file.putString("DH1");
+            file.putLong(1);
+            file.writeLine();
+            file.putString(text);
+            file.putLong(2);
+            file.writeLine();
+            file.putString("DH3");
+            file.putLong(3);
+            file.writeLine();
+            prompts.errors.clear();
+            EXPECT_FALSE(file.close());
+            const std::string refusal = "Error : the text of field \"HOLE\" at row 2 holds a line end, which would "
+                                        "split its row: it cannot be written.";
+            EXPECT_STREQ(file.getError(), refusal.c_str());
+            EXPECT_EQ(prompts.errors, std::vector<std::string>{refusal});
+            EXPECT_EQ(tabulix_test::readAll(path), "old\n");
         }
 }

@@ -73,13 +73,12 @@ void DialogImportCsv::refreshTitles()
     m_titleLine.clear();
     CsvFileReader reader(m_values.path.c_str(), delimiter());
     if (!reader.inError() && reader.readLine()) {
-        // As the reader matches a column's name against them. A title equal
-        // to the one before it ends the list, where the reader's last field
-        // repeated past the line's end once ended it.
+        // As the reader matches a column's name against them, every field
+        // of the line: two equal titles side by side are two columns.
         reader.noteTitles();
         m_titleLine = reader.titles();
         const std::vector<std::string>& titles = m_titleLine;
-        for (std::size_t k = 0; k < titles.size() && (k == 0 || titles[k] != titles[k - 1]); ++k) {
+        for (std::size_t k = 0; k < titles.size(); ++k) {
             // A title held by several columns is listed with each, so that
             // either can be chosen; its name alone reads the last.
             const bool repeated = std::count(titles.begin(), titles.end(), titles[k]) > 1;

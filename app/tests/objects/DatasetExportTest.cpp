@@ -485,13 +485,16 @@ TEST_F(DatasetExportTest, AnExportThatWritesNoFileChangesNothing)
     }
 }
 
-// A number wider than its field before its decimals, or no number at all,
-// refuses the export before any file is asked for, naming the field and the
-// record (the figure, the cone's level, the envelope's contour, the point);
-// the file written before stays whole.
-TEST_F(DatasetExportTest, ANumberALoadCouldNotReadBackRefusesTheExportByFieldAndRecord)
+// A number wider than its field before its decimals, no number at all, or
+// a name or group that holds a line end (it would split its line, and the
+// program's own load would refuse the file) refuses the export before any
+// file is asked for, naming the field and the record (the figure, the
+// cone's level, the envelope or its contour, the point); the file written
+// before stays whole.
+TEST_F(DatasetExportTest, AValueALoadCouldNotReadBackRefusesTheExportByFieldAndRecord)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::string split = ", which would split its line: no load could read it back.";
     const struct {
         Kind kind;
         const char* what;
@@ -516,6 +519,14 @@ TEST_F(DatasetExportTest, ANumberALoadCouldNotReadBackRefusesTheExportByFieldAnd
         {Kind::Surfaces, "an elevation of infinity",
          [] { theSurfaceSet().surfaces[0].points[0].z = std::numeric_limits<float>::infinity(); },
          "Point 1: the field \"Elevation\" holds no number (inf), which no load could read back."},
+        {Kind::Figures, "a figure name with a line end", [] { theFigureSet().figures[0].name = "North\nPit"; },
+         "Figure \"North\nPit\": the field \"Name\" holds a line end" + split},
+        {Kind::Figures, "a group with a line end", [] { theFigureSet().figures[0].group = "HG\r"; },
+         "Figure \"North\": the field \"Group\" holds a line end" + split},
+        {Kind::Cones, "a cone name with a line end", [] { theConeSet().cones[0].name = "p\r\nit"; },
+         "Level 0 of cone \"p\r\nit\": the field \"Name\" holds a line end" + split},
+        {Kind::Envelopes, "an envelope name with a line end", [] { theEnvelopeSet().envelopes[0].name = "Ma\rin"; },
+         "Envelope \"Ma\rin\": the field \"Envelope Name\" holds a line end" + split},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.kind)) + ", " + c.what);
@@ -524,6 +535,8 @@ TEST_F(DatasetExportTest, ANumberALoadCouldNotReadBackRefusesTheExportByFieldAnd
         m_ui.messages.clear();
         m_ui.fileDialogs.clear();
         Answer(c.kind, FirstPage(c.kind));
+        if (c.kind == Kind::Envelopes)
+            m_ui.exportChoice = std::vector<std::string>{theEnvelopeSet().envelopes[0].name};
         m_ui.savePaths = {old};
         EXPECT_EQ(Export(c.kind), LoadResult::Failed);
         EXPECT_TRUE(m_ui.fileDialogs.empty());

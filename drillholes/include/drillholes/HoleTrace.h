@@ -24,6 +24,19 @@ struct SurveyReading {
     SourcePlace place{}; // where it was read, for the lines that refuse it
 };
 
+// The surveys left out for a depth their hole already held (the first of a
+// depth is kept), over the holes of a load: how many, and the first.
+struct RepeatedDepths {
+    long count = 0;
+    std::string firstHole;
+    double firstDepth = 0;
+    SourcePlace firstPlace{};
+    // Those of a hole after those of the holes before it.
+    void add(const RepeatedDepths& hole);
+    // The log line; empty when there were none.
+    std::string text() const;
+};
+
 class HoleTrace {
 public:
     // step: 10 feet in the loader's unit (3.048 in metres).
@@ -37,11 +50,14 @@ public:
     // Cancel drops the hole (nullopt); surveys without dip (-999), above the
     // collar (a depth below 0) or at a depth that is no finite number are
     // left out with a log line, which gives the survey's place in its file
-    // where known; leftOut counts the surveys refused.
+    // where known; leftOut counts the surveys refused. A survey at the depth
+    // of the one before it is left out, the first kept, and counted in
+    // repeated, which the caller tells once for the load; one at depth 0 is
+    // the collar's station, which the collar gives.
     // azimuthMissing tells whether a station lacks its azimuth.
     std::optional<std::vector<Dev>> stations(const CollarSurvey& collar, const std::vector<SurveyReading>& surveys,
                                              bool& ignoreAll, bool& azimuthMissing, std::string& log,
-                                             long* leftOut = nullptr) const;
+                                             long* leftOut = nullptr, RepeatedDepths* repeated = nullptr) const;
 
     enum class Refusal { NoAzimuth, NoDip, OutsideLimits };
     // The densified trace with coordinates; false when the hole is rejected

@@ -173,7 +173,9 @@ public:
     bool prepareExport();
     void writeCurrentToExport(const std::string& name);
     void writeHoleChainToExport(const std::string& name, long firstIndex);
-    // False when the file could not be written (the old one stays).
+    // False when the file could not be written (the old one stays); else
+    // the texts cut to their columns are told, with their count and the
+    // first.
     bool closeExport();
     std::vector<std::string> extraFieldNames() const;
 
@@ -217,6 +219,9 @@ public:
     // before it are kept, and the lines after it were not read."; empty when
     // the last read did not stop.
     std::string stopText() const;
+    // How many reads have opened the record file so far: a read that did
+    // not (its source refused, its dialog cancelled) left the file as it was.
+    long readsBegun() const { return m_readsBegun; }
 
     // A column without which every row is lost: an import that leaves it
     // unmapped asks once whether to go on. consequence may hold "%v", the
@@ -405,6 +410,7 @@ private:
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
     long m_readStart = 0; // the index of the first record of the read
+    long m_readsBegun = 0;
     // Where the last read stopped, and what its table keeps, in the log
     // and the summary.
     void tellStop(std::string& log);

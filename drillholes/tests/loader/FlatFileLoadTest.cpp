@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -307,6 +308,112 @@ TEST(HoleTableView, AccentedHolesExportedInFixedColumnsImportBack)
     EXPECT_EQ(prompts.tables[1], prompts.tables[0]);
     EXPECT_NE(prompts.tables[0].find("|414095.850000|9000.000000|1590.000000"), std::string::npos)
         << prompts.tables[0];
+}
+
+// Hole names longer than the 10 characters the column selector gives them
+// as it opens are cut in a fixed-width export, as before, and for every
+// drill-hole table the cut is told once the file is written, with the rows
+// that held one and the first, as the composite and block exports tell it:
+// DDH-2019-00123-A and DDH-2019-00123-B are both written DDH-2019-0. An
+// export whose texts all fit tells nothing.
+TEST(HoleTableView, TextsCutInAFixedWidthExportAreToldForEveryTable)
+{
+    CsvFiles files;
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    const std::string a = "DDH-2019-00123-A", b = "DDH-2019-00123-B";
+    RowsReader collars({{"", a, "100", "200", "50", "0", "-90", "40"}, {"", b, "110", "200", "50", "0", "-90", "40"}});
+    RowsReader surveys({{"A", a, "0", "-90", "20"}, {"A", b, "0", "-90", "20"}});
+    RowsReader assays({{a, "0", "10", "1.5"}, {b, "0", "10", "2.5"}});
+    RowsReader lithologies({{a, "0", "10", "1", "QZ"}, {b, "0", "10", "2", "QZ"}});
+    RowsReader rqds({{a, "0", "10", "80"}, {b, "0", "10", "90"}});
+    RowsReader geochems({{a, "0", "10", "S1"}, {b, "0", "10", "S2"}});
+    RowsReader alterations({{a, "0", "10", "SER"}, {b, "0", "10", "SER"}});
+    RowsReader mineralizations({{a, "0", "10", "PY"}, {b, "0", "10", "PY"}});
+    RowsReader structures({{a, "5", "30", "JT"}, {b, "5", "30", "JT"}});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, &lithologies, &rqds, &geochems, &alterations,
+                                        &mineralizations, &structures}));
+    const auto path = files.folder.path() / "table.dat";
+    files.dialogs.save = [&path](CFileExportDialog& d) {
+        d.OnTypeChange(0, "");
+        d.chosenPath = path.string();
+        return true;
+    };
+    files.dialogs.selector = [](DialogColumnsSelector& d) {
+        std::string warning;
+        return d.onOk(warning);
+    };
+    for (int kind = HoleTableView::Deviations; kind <= HoleTableView::Collars; ++kind) {
+        SCOPED_TRACE("table kind " + std::to_string(kind));
+        prompts.texts.clear();
+        loader.viewExportHoleData({a, b}, kind, true);
+        const std::string text = fileText(path);
+        const auto rows = std::count(text.begin(), text.end(), '\n');
+        ASSERT_GE(rows, 2);
+        EXPECT_EQ(text.substr(0, 11), "DDH-2019-0 ");
+        EXPECT_EQ(prompts.texts, std::vector<std::string>{"Texts of " + std::to_string(rows) +
+                                                           " rows were cut to their columns: the first, \"" + a +
+                                                           "\" of field \"Hole Name\" at row 1, was written "
+                                                           "\"DDH-2019-0\"."});
+    }
+
+    LoaderGeoDatabase fitting;
+    loadTwoHoles(fitting);
+    prompts.texts.clear();
+    fitting.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Collars, true);
+    EXPECT_EQ(fileText(path).substr(0, 11), "DH1        ");
+    EXPECT_TRUE(prompts.texts.empty()) << prompts.texts[0];
+}
+
+// A deviation at a depth its hole already held is left out, the first of
+// the depth kept, and told once in the log with its count and the first
+// (its hole, depth and line), and counted in the summary.
+TEST(FlatFileLoad, ADeviationAtADepthItsHoleHeldIsToldAndTheFirstKept)
+{
+    const struct {
+        const char* what;
+        std::string surveys;
+        std::string told;
+        long count;
+    } cases[] = {
+        {"one", "A,DH1,0,-90,10\nA,DH1,90,-60,10\nA,DH2,0,-90,10\n",
+         "Warning, a deviation of hole DH1 at the depth 10.00 (record 2, line 2 of surveys.csv), a depth its hole "
+         "already held, is IGNORED: the first deviation of that depth is kept.\n",
+         1},
+        {"two holes, the second's first", "A,DH2,0,-90,10\nA,DH1,0,-90,10\nA,DH2,0,-80,10\nA,DH1,90,-60,10\n",
+         "Warning, 2 deviations at a depth their hole already held are IGNORED, the first deviation of each depth "
+         "kept: the first, of hole DH1 at the depth 10.00 (record 4, line 4 of surveys.csv).\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", ",DH1,100,200,50,0,-90,20\n,DH2,110,200,50,0,-90,20\n");
+        files.write("surveys.csv", c.surveys);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        withSchema(loader);
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+            files.import(load, Table::Surveys, "surveys.csv");
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        EXPECT_EQ(prompts.finalLogs[0], c.told);
+        EXPECT_NE(prompts.summary().find("\nDeviations at a depth their hole already held: " +
+                                         std::to_string(c.count) + "."),
+                  std::string::npos)
+            << prompts.summary();
+        // Each hole keeps its first station at 10: straight down.
+        prompts.tables.clear();
+        loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Deviations, false);
+        ASSERT_EQ(prompts.tables.size(), 1u);
+        for (const char* hole : {"DH1", "DH2"})
+            EXPECT_NE(prompts.tables[0].find(std::string(hole) + "|0.000000|-90.000000|10.000000|"), std::string::npos)
+                << prompts.tables[0];
+    }
 }
 
 // A text that holds a quote, the delimiter and a quote at its end, in every

@@ -15,6 +15,7 @@
 #include "TableFixtures.h"
 #include "TableRecords.h"
 
+#include "platform/CodePage1252.h"
 #include "platform/Utf8Check.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,8 @@ std::string summaryOf(const ScriptedPrompts& prompts)
 // A name longer than its 31 bytes is cut before the UTF-8 character that
 // does not fit whole, so that the stored name and its export are UTF-8; a
 // Latin-1 name (no UTF-8) is cut at 31 bytes, one byte a character; a name
-// of 31 bytes or fewer is stored whole. The hole keeps its survey and its
-// assay, from delimited and fixed-width files alike.
+// of 31 bytes or fewer is stored whole, and exported in UTF-8. The hole
+// keeps its survey and its assay, from delimited and fixed-width files alike.
 TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
 {
     const std::string a30(30, 'A');
@@ -154,15 +155,17 @@ TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
                 EXPECT_EQ(log, "");
             }
 
-            // The export writes the name as stored: UTF-8 where it was.
+            // The export writes the name as stored, in UTF-8: a Latin-1 one
+            // converted, so that the file holds one encoding.
             tabulix_test::ScriptedDialogs dialogs;
             bindora_test::ScratchFolder folder;
             const auto path = folder.path() / "collars.csv";
             exportTo(dialogs, path.string());
             loader.viewExportHoleData(loader.holeNames(), HoleTableView::Collars, true);
             const std::string written = fileText(path);
-            EXPECT_NE(written.find("\n" + c.stored + ","), std::string::npos) << written;
-            EXPECT_EQ(isUtf8(written), isUtf8(c.name));
+            const std::string inUtf8 = isUtf8(c.stored) ? c.stored : platform::cp1252ToUtf8(c.stored);
+            EXPECT_NE(written.find("\n" + inUtf8 + ","), std::string::npos) << written;
+            EXPECT_TRUE(isUtf8(written));
         }
     }
 }

@@ -652,6 +652,42 @@ TEST(ImportNotWhole, AFileThatCannotBeOpenedIsToldWithWhy)
     }
 }
 
+// A second collar file replaces the first only once it is read: one that
+// cannot be opened, or a file dialog cancelled, keeps the collars the first
+// gave, with their count, and says so; the load then takes those holes.
+TEST(ImportNotWhole, ASecondCollarFileThatIsNotReadKeepsTheCollarsOfTheFirst)
+{
+    const struct {
+        const char* what;
+        const char* file; // empty: the file dialog is cancelled
+        bool refused;
+    } cases[] = {{"a folder", "folder.csv", true}, {"a file that is not there", "gone.csv", true},
+                 {"the file dialog cancelled", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.byTitles = true;
+        files.write("collars.csv", kCollars);
+        std::filesystem::create_directory(files.folder.path() / "folder.csv");
+        ScriptedPrompts prompts;
+        tabulix_test::RecordingPrompts readerPrompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+            EXPECT_EQ(files.import(load, Table::Collars, c.file), 0);
+            EXPECT_EQ(readerPrompts.errors.size(), c.refused ? 1u : 0u);
+            EXPECT_EQ(prompts.texts.back(), "0 collars loaded. The 3 collars loaded before are kept.");
+            EXPECT_EQ(load.count(Table::Collars), 3);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"H1", "H2", "H3"}));
+        if (c.refused)
+            expectHolds(prompts.summary(), {"\nThe file " + std::string(c.file) + " of the Collars table was not read: "});
+    }
+}
+
 namespace {
 
 // Prompts whose progress window lets each line through (the 20 ms between

@@ -13,15 +13,17 @@ class TextOutput;
 }
 
 // Writes a fixed-width text table. Numbers are right-aligned in their width,
-// texts left-aligned and cut to it, their width counted in UTF-8 characters
-// as the reader counts them; in positioned mode each column starts at its
-// 1-based position. The file replaces the target when the writer closes.
+// texts left-aligned and cut to it; in positioned mode each column starts at
+// its 1-based position. The file replaces the target when the writer closes.
+// Texts are written in UTF-8 (one of code page 1252 converted), so that the
+// file is UTF-8 throughout and its reader counts characters as the writer
+// pads them.
 //
 // What would not read back is refused or told: a number wider than its
-// column, or no number at all (NaN, an infinity), puts the writer in error
-// naming the field and the row, and a writer in error writes nothing more
-// and never replaces the target; the texts cut to their columns are told by
-// notice() once the file is finished.
+// column, no number at all (NaN, an infinity), or a text that holds a line
+// end puts the writer in error naming the field and the row, and a writer in
+// error writes nothing more and never replaces the target; the texts cut to
+// their columns are told by notice() once the file is finished.
 class ColFileWriter : public FlatFileWriter {
 public:
     // Every column must end within this many characters of its row; a

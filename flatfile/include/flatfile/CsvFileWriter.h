@@ -11,13 +11,16 @@ namespace flatfile_detail {
 class TextOutput;
 }
 
-// Writes a delimited text table. A text holding the delimiter, a double
-// quote or a line end, or with a blank, tab or apostrophe at either end, is
-// enclosed in double quotes, its quotes doubled, so that it reads back the
-// same; an empty text is written as "-". The file replaces the target when
-// the writer closes. A value that is no number (NaN, an infinity) would not
-// read back: it puts the writer in error naming the field and the row, and a
-// writer in error writes nothing more and never replaces the target.
+// Writes a delimited text table. A text holding the delimiter or a double
+// quote, or with a blank, tab or apostrophe at either end, is enclosed in
+// double quotes, its quotes doubled, so that it reads back the same; an
+// empty text is written as "-". Texts are written in UTF-8 (one of code page
+// 1252 converted), so that the file holds one encoding. The file replaces
+// the target when the writer closes. A value that is no number (NaN, an
+// infinity), or a text that holds a line end (the loaders read a row on its
+// line), would not read back: it puts the writer in error naming the field
+// and the row, and a writer in error writes nothing more and never replaces
+// the target.
 class CsvFileWriter : public FlatFileWriter {
 public:
     CsvFileWriter(const char* path, const long* decimals, char delimiter, long count);

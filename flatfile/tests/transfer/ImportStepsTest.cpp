@@ -201,9 +201,11 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         std::vector<std::string> items;
     } cases[] = {
         {"A;B;C\n1;2;3\n", ';', {"Not used", "A", "B", "C"}},
-        // The list ends at a title equal to the one before it; the title
-        // listed is one of two, named with its column.
-        {"A;B;B;C\n", ';', {"Not used", "A", "B (column 2)"}},
+        // Every field of the line is listed, two equal titles side by side
+        // too, each named with its column.
+        {"A;B;B;C\n", ';', {"Not used", "A", "B (column 2)", "B (column 3)", "C"}},
+        {"BHID;XCOLLAR;XCOLLAR;YCOLLAR;LENGTH\nH1;100;100;200;50\n", ';',
+         {"Not used", "BHID", "XCOLLAR (column 2)", "XCOLLAR (column 3)", "YCOLLAR", "LENGTH"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.

@@ -12,6 +12,11 @@ namespace platform {
 // lostCharacters, so that callers can tell the user.
 std::string utf8ToCp1252(std::string_view utf8, std::size_t* lostCharacters = nullptr);
 std::string cp1252ToUtf8(std::string_view cp1252);
+// A text the program holds, in UTF-8 for a file that is to hold one
+// encoding: the text itself when it is UTF-8 (ASCII included), else the text
+// read as code page 1252 (as a name read from such a file is held),
+// converted into storage.
+std::string_view utf8Text(std::string_view text, std::string& storage);
 // Wide (UTF-16) text, as some stored strings hold it, narrowed to the code page.
 std::string utf16ToCp1252(std::u16string_view utf16, std::size_t* lostCharacters = nullptr);
 

@@ -345,6 +345,40 @@ TEST_F(FrameworkCommandTest, AGradeThatIsNotANumberRefusesTheRun)
         }
 }
 
+TEST_F(FrameworkCommandTest, AnEnvelopeTheSetDoesNotHoldRefusesTheRunByItsName)
+{
+    theKrigingObject().setAssayToEstimate("Au");
+    chooseScript(theEstimationByScript(), kEstimateByX);
+    chooseScript(theClassificationByScript(), "string ClassifyBlock( double cx, double cy, double cz ) { return \"A\"; }");
+    const struct {
+        const char* caption;
+        GeoEstimationAlgorithm& estimator;
+        void (CQuarrixDoc::*command)();
+    } runs[] = {{"Kriging Error", theKrigingObject(), &CQuarrixDoc::OnKrige},
+                {"Estimation Error", theEstimationByScript(), &CQuarrixDoc::OnEstimateByScript},
+                {"Classification Error", theClassificationByScript(), &CQuarrixDoc::OnClassifyByScript}};
+    const struct {
+        const char* field;
+        void (GeoEstimationAlgorithm::*set)(const std::string&);
+    } fields[] = {{"Blocks Limit Envelope", &GeoEstimationAlgorithm::setEstimationEnvelope},
+                  {"Composites Screening Envelope", &GeoEstimationAlgorithm::setScreeningEnvelope}};
+    for (const auto& run : runs)
+        for (const auto& field : fields) {
+            SCOPED_TRACE(testing::Message() << run.caption << " " << field.field);
+            // A name kept from a project whose set no longer holds it.
+            (run.estimator.*field.set)("orebody_dxf");
+            ModalAnswerer answers;
+            (doc.*run.command)();
+            EXPECT_EQ(answers.captions, QStringList{run.caption});
+            EXPECT_EQ(answers.messages, QStringList{QString("The %1 \"orebody_dxf\" is not in the envelope set: "
+                                                            "choose another envelope, or none, in the settings.")
+                                                        .arg(field.field)});
+            EXPECT_TRUE(storedBlocks().empty());
+            EXPECT_FALSE(doc.IsModified());
+            (run.estimator.*field.set)("");
+        }
+}
+
 TEST_F(FrameworkCommandTest, ScriptRunsNeedTheEstimatedGravityAndRecoveryAssaysInThatOrder)
 {
     struct Case {

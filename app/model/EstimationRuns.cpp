@@ -6,6 +6,7 @@
 #include "model/BlockModel.h"
 #include "model/FormatText.h"
 #include "model/CEstimationSettings.h"
+#include "model/FrameworkObjects.h"
 #include "model/BlockRowWalk.h"
 #include "model/RunProgress.h"
 #include "model/SampleWeighting.h"
@@ -105,6 +106,9 @@ public:
     int Run();
 
 private:
+    // Why the run's envelopes refuse it: an external envelope switched on
+    // that holds none.
+    std::string EnvelopeRefusal() const;
     bool MayRun() const;
     void SetUp(RunProgress& progress);
     void NarrowToSeams(bool columnsToo);
@@ -140,6 +144,19 @@ private:
     Block m_inlineBlock;
     EstimationRunStats m_stats;
 };
+
+std::string EstimationRun::EnvelopeRefusal() const
+{
+    const EnvelopeSet& set = theEnvelopeSet();
+    switch (m_kind) {
+    case RunKind::EnvelopeSetGrid:
+        return FrameworkEnvelopeRefusal(set.estimationLimit, "limits the estimated blocks", "Estimation Settings");
+    case RunKind::EnvelopeSet:
+        return FrameworkEnvelopeRefusal(set.estimationScreen, "screens the composites", "Estimation Settings");
+    default:
+        return std::string();
+    }
+}
 
 bool EstimationRun::MayRun() const
 {
@@ -484,7 +501,8 @@ int EstimationRun::Run()
 {
     // A run that cannot start did nothing: no earlier run's counts stand.
     g_lastRun = {};
-    if (!MayRun())
+    g_lastRun.refusal = EnvelopeRefusal();
+    if (!g_lastRun.refusal.empty() || !MayRun())
         return 0;
     // A grade that is not a number would reach every block near it: the run
     // changes nothing.

@@ -119,7 +119,7 @@ void EstimationSettingsSheet::FillEnvelopes()
     const EnvelopeSet& set = theEnvelopeSet();
     FillEnvelopeSelection(envelopes, envelopePriority, kEstimationSelections);
     envelopes.m_useExternal = set.estimationLimit.selected != 0 ? 1 : 0;
-    envelopes.m_externalName = set.estimationLimit.name;
+    envelopes.m_externalName = ShownFrameworkEnvelope(set.estimationLimit);
 }
 
 void EstimationSettingsSheet::FillSeams()
@@ -132,7 +132,7 @@ void EstimationSettingsSheet::FillComposites()
     FillCompositeSelection(composites, theEstimationSettings().m_betweenSurfaces, kEstimationSelections);
     const EnvelopeSet& envelopeSet = theEnvelopeSet();
     composites.m_useExternal = envelopeSet.estimationScreen.selected != 0 ? 1 : 0;
-    composites.m_externalName = envelopeSet.estimationScreen.name;
+    composites.m_externalName = ShownFrameworkEnvelope(envelopeSet.estimationScreen);
 }
 
 void EstimationSettingsSheet::WriteBack()

@@ -20,6 +20,10 @@ struct FrameworkEnvelopeChoice {
     std::uint8_t selected = 0;
     std::string name;
     std::shared_ptr<GeoEnvelope> envelope;
+    // The envelope of the name went from the set: the choice holds none and
+    // keeps the name to tell it, and a new envelope of that name is not
+    // taken for it until it is chosen again.
+    bool gone = false;
 
     // Null when the reference does not resolve.
     GeoEnvelope* getEnvelope() const { return envelope.get(); }

@@ -177,6 +177,44 @@ TEST_F(BlockExportTest, CancelsChangeNoSettingAndWriteNothing)
     EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(BlockExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheExport)
+{
+    Grid(2, 2, {0, 1, 2, 3});
+    const std::string old = "an older export\n";
+    std::ofstream(Target(), std::ios::binary) << old;
+    prompts.path = Target().string();
+    struct Case {
+        const char* what;
+        FrameworkEnvelopeChoice held;
+        std::function<void(BlockExportPages&)> edit;
+        const char* refusal;
+    } cases[] = {
+        {"one the set never held", {}, [](BlockExportPages& p) {
+             p.limitByEnvelope = 1;
+             p.limitEnvelope = "Nowhere";
+         },
+         "The external envelope \"Nowhere\" that limits the exported blocks is not in the envelope set.\n"
+         "Choose another one, or none, in \"Export Blocks\"."},
+        // One that went is shown as none, to choose again.
+        {"one that went", {1, "Pit", nullptr, true}, {},
+         "No external envelope is chosen that limits the exported blocks.\n"
+         "Choose one, or none, in \"Export Blocks\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theEnvelopeSet().blockExportLimit = c.held;
+        prompts.messages.clear();
+        prompts.editBlocks = c.edit;
+        bool cancelled = false;
+        EXPECT_EQ(model().ExportBlocksFile(&cancelled), 1);
+        EXPECT_EQ(prompts.shownBlockPages.limitEnvelope, "");
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.refusal});
+        EXPECT_EQ(FileBytes(Target()), old);
+        EXPECT_EQ(theEnvelopeSet().blockExportLimit.name, c.held.name);
+        EXPECT_EQ(theEnvelopeSet().blockExportLimit.gone, c.held.gone);
+    }
+}
+
 TEST_F(BlockExportTest, PagesShowTheSettingsAndGiveThemBack)
 {
     Envelope ore;

@@ -103,13 +103,6 @@ TEST_F(CompositeExportTest, FiltersChooseTheComposites)
         // The manual tag not chosen, composites without one still pass by
         // envelope and seam.
         {"manual tag off", true, {}, {{-1}, {0}, {}}, {"DH1", "DH2"}},
-        // The external envelope names nothing: every composite.
-        {"unresolved external envelope", true,
-         [](CompositeExportPage& p) {
-             p.useExternal = 1;
-             p.externalName = "Nowhere";
-         },
-         {{-1}, {0}, {}}, {"DH1", "DH2"}},
         // Nothing to choose from: (-1), (0), (-1) lets every composite pass.
         {"no tags", false, {}, {{-1}, {0}, {-1}}, {"DH1", "DH2"}},
     };
@@ -128,6 +121,46 @@ TEST_F(CompositeExportTest, FiltersChooseTheComposites)
         for (const auto& r : rows.rows)
             names.push_back(r[0]);
         EXPECT_EQ(names, c.written);
+    }
+}
+
+TEST_F(CompositeExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheExport)
+{
+    const std::string old = "an older export\n";
+    std::ofstream(Target(), std::ios::binary) << old;
+    prompts.path = Target().string();
+    struct Case {
+        const char* what;
+        FrameworkEnvelopeChoice held;
+        const char* shown;
+        std::function<void(CompositeExportPage&)> edit;
+        const char* refusal;
+    } cases[] = {
+        {"one the set never held", {}, "", [](CompositeExportPage& p) {
+             p.useExternal = 1;
+             p.externalName = "Nowhere";
+         },
+         "The external envelope \"Nowhere\" that limits the exported composites is not in the envelope set.\n"
+         "Choose another one, or none, in \"Export Composites\"."},
+        // One that went is shown as none, to choose again.
+        {"one that went", {1, "Pit", nullptr, true}, "", {},
+         "No external envelope is chosen that limits the exported composites.\n"
+         "Choose one, or none, in \"Export Composites\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theEnvelopeSet().compositeExportLimit = c.held;
+        prompts.messages.clear();
+        prompts.editComposites = c.edit;
+        bool cancelled = false;
+        theCompositeModel().ExportCompositesFile(&cancelled);
+        EXPECT_EQ(prompts.shownCompositePage.externalName, c.shown);
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.refusal});
+        EXPECT_EQ(FileBytes(Target()), old);
+        // Nothing of the settings changed.
+        EXPECT_EQ(theEnvelopeSet().compositeExportLimit.name, c.held.name);
+        EXPECT_EQ(theEnvelopeSet().compositeExportLimit.gone, c.held.gone);
+        theEnvelopeSet().compositeExportLimit = {};
     }
 }
 

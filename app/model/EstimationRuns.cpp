@@ -12,6 +12,7 @@
 #include "model/SampleWeighting.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
@@ -107,7 +108,7 @@ public:
 
 private:
     // Why the run's envelopes refuse it: an external envelope switched on
-    // that holds none.
+    // that holds none, or a choice of envelopes whose envelopes all went.
     std::string EnvelopeRefusal() const;
     bool MayRun() const;
     void SetUp(RunProgress& progress);
@@ -151,10 +152,13 @@ std::string EstimationRun::EnvelopeRefusal() const
     switch (m_kind) {
     case RunKind::EnvelopeSetGrid:
         return FrameworkEnvelopeRefusal(set.estimationLimit, "limits the estimated blocks", "Estimation Settings");
-    case RunKind::EnvelopeSet:
-        return FrameworkEnvelopeRefusal(set.estimationScreen, "screens the composites", "Estimation Settings");
+    case RunKind::EnvelopeSet: {
+        const std::string screen =
+            FrameworkEnvelopeRefusal(set.estimationScreen, "screens the composites", "Estimation Settings");
+        return screen.empty() ? GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimation) : screen;
+    }
     default:
-        return std::string();
+        return GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimation);
     }
 }
 

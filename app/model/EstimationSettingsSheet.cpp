@@ -9,6 +9,7 @@
 #include "model/RunSelections.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
@@ -196,6 +197,7 @@ void EstimationSettingsSheet::WriteEnvelopes()
     EnvelopeSet& set = theEnvelopeSet();
     PointFrameworkEnvelope(set.estimationLimit, envelopes.m_useExternal != 0 ? 1 : 0, envelopes.m_externalName);
     WriteEnvelopeSelection(envelopes, envelopePriority, kEstimationSelections);
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kEstimation);
 }
 
 void EstimationSettingsSheet::WriteSeams()

@@ -79,6 +79,14 @@ struct KrigingSheetFixture : ::testing::Test {
         kriging.setAssayWindow(0.5, 90.0);
     }
 
+    // The set made the master, with a unit cube under each name.
+    static void masterWithCubes(GeoEnvelopesSet& set, std::initializer_list<const char*> names)
+    {
+        GeoEnvelopesSet::getMaster(&set);
+        for (std::string name : names)
+            set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    }
+
     // Runs the wrapper with the action inside the sheet; the action ends
     // the sheet itself.
     void edit(Flags flags, std::function<void(DialogKrigeSheet*)> action)
@@ -526,9 +534,7 @@ TEST_F(KrigingSheetFixture, BrowseChoosesTheOutputFileAndColumnsThroughTheFlatFi
 TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)
 {
     GeoEnvelopesSet set;
-    GeoEnvelopesSet::getMaster(&set);
-    for (std::string name : {"pit", "waste"})
-        set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    masterWithCubes(set, {"pit", "waste"});
     kriging.setScreeningEnvelope("pit");
     edit({false, false, false, true}, [&set, this](DialogKrigeSheet* sheet) {
         EXPECT_TRUE(set.getGridModel().equals(kriging.getGrid()));
@@ -553,17 +559,14 @@ TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)
 TEST_F(KrigingSheetFixture, AnEnvelopeThatWentIsShownAsSuchAndKeptUntilChosenAgain)
 {
     GeoEnvelopesSet set;
-    GeoEnvelopesSet::getMaster(&set);
-    for (std::string name : {"pit", "waste"})
-        set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    masterWithCubes(set, {"pit", "waste"});
     kriging.setEstimationEnvelope("pit");
     kriging.setScreeningEnvelope("pit");
     set.remove("pit", false);
     kriging.estimationEnvelopeReference().markGone("pit");
     kriging.screeningEnvelopeReference().markGone("pit");
     // A new pit is not the one that went.
-    std::string name = "pit";
-    set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    masterWithCubes(set, {"pit"});
     edit({false, false, false, true}, [](DialogKrigeSheet* sheet) {
         sheet->SetActivePage(1);
         DialogKrigeEnvelope* page = sheet->envelopePage();

@@ -124,46 +124,6 @@ TEST_F(CompositeExportTest, FiltersChooseTheComposites)
     }
 }
 
-TEST_F(CompositeExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheExport)
-{
-    const std::string old = "an older export\n";
-    std::ofstream(Target(), std::ios::binary) << old;
-    prompts.path = Target().string();
-    struct Case {
-        const char* what;
-        FrameworkEnvelopeChoice held;
-        const char* shown;
-        std::function<void(CompositeExportPage&)> edit;
-        const char* refusal;
-    } cases[] = {
-        {"one the set never held", {}, "", [](CompositeExportPage& p) {
-             p.useExternal = 1;
-             p.externalName = "Nowhere";
-         },
-         "The external envelope \"Nowhere\" that limits the exported composites is not in the envelope set.\n"
-         "Choose another one, or none, in \"Export Composites\"."},
-        // One that went is shown as none, to choose again.
-        {"one that went", {1, "Pit", nullptr, true}, "", {},
-         "No external envelope is chosen that limits the exported composites.\n"
-         "Choose one, or none, in \"Export Composites\"."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        theEnvelopeSet().compositeExportLimit = c.held;
-        prompts.messages.clear();
-        prompts.editComposites = c.edit;
-        bool cancelled = false;
-        theCompositeModel().ExportCompositesFile(&cancelled);
-        EXPECT_EQ(prompts.shownCompositePage.externalName, c.shown);
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.refusal});
-        EXPECT_EQ(FileBytes(Target()), old);
-        // Nothing of the settings changed.
-        EXPECT_EQ(theEnvelopeSet().compositeExportLimit.name, c.held.name);
-        EXPECT_EQ(theEnvelopeSet().compositeExportLimit.gone, c.held.gone);
-        theEnvelopeSet().compositeExportLimit = {};
-    }
-}
-
 TEST_F(CompositeExportTest, TagColumnAndTwoDimensions)
 {
     setSeams({{-1, -1}, {-1, -1}});

@@ -96,11 +96,19 @@ int BlockModel::AskExportSettings()
     pages.planFrom = exportPlanFrom;
     pages.planTo = exportPlanTo;
     pages.limitByEnvelope = envelopes.blockExportLimit.selected;
-    pages.limitEnvelope = envelopes.blockExportLimit.name;
+    pages.limitEnvelope = ShownFrameworkEnvelope(envelopes.blockExportLimit);
     pages.order = exportOrder;
     pages.emptyBlocks = exportEmptyBlocks;
     if (!prompts.BlockWizard(pages))
         return 999;
+    // A limit switched on without its envelope would export every block.
+    FrameworkEnvelopeChoice limit = envelopes.blockExportLimit;
+    PointFrameworkEnvelope(limit, pages.limitByEnvelope != 0 ? 1 : 0, pages.limitEnvelope);
+    if (const std::string refused = FrameworkEnvelopeRefusal(limit, "limits the exported blocks", "Export Blocks");
+        !refused.empty()) {
+        prompts.Message(refused);
+        return 999;
+    }
 
     // Envelope by envelope needs envelopes; "Entire Model" names none.
     std::vector<std::int32_t> chosen;
@@ -139,7 +147,7 @@ int BlockModel::AskExportSettings()
     exportNorthSouthTo = pages.northSouthTo;
     exportPlanFrom = pages.planFrom;
     exportPlanTo = pages.planTo;
-    PointFrameworkEnvelope(envelopes.blockExportLimit, pages.limitByEnvelope != 0 ? 1 : 0, pages.limitEnvelope);
+    envelopes.blockExportLimit = std::move(limit);
     exportOrder = pages.order;
     exportEmptyBlocks = pages.emptyBlocks;
     return 1;

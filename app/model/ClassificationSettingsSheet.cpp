@@ -8,6 +8,7 @@
 #include "model/RunSelections.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
@@ -129,6 +130,7 @@ std::string ClassificationSettingsSheet::WriteBack()
     s.overburdenSurface = surfaces.m_overburden - 1;
 
     WriteEnvelopeSelection(envelopes, envelopePriority, kClassificationSelections);
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kClassification);
     WriteSeamSelection(seams, seamPriority, kClassificationSelections);
     s.betweenSurfacesOnly = composites.m_betweenSurfaces;
     WriteCompositeSelection(composites, theCompositeModel().classificationFilter, kClassificationSelections);

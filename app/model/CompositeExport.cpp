@@ -105,9 +105,18 @@ bool CompositeModel::AskExportSettings()
     page.notInSeam = tags.m_nSwitch[CompositeTagSet::kExportNotInSeam];
     page.betweenSurfaces = tags.m_nSwitch[CompositeTagSet::kExportBetweenSurfaces];
     page.useExternal = envelopes.compositeExportLimit.selected;
-    page.externalName = envelopes.compositeExportLimit.name;
+    page.externalName = ShownFrameworkEnvelope(envelopes.compositeExportLimit);
     if (!prompts.CompositeSheet(page))
         return false;
+    // A limit switched on without its envelope would export every composite.
+    FrameworkEnvelopeChoice limit = envelopes.compositeExportLimit;
+    PointFrameworkEnvelope(limit, page.useExternal != 0 ? 1 : 0, page.externalName);
+    if (const std::string refused =
+            FrameworkEnvelopeRefusal(limit, "limits the exported composites", "Export Composites");
+        !refused.empty()) {
+        prompts.Message(refused);
+        return false;
+    }
     const bool rotate = prompts.AskRotate();
     CParamsRotation rotation = exportRotation;
     if (rotate && !prompts.RotationDialog(rotation))
@@ -115,7 +124,7 @@ bool CompositeModel::AskExportSettings()
     rotateOutput = rotate ? 1 : 0;
     exportRotation = rotation;
 
-    PointFrameworkEnvelope(envelopes.compositeExportLimit, page.useExternal != 0 ? 1 : 0, page.externalName);
+    envelopes.compositeExportLimit = std::move(limit);
     tags.m_aTags = page.tags.m_aTags;
     tags.m_nTagCount = page.tags.m_nTagCount;
     tags.m_nSwitch[CompositeTagSet::kExportNoManualTag] = page.noManualTag;

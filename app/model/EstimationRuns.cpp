@@ -6,11 +6,13 @@
 #include "model/BlockModel.h"
 #include "model/FormatText.h"
 #include "model/CEstimationSettings.h"
+#include "model/FrameworkObjects.h"
 #include "model/BlockRowWalk.h"
 #include "model/RunProgress.h"
 #include "model/SampleWeighting.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
@@ -141,6 +143,9 @@ public:
     int Run();
 
 private:
+    // Why the run's envelopes refuse it: an external envelope switched on
+    // that holds none, or a choice of envelopes whose envelopes all went.
+    std::string EnvelopeRefusal() const;
     bool MayRun() const;
     void SetUp(RunProgress& progress);
     void NarrowToSeams(bool columnsToo);
@@ -176,6 +181,22 @@ private:
     Block m_inlineBlock;
     EstimationRunStats m_stats;
 };
+
+std::string EstimationRun::EnvelopeRefusal() const
+{
+    const EnvelopeSet& set = theEnvelopeSet();
+    switch (m_kind) {
+    case RunKind::EnvelopeSetGrid:
+        return FrameworkEnvelopeRefusal(set.estimationLimit, "limits the estimated blocks", "Estimation Settings");
+    case RunKind::EnvelopeSet: {
+        const std::string screen =
+            FrameworkEnvelopeRefusal(set.estimationScreen, "screens the composites", "Estimation Settings");
+        return screen.empty() ? GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimation) : screen;
+    }
+    default:
+        return GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimation);
+    }
+}
 
 bool EstimationRun::MayRun() const
 {
@@ -520,7 +541,8 @@ int EstimationRun::Run()
 {
     // A run that cannot start did nothing: no earlier run's counts stand.
     g_lastRun = {};
-    if (!MayRun())
+    g_lastRun.refusal = EnvelopeRefusal();
+    if (!g_lastRun.refusal.empty() || !MayRun())
         return 0;
     g_lastRun.refusal = settingsRefusal(m_settings);
     if (!g_lastRun.refusal.empty())

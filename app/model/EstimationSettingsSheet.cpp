@@ -9,6 +9,7 @@
 #include "model/RunSelections.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
@@ -119,7 +120,7 @@ void EstimationSettingsSheet::FillEnvelopes()
     const EnvelopeSet& set = theEnvelopeSet();
     FillEnvelopeSelection(envelopes, envelopePriority, kEstimationSelections);
     envelopes.m_useExternal = set.estimationLimit.selected != 0 ? 1 : 0;
-    envelopes.m_externalName = set.estimationLimit.name;
+    envelopes.m_externalName = ShownFrameworkEnvelope(set.estimationLimit);
 }
 
 void EstimationSettingsSheet::FillSeams()
@@ -132,7 +133,7 @@ void EstimationSettingsSheet::FillComposites()
     FillCompositeSelection(composites, theEstimationSettings().m_betweenSurfaces, kEstimationSelections);
     const EnvelopeSet& envelopeSet = theEnvelopeSet();
     composites.m_useExternal = envelopeSet.estimationScreen.selected != 0 ? 1 : 0;
-    composites.m_externalName = envelopeSet.estimationScreen.name;
+    composites.m_externalName = ShownFrameworkEnvelope(envelopeSet.estimationScreen);
 }
 
 void EstimationSettingsSheet::WriteBack()
@@ -196,6 +197,7 @@ void EstimationSettingsSheet::WriteEnvelopes()
     EnvelopeSet& set = theEnvelopeSet();
     PointFrameworkEnvelope(set.estimationLimit, envelopes.m_useExternal != 0 ? 1 : 0, envelopes.m_externalName);
     WriteEnvelopeSelection(envelopes, envelopePriority, kEstimationSelections);
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kEstimation);
 }
 
 void EstimationSettingsSheet::WriteSeams()

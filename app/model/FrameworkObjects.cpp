@@ -126,12 +126,29 @@ void FrameworkObjectSnapshot::Restore()
 void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name)
 {
     choice.selected = selected;
-    if (choice.name == name && (choice.envelope || name.empty()))
+    if (choice.name == name && (choice.envelope || name.empty() || choice.gone))
         return;
     choice.name = name;
+    choice.gone = false;
     choice.envelope.reset();
     if (name.empty())
         return;
     if (auto* found = dynamic_cast<GeoEnvelope*>(theGeoEnvelopesSet().getElement(name)))
         choice.envelope.reset(dynamic_cast<GeoEnvelope*>(found->clone()));
+}
+
+std::string FrameworkEnvelopeRefusal(const FrameworkEnvelopeChoice& choice, const std::string& role,
+                                     const std::string& settings)
+{
+    if (choice.selected == 0 || choice.getEnvelope())
+        return std::string();
+    if (choice.name.empty())
+        return "No external envelope is chosen that " + role + ".\nChoose one, or none, in \"" + settings + "\".";
+    return "The external envelope \"" + choice.name + "\" that " + role
+           + " is not in the envelope set.\nChoose another one, or none, in \"" + settings + "\".";
+}
+
+std::string ShownFrameworkEnvelope(const FrameworkEnvelopeChoice& choice)
+{
+    return choice.gone ? std::string() : choice.name;
 }

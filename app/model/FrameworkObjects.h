@@ -24,8 +24,20 @@ GeoClassificationByScript& theClassificationByScript();
 
 // Points a run's framework envelope at the name: the switch, the name and a
 // copy of the envelope of that name in the project's envelope set, so that
-// the run holds its own (none when the name resolves to nothing).
+// the run holds its own (none when the name resolves to nothing). A choice
+// whose envelope went keeps holding none under the same name.
 void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name);
+// The name a settings page shows for the choice: none for an envelope that
+// went, which the page then offers to choose again (its name is the one of
+// another envelope, if any, by now).
+std::string ShownFrameworkEnvelope(const FrameworkEnvelopeChoice& choice);
+// Why a run may not go with the choice: it is switched on but holds no
+// envelope (none chosen, or one the set does not hold), where the run would
+// take every block or composite instead. role says what the envelope does
+// ("limits the estimated blocks"), settings where it is chosen. Empty when
+// the choice is off or holds its envelope.
+std::string FrameworkEnvelopeRefusal(const FrameworkEnvelopeChoice& choice, const std::string& role,
+                                     const std::string& settings);
 
 // A framework object back at the defaults of a newly built one of its class
 // (GeoObject::reset clears only the name, type and version); every object

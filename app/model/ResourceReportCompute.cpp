@@ -12,6 +12,7 @@
 #include "model/RunProgress.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "project/CProjectSettings.h"
@@ -147,6 +148,10 @@ int ResourceReport::Compute()
                         "Choose the surfaces again in \"Resource Report Settings\".";
                 return 0;
             }
+
+    error = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kReport);
+    if (!error.empty())
+        return 0;
 
     Block block(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
     // An unclassified model is reported without classes; the choice stays.

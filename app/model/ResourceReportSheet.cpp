@@ -6,6 +6,7 @@
 #include "model/ResourceReport.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "project/CProjectSettings.h"
@@ -100,6 +101,7 @@ void ResourceReportSheet::WriteBack()
     for (Envelope& e : envelopeSet.envelopes)
         e.reportSelected = Chosen(envelopes.m_chosen, e.name) ? 1 : 0;
     r.outsideAllEnvelopes = Chosen(envelopes.m_chosen, kOutsideAllEnvelopes) ? 1 : 0;
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kReport);
     SeamSet& seamSet = theSeamSet();
     for (std::size_t k = 1; k < seamSet.seams.size(); ++k)
         seamSet.seams[k].report = Chosen(seams.m_chosen, seamSet.seams[k].name) ? 1 : 0;

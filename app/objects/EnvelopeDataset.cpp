@@ -2,6 +2,7 @@
 #include "objects/EnvelopeDataset.h"
 
 #include "objects/DatasetFile.h"
+#include "objects/GoneEnvelopeChoices.h"
 
 #include "project/CParamsRotation.h"
 #include "project/EnvelopeListFollower.h"
@@ -218,6 +219,7 @@ ClearedChoices CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan)
     for (const Envelope& e : plan.envelopes)
         after.push_back(e.name);
     const ListChange change = ListChange::FromOrigins(set.Names(), after, plan.origins);
+    const std::int32_t held = GoneEnvelopeChoices::HeldByRemoved(set, change);
     for (Envelope& e : plan.envelopes) {
         e.RemoveDuplicatePoints();
         if (!e.contours.empty())
@@ -229,5 +231,5 @@ ClearedChoices CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan)
     set.limitsValid = 0;
     // An envelope an Overwrite All replaced is a new one, whatever its name:
     // what held the old one follows it out.
-    return change.Changes() ? GetEnvelopeListFollower().Follow(change) : ClearedChoices{};
+    return change.Changes() ? GetEnvelopeListFollower().Follow(change, held) : ClearedChoices{};
 }

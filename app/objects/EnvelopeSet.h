@@ -20,6 +20,10 @@ struct FrameworkEnvelopeChoice {
     std::uint8_t selected = 0;
     std::string name;
     std::shared_ptr<GeoEnvelope> envelope;
+    // The envelope of the name went from the set: the choice holds none and
+    // keeps the name to tell it, and a new envelope of that name is not
+    // taken for it until it is chosen again.
+    bool gone = false;
 
     // Null when the reference does not resolve.
     GeoEnvelope* getEnvelope() const { return envelope.get(); }
@@ -36,8 +40,8 @@ public:
     EnvelopeSet();
 
     // New project: no envelopes, no priority, limits out of date, the Whittle
-    // selection outside all envelopes off; the other selections, the column
-    // layout and the rotations stay.
+    // selection outside all envelopes off, no choice gone; the other
+    // selections, the column layout and the rotations stay.
     void Reset();
 
     // The collection's record of the project file. Writing completes the
@@ -126,6 +130,9 @@ public:
     std::int32_t estimateOutside = 0;
     std::int32_t classifyOutside = 0;
     std::int32_t whittleOutside = 0;
+    // The runs whose choice of envelopes lost every envelope it held and
+    // chooses none (GoneEnvelopeChoices).
+    std::int32_t choicesGone = 0;
     ColumnLayout digColumns;
     BlockRuns outsideRuns;
     // The envelopes the estimation and the classification visit, in

@@ -2,6 +2,7 @@
 // An envelope drawn into its own segment: each contour as a closed outline
 // or as a slab one block high.
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 
 #include "objects/PlaneGeometry.h"
 #include "objects/SlabFaces.h"
@@ -132,6 +133,7 @@ ClearedChoices EnvelopeSet::DeleteEnvelope(std::size_t index)
     if (index >= envelopes.size())
         return {};
     const ListChange change = ListChange::Removal(Names(), static_cast<std::int32_t>(index));
+    const std::int32_t held = GoneEnvelopeChoices::HeldByRemoved(*this, change);
     limitsValid = 0;
     envelopes.erase(envelopes.begin() + static_cast<std::ptrdiff_t>(index));
     count = static_cast<std::int32_t>(envelopes.size());
@@ -142,7 +144,7 @@ ClearedChoices EnvelopeSet::DeleteEnvelope(std::size_t index)
         if (p > d)
             --p;
     RedrawEnvelopes();
-    return GetEnvelopeListFollower().Follow(change);
+    return GetEnvelopeListFollower().Follow(change, held);
 }
 
 std::int32_t EnvelopeSet::AddEnvelope(Envelope envelope)
@@ -156,7 +158,7 @@ std::int32_t EnvelopeSet::AddEnvelope(Envelope envelope)
     std::vector<std::int32_t> kept(before.size());
     std::iota(kept.begin(), kept.end(), 0);
     // Nothing went: nothing is cleared.
-    GetEnvelopeListFollower().Follow(ListChange::FromOrigins(before, Names(), kept));
+    GetEnvelopeListFollower().Follow(ListChange::FromOrigins(before, Names(), kept), 0);
     return added;
 }
 

@@ -9,6 +9,8 @@
 #include "shell/CProjectSetupWizard.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/EnvelopeFollowers.h"
+#include "shell/ExternalEnvelopeEdit.h"
+#include "shell/ExternalEnvelopeFollowers.h"
 #include "shell/HelpCommands.h"
 #include "shell/ProjectDefaults.h"
 
@@ -443,11 +445,32 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
                                    });
 }
 
+namespace {
+
+// The end of an edit of the project's framework envelope set: whatever held
+// an envelope follows the list, the settings whose envelope went are told,
+// and a set that changed modifies the project.
+void endExternalEnvelopeEdit(CQuarrixDoc& doc, const ExternalEnvelopeEdit& edit,
+                             dialtrix::EnvelopeSetPrompts& prompts)
+{
+    if (!edit.Changed())
+        return;
+    doc.SetModifiedFlag(true);
+    const ClearedChoices cleared = FollowExternalEnvelopeList(edit.Change(), edit.OldKeys());
+    if (!cleared.Empty())
+        prompts.message("Quarrix", cleared.Told("External envelopes", "deleted"), dialtrix::MessageIcon::Warning,
+                        dialtrix::MessageButtons::Ok, dialtrix::MessageOwner::MainWindow);
+}
+
+} // namespace
+
 void CQuarrixDoc::OnViewExternalEnvelope()
 {
     GeoEnvelopesSetDialogPeer peer(&theGeoEnvelopesSet());
     peer.setPrompts(m_pEnvelopePrompts);
+    const ExternalEnvelopeEdit edit(theGeoEnvelopesSet());
     peer.edit(0);
+    endExternalEnvelopeEdit(*this, edit, peer.prompts());
     GetProjectLoadSteps().RedrawEnvelopeSet();
     emit viewsUpdated();
 }
@@ -456,10 +479,14 @@ void CQuarrixDoc::OnImportExternalEnvelope()
 {
     GeoEnvelopesSetDialogPeer peer(&theGeoEnvelopesSet());
     peer.setPrompts(m_pEnvelopePrompts);
+    const ExternalEnvelopeEdit edit(theGeoEnvelopesSet());
     std::vector<std::string> names;
-    if (!peer.importEnvelope(&names))
+    if (!peer.importEnvelope(&names)) {
+        endExternalEnvelopeEdit(*this, edit, peer.prompts());
         return;
+    }
     peer.edit(names, 0);
+    endExternalEnvelopeEdit(*this, edit, peer.prompts());
     GetProjectLoadSteps().RedrawEnvelopeSet();
     emit viewsUpdated();
 }

@@ -20,6 +20,7 @@
 #include "model/RunEndTexts.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 
 #include <QMessageBox>
@@ -153,6 +154,10 @@ void CQuarrixDoc::OnClassifyBlocks()
     BlockModel& blocks = theBlockModel();
     if (blocks.gridDefined == 0 || blocks.storedBlockCount == 0)
         return;
+    if (const std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kClassification); !gone.empty()) {
+        QMessageBox::warning(m_pMessageParent, appTitle(), QString::fromStdString(gone));
+        return;
+    }
     CompositeModel& composites = theCompositeModel();
     const EnvelopeSet& envelopes = theEnvelopeSet();
     const SeamSet& seams = theSeamSet();

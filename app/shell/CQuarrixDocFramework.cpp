@@ -121,8 +121,12 @@ public:
     }
 
     bool Stopped() const { return m_estimator.getBreakFlag(); }
-    // Why the estimator refused its composites, or empty.
-    const std::string& Refusal() const { return m_estimator.getCompositeError(); }
+    // Why the estimator refused its composites or its envelopes, or empty.
+    std::string Refusal() const
+    {
+        const std::string& composites = m_estimator.getCompositeError();
+        return composites.empty() ? m_estimator.envelopeRefusal() : composites;
+    }
     const GeoBlocksGrid& grid() const { return m_grid; }
     GeoGridValues& results() { return m_results; }
 

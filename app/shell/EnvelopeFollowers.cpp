@@ -7,6 +7,8 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ResourceReport.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "sections/MapProfileEnvelopes.h"
 
 #include "project/CompositeTagSet.h"
@@ -15,14 +17,37 @@
 
 namespace {
 
+// The choices that lost envelopes are told; those left holding none, nor
+// the blocks outside all envelopes, are none.
+void markGoneChoices(std::int32_t removed, ClearedChoices& cleared)
+{
+    using namespace GoneEnvelopeChoices;
+    EnvelopeSet& set = theEnvelopeSet();
+    std::int32_t standing = Held(set);
+    standing |= set.estimateOutside != 0 ? kEstimation : 0;
+    standing |= set.classifyOutside == 1 ? kClassification : 0;
+    standing |= theResourceReport().outsideAllEnvelopes == 1 ? kReport : 0;
+    standing |= set.whittleOutside != 0 ? kWhittle : 0;
+    for (const Choice choice : {kEstimation, kClassification, kReport, kWhittle}) {
+        if ((removed & choice) == 0)
+            continue;
+        cleared.Add(Settings(choice));
+        if ((standing & choice) == 0)
+            set.choicesGone |= choice;
+    }
+}
+
 class EnvelopeFollowers : public EnvelopeListFollower {
 public:
-    ClearedChoices Follow(const ListChange& change) override { return FollowEnvelopeList(change); }
+    ClearedChoices Follow(const ListChange& change, std::int32_t removedChoices) override
+    {
+        return FollowEnvelopeList(change, removedChoices);
+    }
 };
 
 } // namespace
 
-ClearedChoices FollowEnvelopeList(const ListChange& change)
+ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removedChoices)
 {
     ClearedChoices cleared;
     for (const auto& [settings, filter] : theCompositeModel().NamedFilters())
@@ -36,6 +61,7 @@ ClearedChoices FollowEnvelopeList(const ListChange& change)
     theWhittleExportSettings().FollowEnvelopes(change);
     cleared.Add(FollowMapProfileEnvelopes(change));
     FollowObjectTags(theCompositeTags(), Tag::kEnvelope, change);
+    markGoneChoices(removedChoices, cleared);
     return cleared;
 }
 

@@ -3,6 +3,8 @@
 
 #include "project/ListChange.h"
 
+#include <cstdint>
+
 // The envelope list changed (a deletion, an envelope digitized or loaded
 // in, a load that replaces envelopes): everything that holds an envelope
 // by its place follows it, the new ones at the defaults, and a choice
@@ -17,7 +19,13 @@
 // (a replaced envelope's tag loses its selections). The envelope priority
 // follows in the collection itself; the tags of envelopes that went leave
 // at the tag list's next synchronisation.
-ClearedChoices FollowEnvelopeList(const ListChange& change);
+//
+// removedChoices: the runs' choices of envelopes, kept in the envelopes'
+// own switches, that the envelopes which went held (GoneEnvelopeChoices::
+// HeldByRemoved); each is told, and one left holding no envelope, nor the
+// blocks outside all envelopes, becomes none (not every block), marked in
+// the collection.
+ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removedChoices = 0);
 
 // Installs FollowEnvelopeList as the envelope collection's follower.
 void InstallEnvelopeFollowers();

@@ -5,10 +5,16 @@
 #include "shell/EnvelopeFollowers.h"
 
 #include "ModalHelper.h"
+#include "exchange/WhittleFixture.h"
 #include "loaders/ScriptedLoaderUi.h"
+#include "model/ExportFixture.h"
 #include "options/TagFixture.h"
 
 #include "exchange/WhittleExportSettings.h"
+#include "exchange/whittle/WhittleCommands.h"
+#include "model/ClassificationSettingsSheet.h"
+#include "model/EstimationSettingsSheet.h"
+#include "model/ResourceReportSheet.h"
 #include "model/BlockModel.h"
 #include "model/ResourceReport.h"
 #include "objects/EnvelopeDataset.h"
@@ -400,4 +406,130 @@ TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComp
     EXPECT_TRUE(prompts.messages.empty());
     doc.OnEstimateBlocks();
     EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 2.0f);
+}
+
+TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUntilChosenAgain)
+{
+    setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
+    const auto text = [](const QStringList& list) {
+        std::vector<std::string> out;
+        for (const QString& line : list)
+            out.push_back(line.toStdString());
+        return out;
+    };
+    struct Case {
+        const char* settings;
+        std::int32_t Envelope::*flag;
+        // What the run tells.
+        std::function<std::vector<std::string>()> run;
+        // The settings confirmed as they stand.
+        std::function<void()> confirm;
+    };
+    const Case cases[] = {
+        {"Estimation Settings", &Envelope::estimationSelected,
+         [&] {
+             RecordingProgress progress;
+             ModalAnswerer answer;
+             doc.OnEstimateBlocks();
+             return text(answer.messages);
+         },
+         [this] {
+             doc.m_runEstimationSettings = [](EstimationSettingsSheet& s) { return s.sheet.pressOk(); };
+             doc.OnEstimationSettings();
+         }},
+        {"Classification Setup", &Envelope::classificationSelected,
+         [&] {
+             ModalAnswerer answer;
+             doc.OnClassifyBlocks();
+             return text(answer.messages);
+         },
+         [this] {
+             doc.m_runClassificationSettings = [](ClassificationSettingsSheet& s) { return s.sheet.pressOk(); };
+             doc.OnClassificationSettings();
+         }},
+        {"Resource Report Settings", &Envelope::reportSelected,
+         [this] {
+             ScriptedExportPrompts prompts;
+             doc.OnResourceReport();
+             return prompts.messages;
+         },
+         [this] {
+             doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
+             doc.OnReportSettings();
+         }},
+        {"Whittle Export Settings", &Envelope::whittleSelected,
+         [this] {
+             whittle_test::Answers answers;
+             OnExportToWhittle(doc);
+             return answers.warnings;
+         },
+         [this] {
+             whittle_test::Answers answers;
+             answers.settings = [](CWhittlePropertySheet&) { return true; };
+             OnWhittleExportSettings(doc);
+         }},
+    };
+    const std::string project = (std::filesystem::path(dir.path().toStdString()) / "choices.qrd").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string refusal = std::string("Every envelope chosen in \"") + c.settings
+                                    + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \""
+                                    + c.settings + "\" (none chosen there is the whole model).";
+        const std::string told =
+            std::string("Envelopes chosen in these settings were deleted and are now none: ") + c.settings + ".";
+        const auto deleteSecond = [this] {
+            auto& page = ShowEnvelopesPage();
+            Pick(page, 1);
+            page.OnDelete();
+            sheet->pressCancel(); // the deletion stands
+        };
+        const auto refused = [&] {
+            const std::vector<std::string> said = c.run();
+            return std::find(said.begin(), said.end(), refusal) != said.end();
+        };
+        SetEnvelopes({BlockEnvelope("A", 1, 2, 2), BlockEnvelope("B", 3, 2, 2), BlockEnvelope("C", 2, 1, 2)});
+        WhittleExportSettings& whittle = theWhittleExportSettings();
+        whittle.variableNames = {"Au"};
+        whittle.ResetForModel(1, 3);
+        whittle.variableNames = {"Au"};
+        // Every composite without a manual tag used.
+        theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+        theCompositeTags().m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 1;
+        {
+            // Blocks to classify.
+            RecordingProgress progress;
+            ModalAnswerer answer;
+            doc.OnEstimateBlocks();
+            EXPECT_EQ(answer.messages, QStringList{});
+        }
+        // B and C chosen.
+        theEnvelopeSet().envelopes[1].*c.flag = 1;
+        theEnvelopeSet().envelopes[2].*c.flag = 1;
+        EXPECT_FALSE(refused());
+
+        // B deleted: the choice holds C, and is told.
+        prompts.messages.clear();
+        deleteSecond();
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
+        EXPECT_FALSE(refused());
+
+        // C deleted: none, not the whole model.
+        prompts.messages.clear();
+        deleteSecond();
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
+        EXPECT_TRUE(refused());
+
+        // So it stays once saved and opened again.
+        {
+            ModalAnswerer answer;
+            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+            theEnvelopeSet().choicesGone = 0;
+            ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(project)));
+        }
+        EXPECT_TRUE(refused());
+
+        // The settings confirmed, the choice stands as they show it.
+        c.confirm();
+        EXPECT_FALSE(refused());
+    }
 }

@@ -99,7 +99,8 @@ std::vector<std::string> GeoEnvelopesSetDialogPeer::select(std::vector<std::stri
         result = m_prompts->runModal(dialog);
         listDialog = nullptr;
     }
-    if (result == DialogList::kOk)
+    m_selectionConfirmed = result == DialogList::kOk;
+    if (m_selectionConfirmed)
         return pendingNames;
     return names;
 }

@@ -330,9 +330,8 @@ bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
         if (!envelope && m_cancelled)
             return false;
         if (envelope) {
-            const std::string key = envelopeSet->getKeyByName(name);
-            envelopeSet->remove(name, false);
-            envelopeSet->add(envelope, kind, &name, path, fileName, key);
+            // Still the envelope the settings hold: only its reading is new.
+            envelopeSet->replace(name, envelope, kind, path, fileName);
             envelopeSet->setComment(name, comment);
             return true;
         }

@@ -21,6 +21,8 @@ EstimationSheetPages::EstimationSheetPages(const GeoEstimationAlgorithm& estimat
     m_search = searchValuesOf(estimator);
     m_estimationEnvelope = estimator.getEstimationEnvelopeName();
     m_screeningEnvelope = estimator.getScreeningEnvelopeName();
+    m_missingEstimationEnvelope = estimator.getMissingEstimationEnvelope();
+    m_missingScreeningEnvelope = estimator.getMissingScreeningEnvelope();
     if (GeoEnvelopesSet* master = GeoEnvelopesSet::getMaster(nullptr))
         master->setGridModel(estimator.getGrid());
     m_names = estimator.getAssayNames();
@@ -53,6 +55,8 @@ void EstimationSheetPages::addEnvelopesAndVariable(propsheet::CPropertySheet& sh
         m_envelope = std::make_unique<DialogKrigeEnvelope>();
         m_envelope->estimationEnvelope = m_estimationEnvelope;
         m_envelope->screeningEnvelope = m_screeningEnvelope;
+        m_envelope->missingEstimationEnvelope = m_missingEstimationEnvelope;
+        m_envelope->missingScreeningEnvelope = m_missingScreeningEnvelope;
         sheet.AddPage(m_envelope.get());
     }
     if (m_selection.variable) {
@@ -78,6 +82,8 @@ void EstimationSheetPages::collect()
     if (m_envelope) {
         m_estimationEnvelope = m_envelope->estimationEnvelope;
         m_screeningEnvelope = m_envelope->screeningEnvelope;
+        m_missingEstimationEnvelope = m_envelope->missingEstimationEnvelope;
+        m_missingScreeningEnvelope = m_envelope->missingScreeningEnvelope;
     }
     if (m_variable) {
         m_assay = m_variable->variable;
@@ -96,8 +102,13 @@ void EstimationSheetPages::store(GeoEstimationAlgorithm& estimator) const
     if (m_selection.ellipsoid && m_ellipsoidCopy)
         estimator.setEllipsoid(*m_ellipsoidCopy);
     if (m_selection.envelopes) {
-        estimator.setEstimationEnvelope(m_estimationEnvelope);
-        estimator.setScreeningEnvelope(m_screeningEnvelope);
+        // A reference whose envelope is missing and was not chosen again
+        // stays as it is: the run refuses it by its name. Written as its
+        // name, it would take a new envelope of that name.
+        if (m_missingEstimationEnvelope.empty())
+            estimator.setEstimationEnvelope(m_estimationEnvelope);
+        if (m_missingScreeningEnvelope.empty())
+            estimator.setScreeningEnvelope(m_screeningEnvelope);
     }
     if (m_selection.variable) {
         estimator.setAssayToEstimate(m_assay);

@@ -79,6 +79,14 @@ struct KrigingSheetFixture : ::testing::Test {
         kriging.setAssayWindow(0.5, 90.0);
     }
 
+    // The set made the master, with a unit cube under each name.
+    static void masterWithCubes(GeoEnvelopesSet& set, std::initializer_list<const char*> names)
+    {
+        GeoEnvelopesSet::getMaster(&set);
+        for (std::string name : names)
+            set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    }
+
     // Runs the wrapper with the action inside the sheet; the action ends
     // the sheet itself.
     void edit(Flags flags, std::function<void(DialogKrigeSheet*)> action)
@@ -526,9 +534,7 @@ TEST_F(KrigingSheetFixture, BrowseChoosesTheOutputFileAndColumnsThroughTheFlatFi
 TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)
 {
     GeoEnvelopesSet set;
-    GeoEnvelopesSet::getMaster(&set);
-    for (std::string name : {"pit", "waste"})
-        set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    masterWithCubes(set, {"pit", "waste"});
     kriging.setScreeningEnvelope("pit");
     edit({false, false, false, true}, [&set, this](DialogKrigeSheet* sheet) {
         EXPECT_TRUE(set.getGridModel().equals(kriging.getGrid()));
@@ -548,6 +554,53 @@ TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)
     });
     EXPECT_EQ(kriging.getEstimationEnvelopeName(), "waste");
     EXPECT_EQ(kriging.getScreeningEnvelopeName(), "pit");
+}
+
+TEST_F(KrigingSheetFixture, AnEnvelopeThatWentIsShownAsSuchAndKeptUntilChosenAgain)
+{
+    GeoEnvelopesSet set;
+    masterWithCubes(set, {"pit", "waste"});
+    kriging.setEstimationEnvelope("pit");
+    kriging.setScreeningEnvelope("pit");
+    set.remove("pit", false);
+    kriging.estimationEnvelopeReference().markGone("pit");
+    kriging.screeningEnvelopeReference().markGone("pit");
+    // A new pit is not the one that went.
+    masterWithCubes(set, {"pit"});
+    edit({false, false, false, true}, [](DialogKrigeSheet* sheet) {
+        sheet->SetActivePage(1);
+        DialogKrigeEnvelope* page = sheet->envelopePage();
+        EXPECT_EQ(page->control<QLineEdit>(1039)->text(), "pit (not in the envelope set)");
+        EXPECT_EQ(page->control<QLineEdit>(1042)->text(), "pit (not in the envelope set)");
+        // Cancel chooses nothing again; Ok with nothing selected chooses none.
+        whenModal<DialogList>([](DialogList* list) { list->reject(); });
+        page->control<QPushButton>(1038)->click();
+        EXPECT_EQ(page->control<QLineEdit>(1039)->text(), "pit (not in the envelope set)");
+        whenModal<DialogList>([](DialogList* list) { list->button(1067)->click(); });
+        page->control<QPushButton>(1044)->click();
+        EXPECT_EQ(page->control<QLineEdit>(1042)->text(), "");
+        sheet->pressOk();
+    });
+    // Untouched, the limit still names the envelope that went.
+    EXPECT_EQ(kriging.getMissingEstimationEnvelope(), "pit");
+    EXPECT_EQ(kriging.getEstimationEnvelopeName(), "");
+    EXPECT_EQ(kriging.getMissingScreeningEnvelope(), "");
+    EXPECT_EQ(kriging.getScreeningEnvelopeName(), "");
+
+    // Chosen again, it is the new pit.
+    edit({false, false, false, true}, [](DialogKrigeSheet* sheet) {
+        sheet->SetActivePage(1);
+        DialogKrigeEnvelope* page = sheet->envelopePage();
+        whenModal<DialogList>([](DialogList* list) {
+            selectRows(*list, {"pit"});
+            list->button(1067)->click();
+        });
+        page->control<QPushButton>(1038)->click();
+        EXPECT_EQ(page->control<QLineEdit>(1039)->text(), "pit");
+        sheet->pressOk();
+    });
+    EXPECT_EQ(kriging.getMissingEstimationEnvelope(), "");
+    EXPECT_EQ(kriging.getEstimationEnvelopeName(), "pit");
 }
 
 TEST(KrigeSettingsPage, EnablingFollowsTheKrigingVariant)

@@ -4,6 +4,14 @@
 #include "domain/envelopes/GeoElement.h"
 #include "domain/sql/GeoSet.h"
 
+namespace {
+
+// The key of a reference whose element went: no set makes such a key (its
+// keys hold letters, digits, "_" and "/" only), so it never resolves.
+constexpr const char* kGoneKey = "-gone-";
+
+} // namespace
+
 GeoElementWrapper::GeoElementWrapper() = default;
 
 GeoElementWrapper::GeoElementWrapper(const GeoElementWrapper& other) = default;
@@ -14,6 +22,9 @@ GeoElementWrapper::~GeoElementWrapper() = default;
 
 std::string GeoElementWrapper::getElementName(GeoSet* set)
 {
+    // A gone element's name is kept for the words that tell it.
+    if (isGone())
+        return std::string();
     std::string answer;
     if (set) {
         if (!m_key.empty())
@@ -52,4 +63,15 @@ GeoElement* GeoElementWrapper::getElement(GeoSet* set)
 bool GeoElementWrapper::isEmpty(GeoSet* set)
 {
     return getElementName(set).empty();
+}
+
+void GeoElementWrapper::markGone(const std::string& name)
+{
+    m_key = kGoneKey;
+    m_name = name;
+}
+
+bool GeoElementWrapper::isGone() const
+{
+    return m_key == kGoneKey;
 }

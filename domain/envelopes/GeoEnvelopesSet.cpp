@@ -129,6 +129,21 @@ bool GeoEnvelopesSet::remove(const std::string& name, bool withDependents)
     return true;
 }
 
+bool GeoEnvelopesSet::replace(const std::string& name, GeoEnvelope* envelope, const std::string& extension,
+                              const std::string& path, const std::string& filename)
+{
+    const GeoEnvelopesSetInfo* record = envelopeInfo(findName(name));
+    if (!record || !envelope)
+        return false;
+    std::string kept = record->name;
+    const std::string key = record->key;
+    const std::uint64_t serial = record->serial;
+    remove(kept, false);
+    add(envelope, extension, &kept, path, filename, key);
+    envelopeInfo(size() - 1)->serial = serial;
+    return true;
+}
+
 void GeoEnvelopesSet::clear()
 {
     std::fill(std::begin(m_customColors), std::end(m_customColors), 0);
@@ -176,6 +191,12 @@ std::int32_t GeoEnvelopesSet::indexOf(const GeoEnvelope* envelope) const
         if (m_elements->getElementAt(i) == envelope)
             return i;
     return -1;
+}
+
+std::uint64_t GeoEnvelopesSet::getSerial(std::int32_t index) const
+{
+    const GeoEnvelopesSetInfo* record = envelopeInfo(index);
+    return record ? record->serial : 0;
 }
 
 std::int32_t GeoEnvelopesSet::getEnvelopeType(const std::string& name) const

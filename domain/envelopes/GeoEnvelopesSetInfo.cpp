@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSetInfo.h"
 
-GeoEnvelopesSetInfo::GeoEnvelopesSetInfo()
+#include <atomic>
+
+namespace {
+
+std::uint64_t nextSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+GeoEnvelopesSetInfo::GeoEnvelopesSetInfo() : serial(nextSerial())
 {
     createShema();
 }

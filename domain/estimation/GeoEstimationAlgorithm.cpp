@@ -183,6 +183,40 @@ std::string GeoEstimationAlgorithm::getScreeningEnvelopeName() const
     return probe.getEnvelopeName();
 }
 
+std::string GeoEstimationAlgorithm::missingEnvelope(const EnvelopeReference& reference)
+{
+    if (!reference.names())
+        return std::string();
+    EnvelopeReference probe(reference);
+    if (probe.getEnvelope())
+        return std::string();
+    // A reference of an older stream holds its key only.
+    return reference.heldName().empty() ? reference.heldKey() : reference.heldName();
+}
+
+std::string GeoEstimationAlgorithm::getMissingEstimationEnvelope() const
+{
+    return missingEnvelope(m_estimationEnvelope);
+}
+
+std::string GeoEstimationAlgorithm::getMissingScreeningEnvelope() const
+{
+    return missingEnvelope(m_screeningEnvelope);
+}
+
+std::string GeoEstimationAlgorithm::envelopeRefusal() const
+{
+    const auto refusal = [](const char* field, const std::string& name) {
+        return std::string("The ") + field + " \"" + name
+               + "\" is not in the envelope set: choose another envelope, or none, in the settings.";
+    };
+    if (const std::string name = getMissingEstimationEnvelope(); !name.empty())
+        return refusal("Blocks Limit Envelope", name);
+    if (const std::string name = getMissingScreeningEnvelope(); !name.empty())
+        return refusal("Composites Screening Envelope", name);
+    return std::string();
+}
+
 void GeoEstimationAlgorithm::setSearchParameters(std::int32_t searchType, std::int32_t minSamples,
                                                  std::int32_t maxSamples, std::int32_t minOctants,
                                                  std::int32_t maxPerOctant, std::int32_t perHole)
@@ -419,9 +453,18 @@ void GeoEstimationAlgorithm::compositesRefused(const std::string&)
 {
 }
 
+bool GeoEstimationAlgorithm::refuseEnvelopes()
+{
+    const std::string refusal = envelopeRefusal();
+    if (refusal.empty())
+        return false;
+    compositesRefused(refusal);
+    return true;
+}
+
 bool GeoEstimationAlgorithm::run(GeoGridValues* values)
 {
-    if (refuseComposites())
+    if (refuseComposites() || refuseEnvelopes())
         return false;
     if (composites.empty())
         return true;

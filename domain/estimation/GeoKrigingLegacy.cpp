@@ -295,7 +295,8 @@ bool GeoKrigingLegacy::stopRequested() const
 
 bool GeoKrigingLegacy::run(GeoGridValues* values)
 {
-    if (refuseComposites())
+    // A worker of a shared run was sent off once its envelopes were taken.
+    if (refuseComposites() || (!m_share && refuseEnvelopes()))
         return false;
     if (composites.empty() && !m_preparedByRun)
         return true;

@@ -41,7 +41,7 @@ std::unique_ptr<GeoKrigingThread> GeoKrigingThreaded::createWorker()
 
 bool GeoKrigingThreaded::run(GeoGridValues* values)
 {
-    if (refuseComposites())
+    if (refuseComposites() || refuseEnvelopes())
         return false;
     nbSamplesLoaded = static_cast<std::int32_t>(composites.size());
     resetStatistics();

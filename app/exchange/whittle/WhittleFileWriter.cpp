@@ -6,6 +6,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SurfaceSet.h"
 
 #include "project/CProjectSettings.h"
@@ -470,6 +471,8 @@ std::string Refusal(Kind kind)
         if (s < -1 || s >= surfaces)
             return "A surface of the Whittle export settings no longer exists.\n"
                    "Choose the bounding surfaces again in \"Whittle Export Settings\".";
+    if (std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kWhittle); !gone.empty())
+        return gone;
     if (kind == Kind::Economic)
         return {};
     if (indexTooWide(m, clampedExtents(ws, m)))

@@ -3,6 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SurfaceSet.h"
 
 #include <algorithm>
@@ -236,6 +237,7 @@ void WhittleSettingsSheet::WriteBack()
         return std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     };
     set.whittleOutside = listed(kOutsideAllEnvelopes) ? 1 : 0;
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kWhittle);
     for (Envelope& e : set.envelopes)
         e.whittleSelected = listed(e.name) ? 1 : 0;
     const bool entireModel =

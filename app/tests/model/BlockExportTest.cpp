@@ -178,6 +178,73 @@ TEST_F(BlockExportTest, CancelsChangeNoSettingAndWriteNothing)
     EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(BlockExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheBlockAndCompositeExports)
+{
+    Grid(2, 2, {0, 1, 2, 3});
+    const std::string old = "an older export\n";
+    std::ofstream(Target(), std::ios::binary) << old;
+    prompts.path = Target().string();
+    EnvelopeSet& set = theEnvelopeSet();
+    struct Export {
+        const char* name;
+        FrameworkEnvelopeChoice EnvelopeSet::*limit;
+        std::function<void(const char*)> choose; // ticked, with the name given
+        std::function<std::string()> run;        // the name the page showed
+    };
+    const Export exports[] = {
+        {"Blocks", &EnvelopeSet::blockExportLimit,
+         [this](const char* name) {
+             prompts.editBlocks = [name](BlockExportPages& p) {
+                 p.limitByEnvelope = 1;
+                 p.limitEnvelope = name;
+             };
+         },
+         [this] {
+             bool cancelled = false;
+             EXPECT_EQ(model().ExportBlocksFile(&cancelled), 1);
+             return prompts.shownBlockPages.limitEnvelope;
+         }},
+        {"Composites", &EnvelopeSet::compositeExportLimit,
+         [this](const char* name) {
+             prompts.editComposites = [name](CompositeExportPage& p) {
+                 p.useExternal = 1;
+                 p.externalName = name;
+             };
+         },
+         [this] {
+             bool cancelled = false;
+             theCompositeModel().ExportCompositesFile(&cancelled);
+             return prompts.shownCompositePage.externalName;
+         }},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.name);
+        const std::string what = std::string("the exported ") + (e.name[0] == 'B' ? "blocks" : "composites");
+        const std::string settings = std::string("\"Export ") + e.name + "\".";
+        // One the set never held, chosen on the page.
+        e.choose("Nowhere");
+        prompts.messages.clear();
+        e.run();
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{"The external envelope \"Nowhere\" that limits " + what
+                                                             + " is not in the envelope set.\nChoose another one, "
+                                                               "or none, in "
+                                                             + settings});
+        // One that went is shown as none, to choose again.
+        set.*e.limit = {1, "Pit", nullptr, true};
+        prompts.editBlocks = {};
+        prompts.editComposites = {};
+        prompts.messages.clear();
+        EXPECT_EQ(e.run(), "");
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{"No external envelope is chosen that limits " + what
+                                                             + ".\nChoose one, or none, in " + settings});
+        // Nothing written, no setting changed.
+        EXPECT_EQ(FileBytes(Target()), old);
+        EXPECT_EQ((set.*e.limit).name, "Pit");
+        EXPECT_TRUE((set.*e.limit).gone);
+        set.*e.limit = {};
+    }
+}
+
 TEST_F(BlockExportTest, PagesShowTheSettingsAndGiveThemBack)
 {
     Envelope ore;

@@ -104,13 +104,6 @@ TEST_F(CompositeExportTest, FiltersChooseTheComposites)
         // The manual tag not chosen, composites without one still pass by
         // envelope and seam.
         {"manual tag off", true, {}, {{-1}, {0}, {}}, {"DH1", "DH2"}},
-        // The external envelope names nothing: every composite.
-        {"unresolved external envelope", true,
-         [](CompositeExportPage& p) {
-             p.useExternal = 1;
-             p.externalName = "Nowhere";
-         },
-         {{-1}, {0}, {}}, {"DH1", "DH2"}},
         // Nothing to choose from: (-1), (0), (-1) lets every composite pass.
         {"no tags", false, {}, {{-1}, {0}, {-1}}, {"DH1", "DH2"}},
     };

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include "model/FrameworkObjects.h"
+#include "objects/EnvelopeSet.h"
 
 #include "shell/CQuarrixDoc.h"
 #include "project/ProjectScript.h"
@@ -343,6 +344,78 @@ TEST_F(FrameworkCommandTest, AGradeThatIsNotANumberRefusesTheRun)
             EXPECT_TRUE(storedBlocks().empty());
             EXPECT_FALSE(doc.IsModified());
         }
+}
+
+TEST_F(FrameworkCommandTest, AnEnvelopeTheSetDoesNotHoldRefusesTheRunByItsName)
+{
+    theKrigingObject().setAssayToEstimate("Au");
+    chooseScript(theEstimationByScript(), kEstimateByX);
+    chooseScript(theClassificationByScript(), "string ClassifyBlock( double cx, double cy, double cz ) { return \"A\"; }");
+    const struct {
+        const char* caption;
+        GeoEstimationAlgorithm& estimator;
+        void (CQuarrixDoc::*command)();
+    } runs[] = {{"Kriging Error", theKrigingObject(), &CQuarrixDoc::OnKrige},
+                {"Estimation Error", theEstimationByScript(), &CQuarrixDoc::OnEstimateByScript},
+                {"Classification Error", theClassificationByScript(), &CQuarrixDoc::OnClassifyByScript}};
+    const struct {
+        const char* field;
+        void (GeoEstimationAlgorithm::*set)(const std::string&);
+    } fields[] = {{"Blocks Limit Envelope", &GeoEstimationAlgorithm::setEstimationEnvelope},
+                  {"Composites Screening Envelope", &GeoEstimationAlgorithm::setScreeningEnvelope}};
+    for (const auto& run : runs)
+        for (const auto& field : fields) {
+            SCOPED_TRACE(testing::Message() << run.caption << " " << field.field);
+            // A name kept from a project whose set no longer holds it.
+            (run.estimator.*field.set)("orebody_dxf");
+            ModalAnswerer answers;
+            (doc.*run.command)();
+            EXPECT_EQ(answers.captions, QStringList{run.caption});
+            EXPECT_EQ(answers.messages, QStringList{QString("The %1 \"orebody_dxf\" is not in the envelope set: "
+                                                            "choose another envelope, or none, in the settings.")
+                                                        .arg(field.field)});
+            EXPECT_TRUE(storedBlocks().empty());
+            EXPECT_FALSE(doc.IsModified());
+            (run.estimator.*field.set)("");
+        }
+}
+
+TEST_F(FrameworkCommandTest, EstimateBlocksRefusesAnExternalEnvelopeSwitchedOnWithoutOne)
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    const EnvelopeSet kept = set;
+    struct Case {
+        const char* what;
+        FrameworkEnvelopeChoice EnvelopeSet::*choice;
+        FrameworkEnvelopeChoice held;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a limit whose envelope went", &EnvelopeSet::estimationLimit, {1, "orebody_dxf", nullptr, true},
+         "The external envelope \"orebody_dxf\" that limits the estimated blocks is not in the envelope set.\n"
+         "Choose another one, or none, in \"Estimation Settings\"."},
+        {"a limit the set never held", &EnvelopeSet::estimationLimit, {1, "pit", nullptr, false},
+         "The external envelope \"pit\" that limits the estimated blocks is not in the envelope set.\n"
+         "Choose another one, or none, in \"Estimation Settings\"."},
+        {"a limit without a name", &EnvelopeSet::estimationLimit, {1, "", nullptr, false},
+         "No external envelope is chosen that limits the estimated blocks.\n"
+         "Choose one, or none, in \"Estimation Settings\"."},
+        {"a screen whose envelope went", &EnvelopeSet::estimationScreen, {1, "orebody_dxf", nullptr, true},
+         "The external envelope \"orebody_dxf\" that screens the composites is not in the envelope set.\n"
+         "Choose another one, or none, in \"Estimation Settings\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.*c.choice = c.held;
+        RecordingProgress progress;
+        ModalAnswerer answers;
+        doc.OnEstimateBlocks();
+        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
+        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.refusal)});
+        EXPECT_TRUE(storedBlocks().empty());
+        EXPECT_FALSE(doc.IsModified());
+        set = kept;
+    }
 }
 
 TEST_F(FrameworkCommandTest, ScriptRunsNeedTheEstimatedGravityAndRecoveryAssaysInThatOrder)

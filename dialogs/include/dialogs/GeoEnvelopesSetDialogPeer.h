@@ -59,6 +59,9 @@ public:
     // the dialog's layout (0, the manager's, is what the program passes).
     virtual void edit(std::vector<std::string> names, std::int32_t mode);
     std::vector<std::string> select(std::vector<std::string> names, bool singleSelection) override;
+    // Whether the last select ended with Ok (its names are then the user's,
+    // else the names given).
+    bool selectionConfirmed() const { return m_selectionConfirmed; }
 
     // ---- the list's listener ----
     bool OnDeleteRow(int row) override;
@@ -245,6 +248,7 @@ private:
     dialtrix::EnvelopeSetPrompts* m_prompts;
     // A dialog of the running command was cancelled: nothing is told.
     bool m_cancelled = false;
+    bool m_selectionConfirmed = false;
     // Why the last file read was refused, when its reader could tell.
     std::string m_readReason;
 };

@@ -122,3 +122,36 @@ TEST(GeoEnvelopeWrapperTest, theStreamHoldsTheNameFromVersionOne)
     const std::string older = reference.getStream();
     EXPECT_EQ(older.find("<name>"), std::string::npos);
 }
+
+TEST(GeoEnvelopeWrapperTest, aReferenceWhoseEnvelopeWentKeepsItsNameAndTakesNoNewEnvelopeOfIt)
+{
+    PitSet f;
+    for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        SCOPED_TRACE(mode);
+        GeoEnvelopeWrapper reference;
+        reference.setEnvelopeName("ore");
+        ASSERT_TRUE(f.set.remove("ore", false));
+        reference.markGone("ore");
+        // Another ore comes, under the same name and, within the same second,
+        // perhaps the same key.
+        addPlain(f.set, "ore");
+        EXPECT_TRUE(reference.isGone());
+        EXPECT_EQ(reference.getEnvelope(), nullptr);
+        EXPECT_EQ(reference.getEnvelopeName(), "");
+        EXPECT_EQ(reference.heldName(), "ore");
+
+        // Stored and read back, it is still gone under its name.
+        reference.setSerialMode(mode);
+        GeoEnvelopeWrapper read;
+        read.setSerialMode(mode);
+        read.setStream(reference.getStream());
+        EXPECT_TRUE(read.isGone());
+        EXPECT_EQ(read.heldName(), "ore");
+        EXPECT_EQ(read.getEnvelope(), nullptr);
+
+        // Chosen again by its name, it is the new envelope.
+        read.setEnvelopeName("ore");
+        EXPECT_FALSE(read.isGone());
+        EXPECT_EQ(read.getEnvelope(), f.set.getEnvelope("ore"));
+    }
+}

@@ -133,6 +133,43 @@ TEST(GeoEnvelopesSetTest, removeTakesDependentsWhenAsked)
     }
 }
 
+TEST(GeoEnvelopesSetTest, eachEnvelopeHasASerialThatAReadingAgainKeepsAndNothingElseGives)
+{
+    ExposedSet set;
+    addBox(set, "pit", 0, 10);
+    addBox(set, "ore", 5, 20);
+    const std::uint64_t pit = set.getSerial(0);
+    const std::uint64_t ore = set.getSerial(1);
+    EXPECT_NE(pit, ore);
+    EXPECT_NE(pit, 0u);
+    EXPECT_EQ(set.getSerial(2), 0u);
+    const std::string key = set.getKeyByName("pit");
+
+    // A rename and renewed keys keep it.
+    std::string core = "core";
+    ASSERT_TRUE(set.rename("pit", &core, nullptr));
+    set.makeAllKey();
+    EXPECT_EQ(set.getSerial(set.findName("core")), pit);
+
+    // A reading again keeps it with the name and the key.
+    set.record("core").key = key;
+    auto* again = new TestBoxEnvelope(0, 30, 0, 10, 0, 10);
+    ASSERT_TRUE(set.replace("CORE", again, "volumedxf", "/data/core.dxf", "core.dxf"));
+    const std::unique_ptr<GeoEnvelope> stray(new TestBoxEnvelope(0, 1, 0, 1, 0, 1));
+    EXPECT_FALSE(set.replace("nothing", stray.get(), "", "", ""));
+    const std::int32_t index = set.findName("core");
+    EXPECT_EQ(set.getEnvelope(index), again);
+    EXPECT_EQ(set.getSerial(index), pit);
+    EXPECT_EQ(set.getKeyByName("core"), key);
+    EXPECT_EQ(set.record("core").path, "/data/core.dxf");
+    EXPECT_EQ(set.size(), 2);
+
+    // Removed and added again under its name, it is another envelope.
+    ASSERT_TRUE(set.remove("ore", false));
+    addBox(set, "ore", 5, 20);
+    EXPECT_NE(set.getSerial(set.findName("ore")), ore);
+}
+
 TEST(GeoEnvelopesSetTest, lookupsOutsideTheSetAnswerNothing)
 {
     ExposedSet set;

@@ -297,28 +297,40 @@ TEST(GeoEstimationAlgorithm, breakStopsBeforeTheNextBlockAndTheRunSaysSo)
     EXPECT_LT(estimator.getProgressValue(), 1000);
 }
 
-TEST(GeoEstimationAlgorithm, envelopesThatAreNotFoundHoldNothing)
+TEST(GeoEstimationAlgorithm, envelopesThatAreNotFoundRefuseTheRunByName)
 {
-    // An estimation envelope named but not found: no block, no error.
-    TestEstimator limited;
-    setUp(limited, 10);
-    limited.addComposite(0, 0, 0, 1, "A", 1, 1);
-    limited.setEstimationEnvelope("no such envelope");
-    EXPECT_TRUE(limited.run(nullptr));
-    EXPECT_EQ(limited.initialized, 1);
-    EXPECT_EQ(limited.finalized, 1);
-    EXPECT_TRUE(limited.blocks.empty());
-
-    // A screening envelope named but not found keeps no composite: every
-    // block is visited and every search finds nothing.
-    TestEstimator screened;
-    setUp(screened, 15);
-    screened.addComposite(0, 0, 0, 1, "A", 1, 1);
-    screened.setScreeningEnvelope("no such envelope");
-    screened.searching = true;
-    EXPECT_TRUE(screened.run(nullptr));
-    EXPECT_EQ(screened.blocks.size(), 1000u);
-    EXPECT_EQ(std::count(screened.found.begin(), screened.found.end(), 0), 1000);
+    // Named but not found, either envelope would leave no block, or no
+    // composite, without a word: the run refuses it by its name.
+    struct Case {
+        const char* what;
+        void (GeoEstimationAlgorithm::*set)(const std::string&);
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"estimation", &GeoEstimationAlgorithm::setEstimationEnvelope,
+         "The Blocks Limit Envelope \"no such envelope\" is not in the envelope set: choose another envelope, or "
+         "none, in the settings."},
+        {"screening", &GeoEstimationAlgorithm::setScreeningEnvelope,
+         "The Composites Screening Envelope \"no such envelope\" is not in the envelope set: choose another "
+         "envelope, or none, in the settings."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEstimator estimator;
+        setUp(estimator, 15);
+        estimator.addComposite(0, 0, 0, 1, "A", 1, 1);
+        (estimator.*c.set)("no such envelope");
+        EXPECT_EQ(estimator.envelopeRefusal(), c.refusal);
+        EXPECT_FALSE(estimator.run(nullptr));
+        EXPECT_EQ(estimator.initialized, 0);
+        EXPECT_TRUE(estimator.blocks.empty());
+        EXPECT_EQ(estimator.getCompositeError(), "");
+        // An empty name is no envelope, and no refusal.
+        (estimator.*c.set)("");
+        EXPECT_EQ(estimator.envelopeRefusal(), "");
+        EXPECT_TRUE(estimator.run(nullptr));
+        EXPECT_EQ(estimator.blocks.size(), 1000u);
+    }
 }
 
 TEST(GeoEstimationAlgorithm, envelopesOfTheMasterSetLimitBlocksAndComposites)
@@ -353,7 +365,8 @@ TEST(GeoEstimationAlgorithm, anEnvelopeNamedButNotFoundStaysNamed)
     estimator.setEstimationEnvelope("ore");
     for (int run = 0; run < 2; ++run) {
         estimator.addComposite(0, 0, 0, 1, "A", 1, 1);
-        EXPECT_TRUE(estimator.run(nullptr));
+        EXPECT_FALSE(estimator.run(nullptr));
+        EXPECT_EQ(estimator.getMissingEstimationEnvelope(), "ore") << run;
         EXPECT_TRUE(estimator.blocks.empty()) << run;
     }
     envelopes.addBox("ore", -5, 5, -5, 5, -5, 5);

@@ -241,7 +241,7 @@ TEST(GeoKrigingThreaded, theBlocksSearchedThatGotNothingAreListed)
 
 // The composites are screened once for all the workers: lognormal kriging
 // takes the logarithm of the values once, as a single solver does. An
-// estimation envelope that the envelope set does not hold leaves no block.
+// estimation envelope that the envelope set does not hold refuses the run.
 TEST(GeoKrigingThreaded, compositesScreenedOnceAndEnvelopesResolved)
 {
     GeoKrigingLegacy single;
@@ -263,8 +263,9 @@ TEST(GeoKrigingThreaded, compositesScreenedOnceAndEnvelopesResolved)
     spreadModel(limited);
     limited.setEstimationEnvelope("no such envelope");
     const RunResult none = krige(limited);
-    EXPECT_TRUE(none.result);
+    EXPECT_FALSE(none.result);
     EXPECT_TRUE(none.stored.empty());
+    EXPECT_NE(limited.envelopeRefusal().find("\"no such envelope\""), std::string::npos);
 
     // An envelope of the set: its blocks only, on every worker.
     MasterEnvelopes envelopes;

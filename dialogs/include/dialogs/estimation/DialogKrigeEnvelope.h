@@ -14,11 +14,16 @@ public:
 
     std::string estimationEnvelope;
     std::string screeningEnvelope;
+    // The name a field holds when the set does not hold its envelope (it
+    // went): shown as such, and kept until "Select..." chooses again.
+    std::string missingEstimationEnvelope;
+    std::string missingScreeningEnvelope;
 
     void OnInitDialog() override;
     // "Select..." of either field: the envelope selection on the master set
-    // with the field's name preselected, one name at most.
-    void select(std::string& field);
+    // with the field's name preselected, one name at most; the field's
+    // missing envelope is then forgotten.
+    void select(std::string& field, std::string& missing);
 
 protected:
     void exchangeOthers(bool save) override;

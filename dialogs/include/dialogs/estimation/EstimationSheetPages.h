@@ -55,6 +55,9 @@ private:
     SearchValues m_search;
     std::string m_estimationEnvelope;
     std::string m_screeningEnvelope;
+    // The names held whose envelopes the set does not hold.
+    std::string m_missingEstimationEnvelope;
+    std::string m_missingScreeningEnvelope;
     std::vector<std::string> m_names;
     std::string m_assay;
     std::string m_density;

@@ -32,6 +32,16 @@ public:
     GeoElement* getElement(GeoSet* set);
     bool isEmpty(GeoSet* set);
 
+    // The name the reference holds, as last resolved or given, without
+    // resolving it again.
+    const std::string& heldName() const { return m_name; }
+    const std::string& heldKey() const { return m_key; }
+    // The element went: the reference keeps the name, to tell which one it
+    // held, and resolves to nothing from now on, not even to a new element
+    // of that name, until it is given a name again. Stored as such.
+    void markGone(const std::string& name);
+    bool isGone() const;
+
 protected:
     std::string m_key;
     std::string m_name;

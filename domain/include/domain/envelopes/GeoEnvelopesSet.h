@@ -80,6 +80,13 @@ public:
     GeoBoolEnvelope* newBool(std::string* name);
     // With dependents, the boolean envelopes that use the envelope go too.
     bool remove(const std::string& name, bool withDependents);
+    // A new reading of the named envelope in its place: the old one is
+    // removed (its dependants stay) and the new one added under its name and
+    // key, so that it is still the envelope the program holds (its serial
+    // stays). False, with nothing changed and the envelope still the
+    // caller's, for a name not in the set.
+    bool replace(const std::string& name, GeoEnvelope* envelope, const std::string& extension,
+                 const std::string& path, const std::string& filename);
     void clear();
 
     GeoEnvelope* getEnvelope(const std::string& name);
@@ -87,6 +94,9 @@ public:
     GeoEnvelope* getEnvelopeByKey(const std::string& key);
     // The position of the envelope object in the set; -1 when it is not in it.
     std::int32_t indexOf(const GeoEnvelope* envelope) const;
+    // The serial of the record at the index (GeoEnvelopesSetInfo::serial);
+    // 0 outside the set.
+    std::uint64_t getSerial(std::int32_t index) const;
     // The type of the record named exactly so (case counts); -1 when none.
     std::int32_t getEnvelopeType(const std::string& name) const;
     // The type of the record at the index; -1 outside the set.

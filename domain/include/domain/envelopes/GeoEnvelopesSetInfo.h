@@ -38,6 +38,11 @@ public:
     std::int32_t rendering = 0;
     std::int32_t transparency = 0;
     double density = kDefaultDensity;
+    // A number no other record of the process was given, never stored: the
+    // program holds an envelope by it while the set changes under it (keys
+    // are renewed whenever the set is written to a file). A copy of the
+    // record keeps it.
+    std::uint64_t serial;
 
 private:
     void createShema();

@@ -105,6 +105,20 @@ public:
     GeoEnvelopeWrapper getScreeningEnvelope() const { return m_screeningEnvelope; }
     std::string getEstimationEnvelopeName() const;
     std::string getScreeningEnvelopeName() const;
+    // The name a reference holds when the master set does not hold its
+    // envelope (one that went, or one it never held); empty when it names
+    // none or an envelope of the set.
+    std::string getMissingEstimationEnvelope() const;
+    std::string getMissingScreeningEnvelope() const;
+    // The references themselves, for what follows the set's changes: an
+    // envelope that went leaves its references gone (GeoElementWrapper).
+    GeoEnvelopeWrapper& estimationEnvelopeReference() { return m_estimationEnvelope; }
+    GeoEnvelopeWrapper& screeningEnvelopeReference() { return m_screeningEnvelope; }
+    // Why a run refuses its envelopes: the "Blocks Limit Envelope" or the
+    // "Composites Screening Envelope" names one the master set does not
+    // hold, which would leave no block to estimate or no composite to
+    // estimate from, without a word. Empty when neither does.
+    std::string envelopeRefusal() const;
 
     // Search type (0 distance, else octant), fewest samples, most samples
     // (octant search), fewest occupied octants, most samples per octant, and
@@ -195,6 +209,9 @@ protected:
     bool refuseComposites();
     // What an estimator does besides with the refusal's message.
     virtual void compositesRefused(const std::string& message);
+    // True, after telling compositesRefused, when the envelopes refuse the
+    // run (see envelopeRefusal): the run then does nothing.
+    bool refuseEnvelopes();
 
     // The estimation envelope's block runs on the grid (empty when the
     // envelope is named but not found); ReleaseL3D frees them.
@@ -335,6 +352,9 @@ private:
     // false when it names none, null with named true when the set does not
     // hold it. A reference that resolves keeps the key and name it found.
     GeoEnvelope* resolveEnvelope(EnvelopeReference& reference, bool* named);
+    // The name a reference holds when it names an envelope the master set
+    // does not hold; empty otherwise.
+    static std::string missingEnvelope(const EnvelopeReference& reference);
 
     void copySettings(const GeoEstimationAlgorithm& other);
     std::int32_t assayPosition(const std::string& name) const;

@@ -4,6 +4,7 @@
 
 #include "model/BlockClassification.h"
 #include "model/ColumnExport.h"
+#include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
 #include "shell/loaders/BlockLoader.h"
 #include "shell/options/COptionsSurfacePage.h"
@@ -18,6 +19,8 @@
 
 #include "tests/RecordingPrompts.h"
 
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "../../../domain/tests/envelopes/TestFacesEnvelopes.h"
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <QAbstractButton>
@@ -430,6 +433,12 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
                                limit.name, m.exportRotation.GetTheta());
     };
     const std::string old = "an older export\n";
+    // The external envelope the second export's wizard chooses to limit it,
+    // around every block.
+    auto* cube = new GeoFacesEnvelope;
+    addCube(*cube, 0, 100, 200, 300);
+    std::string pit = "Pit";
+    theGeoEnvelopesSet().add(cube, "stl", &pit, "", "pit.stl", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Grid(2, 2, {0, 3});
@@ -472,7 +481,7 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
             doc.OnExportBlocks();
         }
         const bool failed = c.how != How::CancelAtWizard && c.how != How::CancelAtRotation;
-        ASSERT_EQ(prompts.messages.size(), failed ? 1u : 0u);
+        ASSERT_EQ(prompts.messages.size(), failed ? 1u : 0u) << (prompts.messages.empty() ? std::string() : prompts.messages.front());
         if (failed) {
             EXPECT_EQ(prompts.messages[0].rfind("Error in exporting Blocks\nError", 0), 0u) << prompts.messages[0];
         }
@@ -486,6 +495,7 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
         doc.OnExportBlocks();
         EXPECT_EQ(prompts.openedOn, std::vector<std::string>{Target("first.csv").string()});
     }
+    theGeoEnvelopesSet().remove(pit, true);
 }
 
 // The rows throw part way (a seam past the model's), at the first row or

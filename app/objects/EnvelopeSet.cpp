@@ -17,7 +17,6 @@ constexpr std::int32_t kVersionLastWorkLists = 1055;
 constexpr std::int32_t kVersionLimitsFlag = 537;
 constexpr std::int32_t kVersionWhittle = 1052;
 constexpr std::int32_t kVersionRotations = 1082;
-constexpr std::int32_t kVersionChoicesGone = 1096;
 
 // The smallest envelope record: counts, name length, numbers and switches.
 constexpr std::size_t kMinEnvelopeBytes = 4 + 1 + 4 + 3 + 6 * 8 + 3 * 4 + 4 * 4 + 4 + 4;
@@ -90,7 +89,6 @@ void EnvelopeSet::Store(platform::CArchive& ar)
     ar << limitsValid << whittleOutside;
     importRotation.Serialize(ar);
     exportRotation.Serialize(ar);
-    ar << choicesGone;
 }
 
 void EnvelopeSet::Load(platform::CArchive& ar)
@@ -124,10 +122,9 @@ void EnvelopeSet::Load(platform::CArchive& ar)
         importRotation.Serialize(ar);
         exportRotation.Serialize(ar);
     }
-    // Before, a choice whose envelopes went chose every block.
+    // The record has no place for it: the project file keeps it beside
+    // the records (GoneEnvelopeChoices::kStreamName).
     choicesGone = 0;
-    if (version >= kVersionChoicesGone)
-        ar >> choicesGone;
 }
 
 void EnvelopeSet::CompletedPriority(std::vector<std::int32_t>& order) const

@@ -64,4 +64,23 @@ void Confirmed(Choice choice)
     theEnvelopeSet().choicesGone &= ~choice;
 }
 
+std::string Stored(std::int32_t gone)
+{
+    const auto bits = static_cast<std::uint32_t>(gone);
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFFu);
+    return bytes;
+}
+
+std::int32_t FromStored(const std::string& bytes)
+{
+    if (bytes.size() != 4)
+        return 0;
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return static_cast<std::int32_t>(bits) & (kEstimation | kClassification | kReport | kWhittle);
+}
+
 } // namespace GoneEnvelopeChoices

@@ -15,6 +15,10 @@ class ListChange;
 // every block: EnvelopeSet::choicesGone marks it, its run refuses it, and it
 // stands again once its settings are confirmed. A stored choice that chose
 // nothing, as old projects hold it, still chooses every block.
+//
+// The mark is kept in a stream of its own beside the project's records, in
+// the project file, so that the records keep their layout for every reader
+// of it; a project with no such choice has no such stream.
 namespace GoneEnvelopeChoices {
 
 enum Choice : std::int32_t {
@@ -35,5 +39,12 @@ const char* Settings(Choice choice);
 std::string Refusal(Choice choice);
 // The choice's settings were confirmed: it stands as they chose it.
 void Confirmed(Choice choice);
+
+// The stream of the project file that keeps the mark, and its bytes: a
+// little-endian int32. Bytes of another size, or bits of no choice, mark
+// nothing.
+inline constexpr const char* kStreamName = "Choices Gone";
+std::string Stored(std::int32_t gone);
+std::int32_t FromStored(const std::string& bytes);
 
 } // namespace GoneEnvelopeChoices

@@ -14,7 +14,7 @@ namespace platform { class CArchive; }
 // project file being read, which every record reader tests for its gates.
 class CProjectSettings {
 public:
-    static constexpr std::int32_t kCurrentFileVersion = 1096;
+    static constexpr std::int32_t kCurrentFileVersion = 1095;
     // Extents of an empty project.
     static constexpr double kEmptyMax = -9999999999.9;
     static constexpr double kEmptyMin = 9999999999.9;

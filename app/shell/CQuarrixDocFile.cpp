@@ -20,6 +20,7 @@
 #include "model/FrameworkObjects.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
@@ -407,6 +408,11 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         return refuse(QStringLiteral("The record \"%1\" is damaged or cut short: %2\n\nThe project was left as it was.")
                           .arg(QString::fromStdString(m_strRecord), failure));
     }
+    // A mark the records have no place for is kept beside them.
+    if (const auto gone = root.streams.find(GoneEnvelopeChoices::kStreamName); gone != root.streams.end()) {
+        theEnvelopeSet().choicesGone = GoneEnvelopeChoices::FromStored(gone->second);
+        root.streams.erase(gone);
+    }
     m_keptStorage = std::move(root);
     // What is never stored: the project read has none of it.
     ResetPartsForReading(*this, ProjectPartReading::ResetOnceRead);
@@ -447,9 +453,18 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
         const platform::StreamPieceWriter* to = nullptr;
         void write(const char* data, std::size_t size) override { (*to)(data, size); }
     };
+    // Choices whose envelopes all went are marked beside the records; a
+    // project without one is written as every reader of it knows it.
+    const platform::CompoundStorage* root = &m_keptStorage;
+    platform::CompoundStorage marked;
+    if (const std::int32_t gone = theEnvelopeSet().choicesGone; gone != 0) {
+        marked = m_keptStorage;
+        marked.streams[GoneEnvelopeChoices::kStreamName] = GoneEnvelopeChoices::Stored(gone);
+        root = &marked;
+    }
     std::size_t lost = 0;
     try {
-        platform::writeCompoundFile(path.toStdString(), m_keptStorage, platform::kContentsStreamName,
+        platform::writeCompoundFile(path.toStdString(), *root, platform::kContentsStreamName,
                                     [&](const platform::StreamPieceWriter& write) {
                                         PieceSink sink;
                                         sink.to = &write;

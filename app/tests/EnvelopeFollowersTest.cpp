@@ -26,6 +26,7 @@
 #include "shell/options/COptionsEnvelopesPage.h"
 
 #include "platform/ClassicFormat.h"
+#include "platform/CompoundFile.h"
 #include "propsheet/CPropertySheet.h"
 
 #include <QComboBox>
@@ -519,17 +520,27 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
         EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
         EXPECT_TRUE(refused());
 
-        // So it stays once saved and opened again.
+        // So it stays once saved and opened again, in a stream beside the
+        // records, which keep their layout and version.
         {
             ModalAnswerer answer;
             ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+            const platform::CompoundStorage saved = platform::readCompoundFile(project);
+            EXPECT_EQ(saved.streams.at("Contents").substr(0, 4), std::string("\x47\x04\x00\x00", 4));
+            EXPECT_EQ(saved.streams.count("Choices Gone"), 1u);
             theEnvelopeSet().choicesGone = 0;
             ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(project)));
         }
         EXPECT_TRUE(refused());
 
-        // The settings confirmed, the choice stands as they show it.
+        // The settings confirmed, the choice stands as they show it, and the
+        // project is saved without the stream.
         c.confirm();
         EXPECT_FALSE(refused());
+        {
+            ModalAnswerer answer;
+            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+            EXPECT_EQ(platform::readCompoundFile(project).streams.count("Choices Gone"), 0u);
+        }
     }
 }

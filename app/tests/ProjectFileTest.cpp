@@ -228,7 +228,7 @@ protected:
     // What the program saves after reading a file of that version.
     std::string savedOf(std::int32_t version, const std::string& name) const
     {
-        return fx::contents(Layout::Saved(version), fx::kNewest, logFor(name), objects);
+        return fx::contents(Layout::Saved(version), 1095, logFor(name), objects);
     }
 
     std::unique_ptr<WholeProjectSnapshot> saved;
@@ -251,8 +251,7 @@ TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout
         const char* mapFolder;
         bool script;
     };
-    const Case cases[] = {{1096, 1, 2, 2, "/maps", true}, {1200, 1, 2, 2, "/maps", true},
-                          {1095, 1, 2, 2, "/maps", true},
+    const Case cases[] = {{1095, 1, 2, 2, "/maps", true}, {1200, 1, 2, 2, "/maps", true},
                           {1090, 1, 2, 2, "/maps", false}, {1064, 1, 2, 2, "/maps", false},
                           {1057, 0, 2, 2, "/maps", false}, {1054, 0, 2, 2, "/maps", false},
                           {1053, 0, 2, 4, "/maps", false}, {1052, 0, 2, 4, "/maps", false},
@@ -268,12 +267,11 @@ TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout
             ModalAnswerer answer;
             ASSERT_TRUE(doc->OnOpenDocument(qfile(name)));
             // Only a newer file says anything.
-            EXPECT_EQ(answer.messages.size(), c.version > fx::kNewest ? 1 : 0);
+            EXPECT_EQ(answer.messages.size(), c.version > 1095 ? 1 : 0);
         }
         EXPECT_EQ(theProjectSettings().m_nFileVersion, c.version);
         EXPECT_EQ(theEnvelopeSet().envelopes.size(), 2u);
         EXPECT_EQ(theEnvelopeSet().envelopes[0].contours[1].size(), 3u);
-        EXPECT_EQ(theEnvelopeSet().choicesGone, c.version >= 1096 ? 4 : 0);
         EXPECT_EQ(theFigureSet().figures.at(0).outline.size(), 4u);
         EXPECT_EQ(theSurfaceSet().surfaces.at(0).grid.at(1).at(0), -99999.0f);
         EXPECT_EQ(theSeamSet().seams.at(1).name, "S1");
@@ -308,7 +306,7 @@ TEST_F(ProjectFileTest, everyRecordReadsOnBothSidesOfEachOfItsGates)
                                   538,  540,  541,  543,  544,  545,  546,  548,  549,  550,  551,  552,  1051,
                                   1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1062, 1064, 1065,
                                   1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1075, 1076, 1077, 1078, 1079,
-                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1095, 1096};
+                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1095};
     for (const std::int32_t gate : gates)
         for (const std::int32_t version : {gate - 1, gate}) {
             SCOPED_TRACE(version);
@@ -361,7 +359,7 @@ TEST_F(ProjectFileTest, savingAndLoadingShowTheirProgressWindows)
 
 TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBeside)
 {
-    const std::string bytes = fx::contents(Layout::File(fx::kNewest), fx::kNewest, logFor("p.qrd"), objects);
+    const std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), objects);
     // Embedded items after the records and storages beside the main stream.
     const std::string items = fromHex("01 00 00 00 aa bb cc");
     platform::CompoundStorage root;
@@ -381,16 +379,15 @@ TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBesid
     back.streams.erase("Contents");
     EXPECT_EQ(back, root);
 
-    // A plain file of the newest version saves back byte for byte, and
-    // begins with its number.
+    // A plain 1095 file saves back byte for byte, and begins with 1095.
     freshProject();
     doc->OnNewDocument();
-    const std::string plain = fileOf(fx::kNewest, "q.qrd");
+    const std::string plain = fileOf(1095, "q.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("q.qrd")));
     ASSERT_TRUE(doc->OnSaveDocument(qfile("q.qrd")));
     const std::string again = savedContents(file("q.qrd"));
     EXPECT_TRUE(sameBytes(again, plain));
-    EXPECT_EQ(again.substr(0, 4), fromHex("48 04 00 00"));
+    EXPECT_EQ(again.substr(0, 4), fromHex("47 04 00 00"));
 }
 
 TEST_F(ProjectFileTest, aNewProjectWritesEmptyCookieStoresAndNoItems)

@@ -5,7 +5,7 @@
 // layouts of the records and independent of their code. Every builder takes
 // a Layout: the version whose layout it writes, and the version whose
 // content it holds. A file of version v is Layout{v, v}; what the program
-// saves after reading it is Layout{kNewest, v}: the newest layout, with every
+// saves after reading it is Layout{1095, v}: the newest layout, with every
 // value that the older file did not carry at the value it had before the
 // reading (the defaults of a new project).
 
@@ -18,12 +18,9 @@
 
 namespace project_fixture {
 
-// The newest layout, which the program writes.
-inline constexpr std::int32_t kNewest = 1096;
-
 struct Layout {
-    std::int32_t layout = kNewest;
-    std::int32_t content = kNewest;
+    std::int32_t layout = 1095;
+    std::int32_t content = 1095;
 
     // The layout holds the item of this gate.
     bool has(std::int32_t gate) const { return layout >= gate; }
@@ -36,7 +33,7 @@ struct Layout {
     }
     // The file's own version: the newest layout holds the newest content.
     static Layout File(std::int32_t version) { return {version, version}; }
-    static Layout Saved(std::int32_t version) { return {kNewest, version < kNewest ? version : kNewest}; }
+    static Layout Saved(std::int32_t version) { return {1095, version < 1095 ? version : 1095}; }
 };
 
 // Framework objects come from their own code; everything else is written
@@ -164,9 +161,6 @@ inline void envelopes(ByteFixture& f, Layout l)
         rotation(f, l.pick(1082, 30.0, 0.0), 0);
         rotation(f, 0, 1);
     }
-    // The report's choice of envelopes lost them all.
-    if (l.has(1096))
-        f.i32(l.pick(1096, 4, 0));
 }
 
 // ---- the figures ------------------------------------------------------------
@@ -728,7 +722,7 @@ struct Mark {
 };
 
 // The main stream of the whole project file, record by record. version is
-// the number the file starts with (a newer one is laid out as kNewest).
+// the number the file starts with (a newer one is laid out as 1095).
 inline std::string contents(Layout l, std::int32_t version, const std::string& logName, const Objects& objects,
                             std::vector<Mark>* marks = nullptr)
 {

@@ -205,7 +205,7 @@ TEST(CProjectSettingsTest, resetKeepsLogsGridAndGradeThickness)
     s.m_nSnapMode = 3;
     s.Reset();
     const CProjectSettings d;
-    EXPECT_EQ(s.m_nFileVersion, CProjectSettings::kCurrentFileVersion);
+    EXPECT_EQ(s.m_nFileVersion, 1095);
     EXPECT_EQ(s.m_bProjectInitialised, 0);
     EXPECT_EQ(s.m_bCompositesLoaded + s.m_bBlocksLoaded + s.m_bBlocksEstimated + s.m_bEnvelopesLoaded +
                   s.m_bSurfacesLoaded + s.m_bFiguresLoaded + s.m_bOriginSet + s.m_bOriginFixed, 0);

@@ -362,6 +362,8 @@ TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
     // a and b swap names through a third; c names both by name.
     define("a + b * 2", "b#2*", "a#1+");
     theColorTable().Bin(0, 0).SetVariableName("a");
+    theColorTable().Bin(0, 1).SetVariableName("Error a");
+    theColorTable().Bin(0, 2).SetVariableName("#Samples b");
     int asked = 0;
     doc.m_askClearBlocks = [&] {
         ++asked;
@@ -387,6 +389,8 @@ TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
     EXPECT_STREQ(c.compiledFormulas[0].text, "b + a * 2");
     EXPECT_EQ(c.formulas[1], "b#2*");
     EXPECT_EQ(theColorTable().Bin(0, 0).GetVariableName(), "b");
+    EXPECT_EQ(theColorTable().Bin(0, 1).GetVariableName(), "Error b");
+    EXPECT_EQ(theColorTable().Bin(0, 2).GetVariableName(), "#Samples a");
     EXPECT_EQ(theBlockModel().storedBlockCount, 2);
     // c = a + 2 b with the variable first called a (default 2), now b.
     EXPECT_DOUBLE_EQ(c.calcDefaultValues[0], 8.0);

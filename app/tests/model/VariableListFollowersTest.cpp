@@ -131,9 +131,10 @@ std::map<std::string, std::string> readHolders()
             entries.push_back(v.name + "=" + number(v.plot) + "/" + number(v.maxCutoff));
     }
     h["map profile entries"] = joined(entries);
-    h["colour bins"] = joined({theColorTable().Bin(0, 0).GetVariableName() + "|",
-                               theColorTable().Bin(0, 1).GetVariableName() + "|",
-                               theColorTable().Bin(0, 2).GetVariableName() + "|"});
+    std::vector<std::string> bins;
+    for (int n = 0; n < 5; ++n)
+        bins.push_back(theColorTable().Bin(0, n).GetVariableName() + "|");
+    h["colour bins"] = joined(bins);
     const FigureSet& f = theFigureSet();
     h["figure columns"] =
         byVariable(loaded, [&](std::size_t i) {
@@ -269,7 +270,9 @@ protected:
         theColorTable().Bin(0, 0).SetVariableName("Au");
         theColorTable().Bin(0, 1).SetVariableName("Cu");
         theColorTable().Bin(0, 2).SetVariableName("Cu2");
-        for (int n = 0; n < 3; ++n)
+        theColorTable().Bin(0, 3).SetVariableName("Error Au");
+        theColorTable().Bin(0, 4).SetVariableName("#Samples Cu");
+        for (int n = 0; n < 5; ++n)
             theColorTable().Bin(0, n).m_dHigh = 1.0 + n;
 
         FigureSet& f = theFigureSet();
@@ -383,7 +386,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle per variable", "Cu=0/200/a#2* SG=0/300/1# Cu2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
-          {"colour bins", "| Cu| Cu2|"},
+          {"colour bins", "| Cu| Cu2| | #Samples Cu|"},
           {"figure columns", "Cu=Cu/3/2 SG=SG/4/3 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Cu=Cu/3 SG=SG/4 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields", "Cu=3 SG=4 | Cu SG Error Cu Error SG #Samples Cu #Samples SG | Cu2 Cu3"},
@@ -410,7 +413,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle per variable", "Gold=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "Gold * 3 Gold * 3"},
           {"map profile entries", "Gold=1/10 Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
-          {"colour bins", "Gold| Cu| Cu2|"},
+          {"colour bins", "Gold| Cu| Cu2| Error Gold| #Samples Cu|"},
           {"figure columns", "Gold=Gold/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Gold=Gold/1 Cu=Cu/3 SG=SG/4 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -440,7 +443,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle per variable", "Cu=0/200/a#2* SG=0/300/1# Au=0/100/1# Cu2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
-          {"colour bins", "| Cu| Cu2|"},
+          {"colour bins", "| Cu| Cu2| | #Samples Cu|"},
+          {"Whittle year variable", "-"},
           {"figure columns", "Cu=Cu/3/2 SG=SG/4/3 Au=Au/2/0 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Cu=Cu/3 SG=SG/4 Au=Au/2 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -484,7 +488,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu3=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Cu3=0/50"},
-          {"colour bins", "Au| Cu| |"},
+          {"colour bins", "Au| Cu| | Error Au| #Samples Cu|"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu3=Cu3/6"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Cu3=Cu3/6"},
           {"block fields",
@@ -508,7 +512,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Gold2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "Gold2 * 3 Gold2 * 3"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Gold2=1/40 Cu3=0/50"},
-          {"colour bins", "Au| Cu| Gold2|"},
+          {"colour bins", "Au| Cu| Gold2| Error Au| #Samples Cu|"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Gold2=Gold2/5 Cu3=Cu3/6"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Gold2=Gold2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -534,7 +538,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu3=0/100/1# Cu2=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Cu3=0/50"},
-          {"colour bins", "Au| Cu| |"},
+          {"colour bins", "Au| Cu| | Error Au| #Samples Cu|"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu3=Cu3/6 Cu2=Cu2/2"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Cu3=Cu3/6 Cu2=Cu2/2"},
           {"block fields",

@@ -183,9 +183,6 @@ bool WhittleExportSettings::FollowVariables(const ListChange& all)
     all.Carry(envRecoveryFormula, std::vector<std::string>(envelopes, "1#"));
     all.Carry(envRecoveryFormulaDisplay, std::vector<std::string>(envelopes, "1  ENTER"));
     all.Carry(envRecoveryRpn, std::vector<Rpns>(envelopes, one));
-    // The year is read into a loaded variable; the first when its own went.
-    const std::int32_t year = all.Follow(yearVariable);
-    yearVariable = year == ListChange::kGone ? 0 : year;
 
     bool reset = false;
     const auto follow = [&all, &reset](std::string& text, std::string& display, Rpns& record, const char* byDefault,
@@ -213,6 +210,21 @@ bool WhittleExportSettings::FollowVariables(const ListChange& all)
         if (e < envProcessFormulaDisplay.size() && e < envProcessRpn.size())
             follow(envProcessFormula[e], envProcessFormulaDisplay[e], envProcessRpn[e], "15#", "15  ENTER  ", 15.0);
     return reset;
+}
+
+bool WhittleExportSettings::FollowYearVariable(const ListChange& loaded)
+{
+    // A place past the old list named no variable: it stays for the import
+    // dialog to show or not.
+    if (yearVariable < 0 || yearVariable >= loaded.OldCount())
+        return false;
+    yearVariable = loaded.Follow(yearVariable);
+    if (yearVariable != ListChange::kGone)
+        return false;
+    yearVariable = -1;
+    // Settings that never held a model were never chosen in: the import
+    // asks for the variable when it comes to it.
+    return !(variableNames.empty() && useAsCommodity.empty() && recoveryMode.empty());
 }
 
 int WhittleExportSettings::Serialize(platform::CArchive& ar)

@@ -61,8 +61,11 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
 
     if (theResourceReport().FollowVariables(loaded, calculated))
         cleared.Add("Resource Report Settings");
-    if (theWhittleExportSettings().FollowVariables(all))
+    WhittleExportSettings& whittle = theWhittleExportSettings();
+    if (whittle.FollowVariables(all))
         cleared.Add("Whittle Export Settings");
+    if (whittle.FollowYearVariable(loaded))
+        cleared.Add("Whittle Block Data Import");
 
     cleared.Add(FollowMapProfiles(
         [&](MapProfileDef& profile) { return profile.FollowVariables(loaded, calculated); }));

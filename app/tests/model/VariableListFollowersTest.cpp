@@ -124,6 +124,7 @@ std::map<std::string, std::string> readHolders()
     });
     h["Whittle names"] = joined(w.variableNames);
     h["Whittle process formula"] = w.processFormula + " " + w.processRpn.text;
+    h["Whittle year variable"] = variableAt(w.yearVariable);
     std::vector<std::string> entries;
     for (const MapVariablesDef& v : MapProfiles().front().blockVariables) {
         const std::vector<std::string> names = allNames();
@@ -254,6 +255,7 @@ protected:
         w.recoveryRpn[1] = blockFormula("b#2*");
         w.processFormula = w.processFormulaDisplay = processFormula;
         w.processRpn = blockFormula(processFormula);
+        w.yearVariable = 0;
 
         MapProfileDef profile;
         profile.name = "Plan";
@@ -361,8 +363,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
 {
     const std::string goneTold = std::string(kTold)
                                  + "Estimation Settings, Krige Settings, Estimation By Script Settings, Colour Tables, "
-                                   "Model Thickness Settings, Resource Report Settings, Whittle Export Settings, Map "
-                                   "Profile \"Plan\"." + kWhittleFormula;
+                                   "Model Thickness Settings, Resource Report Settings, Whittle Export Settings, Whittle "
+                                   "Block Data Import, Map Profile \"Plan\"." + kWhittleFormula;
     const struct {
         const char* what;
         std::function<void(CVariableEditDialog&)> edit;
@@ -387,6 +389,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
           {"colour bins", "| Cu| Cu2| | #Samples Cu|"},
+          {"Whittle year variable", "-"},
           {"figure columns", "Cu=Cu/3/2 SG=SG/4/3 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Cu=Cu/3 SG=SG/4 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields", "Cu=3 SG=4 | Cu SG Error Cu Error SG #Samples Cu #Samples SG | Cu2 Cu3"},
@@ -414,6 +417,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle process formula", "Gold * 3 Gold * 3"},
           {"map profile entries", "Gold=1/10 Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
           {"colour bins", "Gold| Cu| Cu2| Error Gold| #Samples Cu|"},
+          {"Whittle year variable", "Gold"},
           {"figure columns", "Gold=Gold/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Gold=Gold/1 Cu=Cu/3 SG=SG/4 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -489,6 +493,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Cu3=0/50"},
           {"colour bins", "Au| Cu| | Error Au| #Samples Cu|"},
+          {"Whittle year variable", "Au"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu3=Cu3/6"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Cu3=Cu3/6"},
           {"block fields",

@@ -320,6 +320,7 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
         ps.m_aShowErrors.push_back(edits.showErrors[i]);
         ps.m_aShowSamples.push_back(edits.showSamples[i]);
     }
+    c.MarkNewValuesMissing(loaded);
     // Expressions were renamed in the dialog; legacy letters move with
     // their variables now (the calculated ones follow the loaded ones in
     // the value order).

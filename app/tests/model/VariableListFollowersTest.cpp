@@ -438,7 +438,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
          goneTold,
          {{"variables", "Cu SG Au | Cu2 Cu3"},
           {"defaults and missing codes", "Cu=2/-92 SG=3/-93 Au=7/-97"},
-          {"composite values", "Cu=12 SG=13 Au=-1"},
+          {"composite values", "Cu=12 SG=13 Au=-97"},
           {"formulas", "a#2* Cu2 + 1"},
           {"estimation assays", "SG"},
           {"framework assays", "kriging Cu SG / - - -; script Cu SG / Cu SG -; classes Cu SG / Cu SG SG"},

@@ -5,6 +5,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/FormulaLetters.h"
+#include "model/FrameworkAssays.h"
 #include "model/VariableListFollowers.h"
 
 #include "project/CColorTable.h"
@@ -246,10 +247,10 @@ void RecomputeCalculatedDefaults()
 
 namespace {
 
-void tellCleared(const VariablePrompts& prompts, const ClearedChoices& cleared)
+void tellCleared(const VariablePrompts& prompts, const ClearedChoices& cleared, const ClearedChoices& scripts = {})
 {
-    if (!cleared.Empty() && prompts.tell)
-        prompts.tell(ClearedVariableChoicesText(cleared));
+    if ((!cleared.Empty() || !scripts.Empty()) && prompts.tell)
+        prompts.tell(ClearedVariableChoicesText(cleared, scripts));
 }
 
 std::vector<std::string> loadedNamesOf(const CompositeModel& c)
@@ -346,6 +347,6 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
     }
     RecomputeCalculatedDefaults();
     reportScriptErrors = false;
-    tellCleared(prompts, cleared);
+    tellCleared(prompts, cleared, ScriptsNamingOldNames(loaded));
     return true;
 }

@@ -20,6 +20,7 @@
 // user.
 ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
 
-// The words that tell the user what the variables' edit cleared; empty
-// when nothing was.
-std::string ClearedVariableChoicesText(const ClearedChoices& cleared);
+// The words that tell the user what the variables' edit cleared, and which
+// scripts name a variable by a name it no longer has (see
+// ScriptsNamingOldNames); empty when there is nothing to tell.
+std::string ClearedVariableChoicesText(const ClearedChoices& cleared, const ClearedChoices& scripts = {});

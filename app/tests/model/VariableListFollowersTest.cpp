@@ -556,3 +556,65 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
         Check(c.expected, c.what);
     }
 }
+
+TEST_F(VariableListFollowersTest, TheScriptsThatNameAVariableByANameItNoLongerHasAreTold)
+{
+    const auto rename = [](std::vector<std::pair<int, std::string>> renames) {
+        return [renames](CVariableEditDialog& d) {
+            for (const auto& step : renames) {
+                selectRow(d, step.first);
+                const std::string name = step.second;
+                d.m_runLoaded = [name](CVariableLoadedDialog& v) {
+                    v.m_name = name;
+                    return true;
+                };
+                d.OnEdit();
+            }
+        };
+    };
+    const std::string heading =
+        "The scripts of these settings name a variable by a name it no longer has, and were not changed: ";
+    const struct {
+        const char* what;
+        std::function<void(CVariableEditDialog&)> edit;
+        std::string estimation, classification;
+        std::string told; // the last line of the words after the edit
+        std::int32_t method; // 0 the user's script, 1 a ready-made one
+    } cases[] = {
+        {"Cu renamed", rename({{1, "Copper"}}), "double v = GetBlockValue(GetValueIndex(\"Cu\"));",
+         "int au = GetValueIndex(\"Au\");", heading + "Estimation By Script Settings (\"Cu\" now \"Copper\").", 0},
+        {"Au removed",
+         [](CVariableEditDialog& d) {
+             selectRow(d, 0);
+             d.OnRemove();
+         },
+         "// Au first\nint au = GetValueIndex(\"Au\");", "GetValueIndex(\"Cu\") + GetValueIndex(\"Au\")",
+         heading + "Estimation By Script Settings (\"Au\" removed), Classification By Script Settings (\"Au\" removed).",
+         0},
+        {"Au and Cu swap names", rename({{0, "t"}, {1, "Au"}, {0, "Cu"}}), "GetValueIndex(\"SG\")",
+         "if (GetBlockValue(GetValueIndex(\"Cu\")) > 1) return \"High\";",
+         heading + "Classification By Script Settings (\"Cu\" now \"Au\").", 0},
+        {"names held only in another case or inside a longer word", rename({{1, "Copper"}}),
+         "double cu = 0; int i = GetValueIndex(\"Cu2\");", "CuEq", "", 0},
+        {"ready-made scripts, which read the assay chosen", rename({{1, "Copper"}}), "GetValueIndex(\"Cu\")",
+         "GetValueIndex(\"Cu\")", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build("Cu2 + 1", 0, "Au * 3");
+        theEstimationByScript().setMethod(c.method, 0.0, 0.0, 0.0);
+        theClassificationByScript().setMethod(c.method, 0.0, 0.0, 0.0);
+        theEstimationByScript().setScript(c.estimation);
+        theClassificationByScript().setScript(c.classification);
+        const std::string told = Run(false, c.edit);
+        const std::size_t line = told.rfind('\n');
+        const std::string last = line == std::string::npos ? told : told.substr(line + 1);
+        if (c.told.empty())
+            EXPECT_EQ(told.find("The scripts"), std::string::npos) << told;
+        else
+            EXPECT_EQ(last, c.told) << told;
+        // The scripts stay as the user wrote them.
+        EXPECT_EQ(theEstimationByScript().getScript(), c.estimation);
+        EXPECT_EQ(theClassificationByScript().getScript(), c.classification);
+    }
+}

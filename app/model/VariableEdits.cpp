@@ -11,8 +11,8 @@
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
 #include "project/RedrawRequests.h"
+#include "project/VariableTitles.h"
 
-#include "platform/AsciiCase.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -109,15 +109,20 @@ ListChange VariableEdits::CalculatedChange() const
 
 std::string VariableEdits::NameRefusal(const std::string& name, bool calculated, std::size_t i) const
 {
-    bool taken = false;
-    for (std::size_t j = 0; j < loadedNames.size() && !taken; ++j)
-        taken = (calculated || j != i) && valueAt(editStates, j, std::int32_t{kUnchanged}) != kRemoved
-                && platform::sameInAnyCase(loadedNames[j], name);
-    for (std::size_t m = 0; m < calcNames.size() && !taken; ++m)
-        taken = (!calculated || m != i) && platform::sameInAnyCase(calcNames[m], name);
-    if (!taken)
+    // A variable keeps a name it has, even one an older project let share
+    // a title.
+    const std::vector<std::string>& own = calculated ? calcNames : loadedNames;
+    if (i < own.size() && own[i] == name)
         return {};
-    return "The name \"" + name + "\" is already used by another variable.\nPlease enter another name.";
+    std::vector<std::string> otherLoaded;
+    std::vector<std::string> otherCalculated;
+    for (std::size_t j = 0; j < loadedNames.size(); ++j)
+        if ((calculated || j != i) && valueAt(editStates, j, std::int32_t{kUnchanged}) != kRemoved)
+            otherLoaded.push_back(loadedNames[j]);
+    for (std::size_t m = 0; m < calcNames.size(); ++m)
+        if (!calculated || m != i)
+            otherCalculated.push_back(calcNames[m]);
+    return VariableNameRefusal(name, !calculated, otherLoaded, otherCalculated);
 }
 
 std::string VariableEdits::RenameInFormulas(const std::string& from, const std::string& to)

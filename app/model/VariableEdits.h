@@ -50,7 +50,9 @@ struct VariableEdits {
     ListChange CalculatedChange() const;
 
     // Why loaded (or calculated) variable i cannot be called name: another
-    // variable is, in any case (formulas name variables in any case). An i
+    // variable is, in any case (formulas name variables in any case), or a
+    // new name would give the block or composite files a title twice (a
+    // fixed title, another variable's error or sample-count title). An i
     // past the list is a variable being added. Empty when it can.
     std::string NameRefusal(const std::string& name, bool calculated, std::size_t i) const;
     // A variable is renamed: the expressions that name it follow. When one

@@ -21,3 +21,15 @@ std::string SamplesTitle(const std::string& variable);
 // follows the variable, empty when that one went; a title of no variable
 // of the lists stays as it is.
 std::string FollowVariableTitle(const std::string& title, const ListChange& loaded, const ListChange& calculated);
+
+// The fixed titles of the block and composite files, as the exports write
+// them and the loads read them.
+const std::vector<std::string>& FixedFileTitles();
+
+// Why a variable (loaded or calculated) cannot be called name beside the
+// other variables: another variable is, in any case of their ASCII letters
+// (formulas name variables in any case), or the files would hold a title
+// twice, a fixed title or another variable's error or sample-count title
+// equal to one of its own in any case. Empty when it can.
+std::string VariableNameRefusal(const std::string& name, bool loaded, const std::vector<std::string>& otherLoaded,
+                                const std::vector<std::string>& otherCalculated);

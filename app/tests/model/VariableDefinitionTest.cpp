@@ -357,6 +357,88 @@ TEST_F(VariableDefinitionTest, ANameAnotherVariableHasIsRefused)
     }
 }
 
+// A name that would give the block or composite files a title twice (a
+// fixed title, another variable's error or sample-count title, either way
+// round) is refused as a name in use is; a name a variable has is kept.
+TEST_F(VariableDefinitionTest, ANameThatWouldShareATitleOfTheFilesIsRefused)
+{
+    const auto refusal = [](const std::string& name, const std::string& title) {
+        return "The name \"" + name + "\" would give the block or composite files the title \"" + title
+               + "\" twice.\nPlease enter another name.";
+    };
+    const auto answer = [](const std::string& name) {
+        return [name](auto& v) {
+            v.m_name = name;
+            return true;
+        };
+    };
+    const auto edit = [answer](int row, const std::string& name) {
+        return [=](CVariableEditDialog& d) {
+            selectRow(d, row);
+            d.m_runLoaded = answer(name);
+            d.m_runCalculated = answer(name);
+            d.OnEdit();
+        };
+    };
+    const auto add = [answer](const std::string& name) {
+        return [=](CVariableEditDialog& d) {
+            d.m_runLoaded = answer(name);
+            d.m_runCalculated = answer(name);
+            d.OnAdd();
+        };
+    };
+    const struct {
+        const char* what;
+        std::string e; // the name of the last calculated variable
+        bool calculated;
+        std::function<void(CVariableEditDialog&)> change;
+        std::string message;
+        std::vector<std::string> names; // all, after OK
+    } cases[] = {
+        {"another variable's error title", "e", false, add("Error a"), refusal("Error a", "Error a"),
+         {"a", "b", "c", "d", "e"}},
+        {"another's sample-count title in another case", "e", false, add("#SAMPLES B"),
+         refusal("#SAMPLES B", "#Samples b"), {"a", "b", "c", "d", "e"}},
+        {"the blocks' column index", "e", false, add("IX (Column)"), refusal("IX (Column)", "IX (Column)"),
+         {"a", "b", "c", "d", "e"}},
+        {"the coordinate of both files", "e", false, edit(1, "x coordinate"), refusal("x coordinate", "X Coordinate"),
+         {"a", "b", "c", "d", "e"}},
+        {"the blocks' class", "e", true, add("Classification"), refusal("Classification", "Classification"),
+         {"a", "b", "c", "d", "e"}},
+        {"the specific gravity", "e", false, edit(0, "Spec Gravity"), refusal("Spec Gravity", "Spec Gravity"),
+         {"a", "b", "c", "d", "e"}},
+        {"the composites' tag", "e", true, edit(2, "TAG"), refusal("TAG", "Tag"), {"a", "b", "c", "d", "e"}},
+        {"a calculated variable as a loaded one's error", "e", true, edit(0, "error B"),
+         refusal("error B", "Error b"), {"a", "b", "c", "d", "e"}},
+        {"a loaded variable whose error title another variable has", "Error z", false, add("z"),
+         refusal("z", "Error z"), {"a", "b", "c", "d", "Error z"}},
+        {"a name an older project let share a title is kept", "Error b", true, edit(2, "Error b"), "",
+         {"a", "b", "c", "d", "Error b"}},
+        {"a name like a title, but none", "e", false, add("Errors a"), "", {"a", "b", "Errors a", "c", "d", "e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        define("a#1+", "b#2*", "a#b+");
+        if (c.e != "e") {
+            CompositeModel& model = theCompositeModel();
+            model.calcNames[2] = c.e;
+            theBlockModel().calculatedFields.names[2] = c.e;
+        }
+        ModalAnswerer modal;
+        doc.m_askClearBlocks = [] { return true; };
+        Run(c.calculated, [&](CVariableEditDialog& d) {
+            c.change(d);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_EQ(modal.messages.join("|").toStdString(), c.message);
+        std::vector<std::string> names;
+        std::vector<bool> calculated;
+        theCompositeModel().GetVariableNames(names, calculated);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
 {
     // a and b swap names through a third; c names both by name.

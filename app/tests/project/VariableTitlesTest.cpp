@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/VariableTitles.h"
 
+#include "../model/BlockFixture.h"
+
+#include "shell/loaders/ColumnSet.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,4 +49,28 @@ TEST(VariableTitles, ATitleFollowsItsVariable)
             after.push_back(FollowVariableTitle(title, c.loaded, c.calculated));
         EXPECT_EQ(after, c.after) << c.what;
     }
+}
+
+// The fixed titles the block and composite exports write and their loads
+// read are the ones a variable's name is checked against.
+TEST(VariableTitles, EveryFixedTitleOfTheBlockAndCompositeFilesIsKnown)
+{
+    ProcessWideGuard guard;
+    ProcessBlockModelGuard blocks;
+    resetCollections();
+    BlockModel& model = theBlockModel();
+    defineVariables(model, {});
+    std::vector<std::string> fixed(model.valueFields.names.begin(),
+                                   model.valueFields.names.begin() + BlockModel::kFixedValueFields);
+    fixed.insert(fixed.end(), model.blockFields.names.begin(), model.blockFields.names.end());
+    std::vector<std::string> names;
+    std::vector<long> types;
+    std::vector<double> defaults;
+    theCompositeModel().GetExportColumns(names, types, defaults);
+    fixed.insert(fixed.end(), names.begin(), names.end());
+    for (const ColumnSet& load : {BlockColumns(true), CompositeColumns(true)})
+        fixed.insert(fixed.end(), load.names.begin(), load.names.end());
+    const std::vector<std::string>& known = FixedFileTitles();
+    for (const std::string& title : fixed)
+        EXPECT_NE(std::find(known.begin(), known.end(), title), known.end()) << title;
 }

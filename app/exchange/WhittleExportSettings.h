@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform { class CArchive; }
@@ -36,6 +37,10 @@ struct WhittleExportSettings {
     // cannot name a renamed one, goes back to its default. Settings that
     // never held a model stay as they are. True when a formula went back.
     bool FollowVariables(const ListChange& all);
+    // Each formula of the settings, with the words that name it to the user
+    // ("the formula of Variable Unit Process Cost in Whittle Export
+    // Settings"), and its text.
+    std::vector<std::pair<std::string, std::string>> NamedFormulas() const;
     // The loaded variables changed in one edit: the variable that receives
     // the mining year follows its own, and is none (-1), which the import
     // refuses, when that one went. True when it became none in settings

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/VariableEdits.h"
 
+#include "exchange/WhittleExportSettings.h"
+
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
@@ -39,6 +41,20 @@ void setRecordText(Rpns& record, const std::string& text)
 {
     std::memset(record.text, 0, sizeof record.text);
     std::memcpy(record.text, text.data(), std::min(text.size(), kMaxFormulaText));
+}
+
+// A renamed variable a formula names, which cannot take the new name.
+std::string notAnExpressionName(const std::string& name, const std::string& formula)
+{
+    return "The variable \"" + name + "\" is named by " + formula
+           + ", which can name a variable only by letters, digits and underscores.\n"
+             "Choose such a name, or edit that formula first.";
+}
+
+std::string tooLongWith(const std::string& name, const std::string& formula)
+{
+    return "The variable \"" + name + "\" is named by " + formula
+           + ", which would be too long with the new name.\nChoose a shorter name, or edit that formula first.";
 }
 
 std::string usedByMessage(const std::string& name, const std::string& user)
@@ -125,24 +141,39 @@ std::string VariableEdits::NameRefusal(const std::string& name, bool calculated,
     return VariableNameRefusal(name, !calculated, otherLoaded, otherCalculated);
 }
 
-std::string VariableEdits::RenameInFormulas(const std::string& from, const std::string& to)
+std::string VariableEdits::RenameInFormulas(bool calculated, std::size_t i, const std::string& to)
 {
+    const std::string from = calculated ? calcNames.at(i) : loadedNames.at(i);
     if (from == to)
         return {};
+    // The formulas kept outside the definitions follow the renames on OK,
+    // all at once; they name the variable as it was when the dialog opened.
+    if (const std::string original = OriginalName(calculated, i); !original.empty() && original != to) {
+        VariableEdits renamed = *this;
+        (calculated ? renamed.calcNames : renamed.loadedNames)[i] = to;
+        const std::vector<std::pair<std::string, std::string>> renames =
+            ListChange::Joined(renamed.LoadedChange(), renamed.CalculatedChange()).Renames();
+        for (const auto& [what, text] : theWhittleExportSettings().NamedFormulas()) {
+            if (!IsExpressionFormula(text) || !ExpressionNames(text, original))
+                continue;
+            if (!IsExpressionName(to))
+                return notAnExpressionName(from, what);
+            if (RenameInExpression(text, renames).size() > kMaxFormulaText)
+                return tooLongWith(from, what);
+        }
+    }
     const std::vector<std::pair<std::string, std::string>> renames{{from, to}};
     std::vector<std::string> renamed(calcNames.size());
     for (std::size_t m = 0; m < calcNames.size(); ++m) {
         const std::string& text = formulaTexts[m];
         if (!IsExpressionFormula(text) || !ExpressionNames(text, from))
             continue;
+        const std::string what = "the formula of \"" + calcNames[m] + "\"";
         if (!IsExpressionName(to))
-            return "The variable \"" + from + "\" is named by the formula of \"" + calcNames[m]
-                   + "\", which can name a variable only by letters, digits and underscores.\n"
-                     "Choose such a name, or edit that formula first.";
+            return notAnExpressionName(from, what);
         renamed[m] = RenameInExpression(text, renames);
         if (renamed[m].size() > kMaxFormulaText)
-            return "The variable \"" + from + "\" is named by the formula of \"" + calcNames[m]
-                   + "\", which would be too long with the new name.\nChoose a shorter name, or edit that formula first.";
+            return tooLongWith(from, what);
     }
     for (std::size_t m = 0; m < calcNames.size(); ++m) {
         if (renamed[m].empty())
@@ -153,6 +184,17 @@ std::string VariableEdits::RenameInFormulas(const std::string& from, const std::
         setRecordText(formulaRecords[m], renamed[m]);
     }
     return {};
+}
+
+std::string VariableEdits::OriginalName(bool calculated, std::size_t i) const
+{
+    if (calculated) {
+        const std::int32_t origin = valueAt(calcOrigins, i, std::int32_t{-1});
+        return origin >= 0 ? valueAt(originalCalcNames, static_cast<std::size_t>(origin), std::string()) : std::string();
+    }
+    if (valueAt(editStates, i, std::int32_t{kUnchanged}) == kAdded)
+        return {};
+    return valueAt(originalLoadedNames, i, std::string());
 }
 
 std::string VariableEdits::SettingsRemovalRefusal(bool calculated, std::size_t i) const

@@ -77,7 +77,7 @@ std::string ClearedVariableChoicesText(const ClearedChoices& cleared, const Clea
     std::string text = cleared.Told("Variables", "removed");
     const std::vector<std::string>& names = cleared.Names();
     if (std::find(names.begin(), names.end(), "Whittle Export Settings") != names.end())
-        text += "\nA Whittle formula that named one of them, or could not take its new name, is back to its default.";
+        text += "\nA Whittle formula that named one of them is back to its default.";
     if (!scripts.Empty())
         text += std::string(text.empty() ? "" : "\n")
                 + "The scripts of these settings name a variable by a name it no longer has, and were not changed: "

@@ -481,6 +481,8 @@ TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
 TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
 {
     const std::string manyB = "b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b";
+    std::string manyC = manyB;
+    std::replace(manyC.begin(), manyC.end(), 'b', 'c');
     const struct {
         const char* what;
         bool calculated;
@@ -489,23 +491,44 @@ TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
         std::string name;
         std::string message;
         std::vector<std::string> formulas; // after OK
+        // The Whittle process and first recovery formulas, before and after.
+        std::string process, recovery, processAfter, recoveryAfter;
     } cases[] = {
         {"a loaded variable's name", false, "a + B * 2", "b#2*", "a#1+", 1, "Bee", "",
-         {"a + Bee * 2", "b#2*", "a#1+"}},
+         {"a + Bee * 2", "b#2*", "a#1+"}, "15#", "1#", "15#", "1#"},
         {"a calculated variable's name", true, "a + 1", "b*2", "D * 3 + d", 1, "dd", "",
-         {"a + 1", "b*2", "dd * 3 + dd"}},
+         {"a + 1", "b*2", "dd * 3 + dd"}, "15#", "1#", "15#", "1#"},
         {"a name no expression can hold", false, "a + b * 2", "b#2*", "a#1+", 1, "b 2",
          "The variable \"b\" is named by the formula of \"c\", which can name a variable only by letters, digits "
          "and underscores.\nChoose such a name, or edit that formula first.",
-         {"a + b * 2", "b#2*", "a#1+"}},
+         {"a + b * 2", "b#2*", "a#1+"}, "15#", "1#", "15#", "1#"},
         {"a formula that would grow too long", false, "a#1+", manyB, "a#1+", 1, "bbb",
          "The variable \"b\" is named by the formula of \"d\", which would be too long with the new name.\n"
          "Choose a shorter name, or edit that formula first.",
-         {"a#1+", manyB, "a#1+"}},
+         {"a#1+", manyB, "a#1+"}, "15#", "1#", "15#", "1#"},
+        {"a Whittle formula follows the rename", false, "a#1+", "b#2*", "a#1+", 1, "Bee", "",
+         {"a#1+", "b#2*", "a#1+"}, "a + b * 2", "B", "a + Bee * 2", "Bee"},
+        {"a Whittle formula that cannot name the new name", false, "a#1+", "b#2*", "a#1+", 1, "b 2",
+         "The variable \"b\" is named by the formula of Variable Unit Process Cost in Whittle Export Settings, which "
+         "can name a variable only by letters, digits and underscores.\nChoose such a name, or edit that formula "
+         "first.",
+         {"a#1+", "b#2*", "a#1+"}, "a + b * 2", "1#", "a + b * 2", "1#"},
+        {"a Whittle formula that would grow too long", true, "a#1+", "b#2*", "a#1+", 0, "ccc",
+         "The variable \"c\" is named by the formula of the recovery of \"a\" in Whittle Export Settings, which "
+         "would be too long with the new name.\nChoose a shorter name, or edit that formula first.",
+         {"a#1+", "b#2*", "a#1+"}, "15#", manyC, "15#", manyC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         define(c.c, c.d, c.e);
+        WhittleExportSettings& whittle = theWhittleExportSettings();
+        whittle = WhittleExportSettings();
+        whittle.ResetForModel(5, 0);
+        whittle.variableNames = {"a", "b", "c", "d", "e"};
+        whittle.processFormula = whittle.processFormulaDisplay = c.process;
+        whittle.processRpn = blockFormula(c.process);
+        whittle.recoveryFormula[0] = whittle.recoveryFormulaDisplay[0] = c.recovery;
+        whittle.recoveryRpn[0] = blockFormula(c.recovery);
         ModalAnswerer answer;
         Run(c.calculated, [&](CVariableEditDialog& d) {
             selectRow(d, c.row);
@@ -527,7 +550,10 @@ TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
         std::vector<bool> calculated;
         theCompositeModel().GetVariableNames(names, calculated);
         const bool renamed = c.message.empty();
-        EXPECT_EQ(names[c.calculated ? 2 + c.row : c.row], renamed ? c.name : std::string(c.calculated ? "d" : "b"));
+        EXPECT_EQ(names[c.calculated ? 2 + c.row : c.row],
+                  renamed ? c.name : std::string(c.calculated ? (c.row == 0 ? "c" : "d") : "b"));
+        EXPECT_EQ(whittle.processFormula, c.processAfter);
+        EXPECT_EQ(whittle.recoveryFormula[0], c.recoveryAfter);
     }
 }
 

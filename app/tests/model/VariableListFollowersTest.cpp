@@ -354,8 +354,7 @@ protected:
 };
 
 const char* const kTold = "Variables chosen in these settings were removed and are now none: ";
-const char* const kWhittleFormula =
-    "\nA Whittle formula that named one of them, or could not take its new name, is back to its default.";
+const char* const kWhittleFormula = "\nA Whittle formula that named one of them is back to its default.";
 
 } // namespace
 

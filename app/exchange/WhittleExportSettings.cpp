@@ -3,6 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "model/FormulaLetters.h"
+#include "objects/EnvelopeSet.h"
 
 #include "project/ArchiveCounts.h"
 #include "project/CProjectSettings.h"
@@ -183,9 +184,6 @@ bool WhittleExportSettings::FollowVariables(const ListChange& all)
     all.Carry(envRecoveryFormula, std::vector<std::string>(envelopes, "1#"));
     all.Carry(envRecoveryFormulaDisplay, std::vector<std::string>(envelopes, "1  ENTER"));
     all.Carry(envRecoveryRpn, std::vector<Rpns>(envelopes, one));
-    // The year is read into a loaded variable; the first when its own went.
-    const std::int32_t year = all.Follow(yearVariable);
-    yearVariable = year == ListChange::kGone ? 0 : year;
 
     bool reset = false;
     const auto follow = [&all, &reset](std::string& text, std::string& display, Rpns& record, const char* byDefault,
@@ -213,6 +211,44 @@ bool WhittleExportSettings::FollowVariables(const ListChange& all)
         if (e < envProcessFormulaDisplay.size() && e < envProcessRpn.size())
             follow(envProcessFormula[e], envProcessFormulaDisplay[e], envProcessRpn[e], "15#", "15  ENTER  ", 15.0);
     return reset;
+}
+
+std::vector<std::pair<std::string, std::string>> WhittleExportSettings::NamedFormulas() const
+{
+    const std::vector<std::string> envelopes = theEnvelopeSet().Names();
+    const auto quoted = [](const std::vector<std::string>& names, std::size_t i, const char* kind) {
+        return i < names.size() ? "\"" + names[i] + "\"" : std::string(kind) + " " + std::to_string(i + 1);
+    };
+    const std::string in = " in Whittle Export Settings";
+    std::vector<std::pair<std::string, std::string>> formulas;
+    formulas.emplace_back("the formula of Variable Unit Process Cost" + in, processFormula);
+    for (std::size_t e = 0; e < envProcessFormula.size(); ++e)
+        formulas.emplace_back("the formula of the unit process cost of envelope " + quoted(envelopes, e, "number") + in,
+                              envProcessFormula[e]);
+    for (std::size_t k = 0; k < recoveryFormula.size(); ++k) {
+        const std::string variable = quoted(variableNames, k, "variable");
+        formulas.emplace_back("the formula of the recovery of " + variable + in, recoveryFormula[k]);
+        for (std::size_t e = 0; k < envRecoveryFormula.size() && e < envRecoveryFormula[k].size(); ++e)
+            formulas.emplace_back("the formula of the recovery of " + variable + " in envelope "
+                                      + quoted(envelopes, e, "number") + in,
+                                  envRecoveryFormula[k][e]);
+    }
+    return formulas;
+}
+
+bool WhittleExportSettings::FollowYearVariable(const ListChange& loaded)
+{
+    // A place past the old list named no variable: it stays for the import
+    // dialog to show or not.
+    if (yearVariable < 0 || yearVariable >= loaded.OldCount())
+        return false;
+    yearVariable = loaded.Follow(yearVariable);
+    if (yearVariable != ListChange::kGone)
+        return false;
+    yearVariable = -1;
+    // Settings that never held a model were never chosen in: the import
+    // asks for the variable when it comes to it.
+    return !(variableNames.empty() && useAsCommodity.empty() && recoveryMode.empty());
 }
 
 int WhittleExportSettings::Serialize(platform::CArchive& ar)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform { class CArchive; }
@@ -30,12 +31,21 @@ struct WhittleExportSettings {
 
     // The variable lists changed in one edit (all: the loaded variables,
     // then the calculated ones): each variable's commodity settings and
-    // recoveries follow it under its new name, and so does the year's
-    // variable; a new variable is no commodity and recovers all. Formulas
+    // recoveries follow it under its new name; a new variable is no
+    // commodity and recovers all. Formulas
     // follow their variables too; one that used a variable that went, or
     // cannot name a renamed one, goes back to its default. Settings that
     // never held a model stay as they are. True when a formula went back.
     bool FollowVariables(const ListChange& all);
+    // Each formula of the settings, with the words that name it to the user
+    // ("the formula of Variable Unit Process Cost in Whittle Export
+    // Settings"), and its text.
+    std::vector<std::pair<std::string, std::string>> NamedFormulas() const;
+    // The loaded variables changed in one edit: the variable that receives
+    // the mining year follows its own, and is none (-1), which the import
+    // refuses, when that one went. True when it became none in settings
+    // that held a model.
+    bool FollowYearVariable(const ListChange& loaded);
     // The envelope list changed: the per-envelope rows (costs, and each
     // variable's recoveries) follow their envelopes, the rows of envelopes
     // that went go with them and a new envelope gets the defaults. Tables

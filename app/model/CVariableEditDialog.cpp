@@ -157,7 +157,7 @@ void CVariableEditDialog::OnEdit()
         dialog.m_formulaText = e.formulaTexts[i];
         dialog.m_record = e.formulaRecords[i];
         const std::string name = runForName(dialog, m_runCalculated);
-        if (name.empty() || Refused(e.NameRefusal(name, true, i)) || Refused(e.RenameInFormulas(e.calcNames[i], name)))
+        if (name.empty() || Refused(e.NameRefusal(name, true, i)) || Refused(e.RenameInFormulas(true, i, name)))
             return;
         e.calcNames[i] = name;
         e.displayFormulas[i] = dialog.m_displayFormula;
@@ -171,7 +171,7 @@ void CVariableEditDialog::OnEdit()
         dialog.m_showErrors = e.showErrors[i];
         dialog.m_showSamples = e.showSamples[i];
         const std::string name = runForName(dialog, m_runLoaded);
-        if (name.empty() || Refused(e.NameRefusal(name, false, i)) || Refused(e.RenameInFormulas(e.loadedNames[i], name)))
+        if (name.empty() || Refused(e.NameRefusal(name, false, i)) || Refused(e.RenameInFormulas(false, i, name)))
             return;
         e.loadedNames[i] = name;
         e.defaults[i] = dialog.m_default;

@@ -285,9 +285,23 @@ void CompositeModel::FollowVariableLists(const ListChange& loaded, const ListCha
             own.swap(scratch);
         }
     };
-    // Not measured for a new variable, as when one is added.
+    // Not measured for a new variable, as when one is added; the caller
+    // gives it its missing code once it has one.
     carryAll(loaded, &Composite::values, -1.0f);
     carryAll(calculated, &Composite::calcValues, 0.0f);
+}
+
+void CompositeModel::MarkNewValuesMissing(const ListChange& loaded)
+{
+    const std::vector<std::int32_t> origins = loaded.Origins();
+    for (std::size_t j = 0; j < origins.size(); ++j) {
+        if (origins[j] != ListChange::kGone || j >= missingValues.size())
+            continue;
+        const auto missing = static_cast<float>(missingValues[j]);
+        for (Composite& c : composites)
+            if (j < c.values.size())
+                c.values[j] = missing;
+    }
 }
 
 void CompositeModel::GetVariableNames(std::vector<std::string>& names, std::vector<bool>& calculated) const

@@ -94,6 +94,9 @@ public:
     // from the values of one added. What each new one holds beyond that
     // (its default and missing value, its formula) is the caller's.
     void FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
+    // Every composite holds, for each loaded variable new in the change,
+    // that variable's missing code: no composite measured it.
+    void MarkNewValuesMissing(const ListChange& loaded);
 
     // The composite filters with the settings a user finds each in, for the
     // words that tell what a list's change did to them.

@@ -19,3 +19,11 @@ void SetLoadedAssays(GeoEstimationAlgorithm& estimator, bool selectFirst);
 // settings whose shown choice became none are returned, for the words that
 // tell the user.
 ClearedChoices FollowFrameworkAssays(const ListChange& loaded);
+
+// The estimation and classification scripts the user wrote read loaded
+// variables by name, and cannot be rewritten for the user: the settings
+// that run such a script (not a ready-made one) holding, as a word, the
+// old name of a loaded variable that the edit renamed or removed, each
+// with those names and what became of them ("Estimation By Script
+// Settings (\"Cu\" now \"Copper\")"), for the words that tell the user.
+ClearedChoices ScriptsNamingOldNames(const ListChange& loaded);

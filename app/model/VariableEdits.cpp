@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/VariableEdits.h"
 
+#include "exchange/WhittleExportSettings.h"
+
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/FormulaLetters.h"
+#include "model/FrameworkAssays.h"
 #include "model/VariableListFollowers.h"
 
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
 #include "project/RedrawRequests.h"
+#include "project/VariableTitles.h"
 
-#include "platform/AsciiCase.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -38,6 +41,20 @@ void setRecordText(Rpns& record, const std::string& text)
 {
     std::memset(record.text, 0, sizeof record.text);
     std::memcpy(record.text, text.data(), std::min(text.size(), kMaxFormulaText));
+}
+
+// A renamed variable a formula names, which cannot take the new name.
+std::string notAnExpressionName(const std::string& name, const std::string& formula)
+{
+    return "The variable \"" + name + "\" is named by " + formula
+           + ", which can name a variable only by letters, digits and underscores.\n"
+             "Choose such a name, or edit that formula first.";
+}
+
+std::string tooLongWith(const std::string& name, const std::string& formula)
+{
+    return "The variable \"" + name + "\" is named by " + formula
+           + ", which would be too long with the new name.\nChoose a shorter name, or edit that formula first.";
 }
 
 std::string usedByMessage(const std::string& name, const std::string& user)
@@ -108,35 +125,55 @@ ListChange VariableEdits::CalculatedChange() const
 
 std::string VariableEdits::NameRefusal(const std::string& name, bool calculated, std::size_t i) const
 {
-    bool taken = false;
-    for (std::size_t j = 0; j < loadedNames.size() && !taken; ++j)
-        taken = (calculated || j != i) && valueAt(editStates, j, std::int32_t{kUnchanged}) != kRemoved
-                && platform::sameInAnyCase(loadedNames[j], name);
-    for (std::size_t m = 0; m < calcNames.size() && !taken; ++m)
-        taken = (!calculated || m != i) && platform::sameInAnyCase(calcNames[m], name);
-    if (!taken)
+    // A variable keeps a name it has, even one an older project let share
+    // a title.
+    const std::vector<std::string>& own = calculated ? calcNames : loadedNames;
+    if (i < own.size() && own[i] == name)
         return {};
-    return "The name \"" + name + "\" is already used by another variable.\nPlease enter another name.";
+    std::vector<std::string> otherLoaded;
+    std::vector<std::string> otherCalculated;
+    for (std::size_t j = 0; j < loadedNames.size(); ++j)
+        if ((calculated || j != i) && valueAt(editStates, j, std::int32_t{kUnchanged}) != kRemoved)
+            otherLoaded.push_back(loadedNames[j]);
+    for (std::size_t m = 0; m < calcNames.size(); ++m)
+        if (!calculated || m != i)
+            otherCalculated.push_back(calcNames[m]);
+    return VariableNameRefusal(name, !calculated, otherLoaded, otherCalculated);
 }
 
-std::string VariableEdits::RenameInFormulas(const std::string& from, const std::string& to)
+std::string VariableEdits::RenameInFormulas(bool calculated, std::size_t i, const std::string& to)
 {
+    const std::string from = calculated ? calcNames.at(i) : loadedNames.at(i);
     if (from == to)
         return {};
+    // The formulas kept outside the definitions follow the renames on OK,
+    // all at once; they name the variable as it was when the dialog opened.
+    if (const std::string original = OriginalName(calculated, i); !original.empty() && original != to) {
+        VariableEdits renamed = *this;
+        (calculated ? renamed.calcNames : renamed.loadedNames)[i] = to;
+        const std::vector<std::pair<std::string, std::string>> renames =
+            ListChange::Joined(renamed.LoadedChange(), renamed.CalculatedChange()).Renames();
+        for (const auto& [what, text] : theWhittleExportSettings().NamedFormulas()) {
+            if (!IsExpressionFormula(text) || !ExpressionNames(text, original))
+                continue;
+            if (!IsExpressionName(to))
+                return notAnExpressionName(from, what);
+            if (RenameInExpression(text, renames).size() > kMaxFormulaText)
+                return tooLongWith(from, what);
+        }
+    }
     const std::vector<std::pair<std::string, std::string>> renames{{from, to}};
     std::vector<std::string> renamed(calcNames.size());
     for (std::size_t m = 0; m < calcNames.size(); ++m) {
         const std::string& text = formulaTexts[m];
         if (!IsExpressionFormula(text) || !ExpressionNames(text, from))
             continue;
+        const std::string what = "the formula of \"" + calcNames[m] + "\"";
         if (!IsExpressionName(to))
-            return "The variable \"" + from + "\" is named by the formula of \"" + calcNames[m]
-                   + "\", which can name a variable only by letters, digits and underscores.\n"
-                     "Choose such a name, or edit that formula first.";
+            return notAnExpressionName(from, what);
         renamed[m] = RenameInExpression(text, renames);
         if (renamed[m].size() > kMaxFormulaText)
-            return "The variable \"" + from + "\" is named by the formula of \"" + calcNames[m]
-                   + "\", which would be too long with the new name.\nChoose a shorter name, or edit that formula first.";
+            return tooLongWith(from, what);
     }
     for (std::size_t m = 0; m < calcNames.size(); ++m) {
         if (renamed[m].empty())
@@ -147,6 +184,17 @@ std::string VariableEdits::RenameInFormulas(const std::string& from, const std::
         setRecordText(formulaRecords[m], renamed[m]);
     }
     return {};
+}
+
+std::string VariableEdits::OriginalName(bool calculated, std::size_t i) const
+{
+    if (calculated) {
+        const std::int32_t origin = valueAt(calcOrigins, i, std::int32_t{-1});
+        return origin >= 0 ? valueAt(originalCalcNames, static_cast<std::size_t>(origin), std::string()) : std::string();
+    }
+    if (valueAt(editStates, i, std::int32_t{kUnchanged}) == kAdded)
+        return {};
+    return valueAt(originalLoadedNames, i, std::string());
 }
 
 std::string VariableEdits::SettingsRemovalRefusal(bool calculated, std::size_t i) const
@@ -246,10 +294,10 @@ void RecomputeCalculatedDefaults()
 
 namespace {
 
-void tellCleared(const VariablePrompts& prompts, const ClearedChoices& cleared)
+void tellCleared(const VariablePrompts& prompts, const ClearedChoices& cleared, const ClearedChoices& scripts = {})
 {
-    if (!cleared.Empty() && prompts.tell)
-        prompts.tell(ClearedVariableChoicesText(cleared));
+    if ((!cleared.Empty() || !scripts.Empty()) && prompts.tell)
+        prompts.tell(ClearedVariableChoicesText(cleared, scripts));
 }
 
 std::vector<std::string> loadedNamesOf(const CompositeModel& c)
@@ -320,6 +368,7 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
         ps.m_aShowErrors.push_back(edits.showErrors[i]);
         ps.m_aShowSamples.push_back(edits.showSamples[i]);
     }
+    c.MarkNewValuesMissing(loaded);
     // Expressions were renamed in the dialog; legacy letters move with
     // their variables now (the calculated ones follow the loaded ones in
     // the value order).
@@ -345,6 +394,6 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
     }
     RecomputeCalculatedDefaults();
     reportScriptErrors = false;
-    tellCleared(prompts, cleared);
+    tellCleared(prompts, cleared, ScriptsNamingOldNames(loaded));
     return true;
 }

@@ -50,14 +50,20 @@ struct VariableEdits {
     ListChange CalculatedChange() const;
 
     // Why loaded (or calculated) variable i cannot be called name: another
-    // variable is, in any case (formulas name variables in any case). An i
+    // variable is, in any case (formulas name variables in any case), or a
+    // new name would give the block or composite files a title twice (a
+    // fixed title, another variable's error or sample-count title). An i
     // past the list is a variable being added. Empty when it can.
     std::string NameRefusal(const std::string& name, bool calculated, std::size_t i) const;
-    // A variable is renamed: the expressions that name it follow. When one
-    // cannot (the new name is no run of letters, digits and underscores, or
-    // the formula would grow too long), nothing changes and the message
-    // names that formula.
-    std::string RenameInFormulas(const std::string& from, const std::string& to);
+    // Loaded (or calculated) variable i is renamed to: the expressions of
+    // the calculated variables that name it follow now, and those of the
+    // Whittle export settings will on OK. When one cannot (the new name is
+    // no run of letters, digits and underscores, or the formula would grow
+    // too long), nothing changes and the message names that formula.
+    std::string RenameInFormulas(bool calculated, std::size_t i, const std::string& to);
+    // The name loaded (or calculated) variable i had when the dialog
+    // opened; empty for a variable added since.
+    std::string OriginalName(bool calculated, std::size_t i) const;
     // Why loaded (or calculated) variable i cannot go: the project uses it
     // as its specific gravity, recovery or thickness. Empty when it can.
     std::string SettingsRemovalRefusal(bool calculated, std::size_t i) const;

@@ -61,19 +61,26 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
 
     if (theResourceReport().FollowVariables(loaded, calculated))
         cleared.Add("Resource Report Settings");
-    if (theWhittleExportSettings().FollowVariables(all))
+    WhittleExportSettings& whittle = theWhittleExportSettings();
+    if (whittle.FollowVariables(all))
         cleared.Add("Whittle Export Settings");
+    if (whittle.FollowYearVariable(loaded))
+        cleared.Add("Whittle Block Data Import");
 
     cleared.Add(FollowMapProfiles(
         [&](MapProfileDef& profile) { return profile.FollowVariables(loaded, calculated); }));
     return cleared;
 }
 
-std::string ClearedVariableChoicesText(const ClearedChoices& cleared)
+std::string ClearedVariableChoicesText(const ClearedChoices& cleared, const ClearedChoices& scripts)
 {
     std::string text = cleared.Told("Variables", "removed");
     const std::vector<std::string>& names = cleared.Names();
     if (std::find(names.begin(), names.end(), "Whittle Export Settings") != names.end())
-        text += "\nA Whittle formula that named one of them, or could not take its new name, is back to its default.";
+        text += "\nA Whittle formula that named one of them is back to its default.";
+    if (!scripts.Empty())
+        text += std::string(text.empty() ? "" : "\n")
+                + "The scripts of these settings name a variable by a name it no longer has, and were not changed: "
+                + scripts.Joined() + ".";
     return text;
 }

@@ -10,14 +10,17 @@
 // variable, or holds none when that one went: the composite model's
 // definitions and the composites' values, the estimation's assays, the
 // kriging and script estimators' assays, the block model's fields, the
-// figures' and the cones' columns and grades, the colour bins, the
-// project's specific-gravity, recovery and thickness variables, the
-// resource report's choices and cutoffs, the Whittle export's per-variable
-// settings and formulas, and the map profiles' entries. The settings in
+// figures' and the cones' columns and grades, the colour bins (by a
+// variable's name or its error or sample-count title), the project's
+// specific-gravity, recovery and thickness variables, the resource report's
+// choices and cutoffs, the Whittle export's per-variable settings and
+// formulas and the variable that receives the mining year, and the map
+// profiles' entries. The settings in
 // which a choice became none are returned, for the words that tell the
 // user.
 ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
 
-// The words that tell the user what the variables' edit cleared; empty
-// when nothing was.
-std::string ClearedVariableChoicesText(const ClearedChoices& cleared);
+// The words that tell the user what the variables' edit cleared, and which
+// scripts name a variable by a name it no longer has (see
+// ScriptsNamingOldNames); empty when there is nothing to tell.
+std::string ClearedVariableChoicesText(const ClearedChoices& cleared, const ClearedChoices& scripts = {});

@@ -3,6 +3,7 @@
 
 #include "project/BinVariableSource.h"
 #include "project/CProjectSettings.h"
+#include "project/VariableTitles.h"
 
 #include "platform/CArchive.h"
 #include "platform/CodePage1252.h"
@@ -188,23 +189,10 @@ bool CColorTable::FollowVariables(const ListChange& loaded, const ListChange& ca
     for (ColorBin& bin : m_bins) {
         if (!bin.IsInUse())
             continue;
-        // The bin's variable by its old name, loaded ones first as bins are
-        // looked up; a name neither list held stays as it is.
-        const ListChange* list = nullptr;
-        std::string old;
-        for (const ListChange* change : {&loaded, &calculated}) {
-            for (const std::string& name : change->OldNames())
-                if (sameName(bin, name)) {
-                    list = change;
-                    old = name;
-                    break;
-                }
-            if (list)
-                break;
-        }
-        if (!list)
-            continue;
-        const std::string now = list->FollowName(old);
+        // A bin colours by a variable or by its error or sample count; a
+        // title of no variable of the lists stays as it is.
+        const std::string old = bin.GetVariableName();
+        const std::string now = FollowVariableTitle(old, loaded, calculated);
         if (now.empty()) {
             emptyBin(bin);
             cleared = true;

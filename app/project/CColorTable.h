@@ -38,9 +38,10 @@ public:
     // visibility stays. True when a bin was cleared.
     bool ClearVariableBins(const std::string& name);
     // The variable lists changed in one edit: every bin follows its
-    // variable under its new name, renames taken at once (a swap stays a
-    // swap), and a bin whose variable went is emptied as above. True when
-    // a bin was emptied.
+    // variable under its new name, a bin on a variable's error or sample
+    // count ("Error Au", "#Samples Au") likewise, renames taken at once (a
+    // swap stays a swap), and a bin whose variable went is emptied as
+    // above. True when a bin was emptied.
     bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
 
     // Bin n (0..24) of table t (0..9).

@@ -8,6 +8,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "project/CProjectSettings.h"
+#include "project/VariableTitles.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -71,9 +72,9 @@ void MapProfileDef::SyncWithProject()
         const std::size_t v = i - CompositeModel::kFixedFields;
         toAll(name);
         if (v < ps.m_aShowErrors.size() && ps.m_aShowErrors[v] != 0)
-            blocks.add("Error " + name);
+            blocks.add(ErrorTitle(name));
         if (v < ps.m_aShowSamples.size() && ps.m_aShowSamples[v] != 0)
-            blocks.add("#Samples " + name);
+            blocks.add(SamplesTitle(name));
     }
     for (const std::string& name : model.calcNames)
         toAll(name);
@@ -120,31 +121,13 @@ std::string MapProfileDef::SettingsName() const
 
 bool MapProfileDef::FollowVariables(const ListChange& loaded, const ListChange& calculated)
 {
-    // The name an entry has once the variable it names follows: itself when
-    // it names no variable, empty when its variable went.
-    const auto follow = [&](const std::string& name) -> std::string {
-        const auto held = [](const ListChange& change, const std::string& n) {
-            return std::find(change.OldNames().begin(), change.OldNames().end(), n) != change.OldNames().end();
-        };
-        if (held(loaded, name))
-            return loaded.FollowName(name);
-        for (const char* prefix : {"Error ", "#Samples "}) {
-            const std::string p(prefix);
-            if (name.compare(0, p.size(), p) == 0 && held(loaded, name.substr(p.size()))) {
-                const std::string now = loaded.FollowName(name.substr(p.size()));
-                return now.empty() ? now : p + now;
-            }
-        }
-        if (held(calculated, name))
-            return calculated.FollowName(name);
-        return name;
-    };
     bool plottedGone = false;
     for (std::vector<MapVariablesDef>* list : {&blockVariables, &figureVariables, &coneVariables, &compositeVariables}) {
         std::vector<MapVariablesDef> kept;
         kept.reserve(list->size());
         for (MapVariablesDef& entry : *list) {
-            const std::string now = follow(entry.name);
+            // Itself when it names no variable, empty when its variable went.
+            const std::string now = FollowVariableTitle(entry.name, loaded, calculated);
             if (now.empty()) {
                 plottedGone = plottedGone || entry.plot != 0;
                 continue;

@@ -6,6 +6,8 @@
 #include "model/CFormulaDialog.h"
 #include "model/FormulaLetters.h"
 
+#include "project/VariableTitles.h"
+
 #include "platform/ClassicFormat.h"
 
 #include <QButtonGroup>
@@ -140,6 +142,24 @@ void CFieldNameEntry::ShowRow(int row)
 void CFieldNameEntry::PutField(int row, const CAddFieldEntry& dialog)
 {
     const auto i = static_cast<std::size_t>(row);
+    const bool calculated = dialog.m_bCalculate == 1 && !dialog.m_strFormula.empty();
+    const std::string name = QString::fromStdString(dialog.m_strName).trimmed().toStdString();
+    // A field keeps the name and kind it has; a new name, or a calculated
+    // field made loaded (which gives it error and sample-count titles), is
+    // one no other field has and that shares no title of the block and
+    // composite files.
+    if (i >= m_fields.fieldNames.size() || name != m_fields.fieldNames[i]
+        || (!calculated && !m_fields.fieldFormulas[i].empty())) {
+        std::vector<std::string> loaded, others;
+        for (std::size_t j = 0; j < m_fields.fieldNames.size(); ++j)
+            if (j != i)
+                (m_fields.fieldFormulas[j].empty() ? loaded : others).push_back(m_fields.fieldNames[j]);
+        const std::string refusal = VariableNameRefusal(name, !calculated, loaded, others);
+        if (!refusal.empty()) {
+            QMessageBox::warning(this, QStringLiteral("Project Setup"), QString::fromStdString(refusal));
+            return;
+        }
+    }
     if (i == m_fields.fieldNames.size()) {
         m_fields.fieldNames.emplace_back();
         m_fields.fieldDefaults.push_back(0.0);
@@ -152,8 +172,7 @@ void CFieldNameEntry::PutField(int row, const CAddFieldEntry& dialog)
         m_defaults->addItem(QString());
         m_formulas->addItem(QString());
     }
-    const bool calculated = dialog.m_bCalculate == 1 && !dialog.m_strFormula.empty();
-    m_fields.fieldNames[i] = QString::fromStdString(dialog.m_strName).trimmed().toStdString();
+    m_fields.fieldNames[i] = name;
     m_fields.fieldDefaults[i] = dialog.m_dDefault;
     m_fields.fieldMissing[i] = dialog.m_dMissing;
     m_fields.fieldFormulas[i] = calculated ? dialog.m_strFormula : std::string();

@@ -54,7 +54,8 @@ public:
     std::function<bool(CAddFieldEntry&)> m_runFieldDialog;
 
 private:
-    // The dialog's field at the row (appended when row is the count).
+    // The dialog's field at the row (appended when row is the count);
+    // nothing, told, when its name is refused.
     void PutField(int row, const CAddFieldEntry& dialog);
     void ShowRow(int row);
     void EnableButtons();

@@ -182,6 +182,46 @@ TEST_F(ProjectSetupFields, FinishMakesTheVariables)
     EXPECT_EQ(theBlockModel().seamEntryCount, 3);
 }
 
+// A field's name is one no other field has, in any case, and gives the
+// block and composite files no title twice; a field keeps the name it has.
+TEST_F(ProjectSetupFields, ANameInUseOrThatWouldShareATitleOfTheFilesIsRefused)
+{
+    const auto shared = [](const std::string& name, const std::string& title) {
+        return QString::fromStdString("The name \"" + name + "\" would give the block or composite files the title \""
+                                      + title + "\" twice.\nPlease enter another name.");
+    };
+    CProjectSetupWizard wizard;
+    ModalAnswerer answer;
+    CFieldNameEntry* page = Page(wizard, {{"Au", ""},
+                                          {"au", ""},
+                                          {"Error Au", ""},
+                                          {"Z Coordinate", ""},
+                                          {"Grade", "au * 2"},
+                                          {"#samples AU", "au * 3"},
+                                          {"Cu", ""}});
+    QApplication::processEvents();
+    EXPECT_EQ(answer.messages,
+              (QStringList{QStringLiteral("The name \"au\" is already used by another variable.\nPlease enter another name."),
+                           shared("Error Au", "Error Au"), shared("Z Coordinate", "Z Coordinate"),
+                           shared("#samples AU", "#Samples Au")}));
+    EXPECT_EQ(page->fieldNames(), (QStringList{"Au", "Grade", "Cu"}));
+
+    // Edited, Au keeps its name; Cu cannot take the calculated field's.
+    for (const auto& edit : std::vector<std::pair<int, std::string>>{{0, "Au"}, {2, "GRADE"}}) {
+        page->m_runFieldDialog = [name = edit.second](CAddFieldEntry& dialog) {
+            dialog.m_strName = name;
+            return true;
+        };
+        page->m_names->setCurrentRow(edit.first);
+        page->OnEdit();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(answer.messages.size(), 5);
+    EXPECT_EQ(answer.messages.value(4),
+              QStringLiteral("The name \"GRADE\" is already used by another variable.\nPlease enter another name."));
+    EXPECT_EQ(page->fieldNames(), (QStringList{"Au", "Grade", "Cu"}));
+}
+
 TEST(FormulaCheck, MessagesOfEachKind)
 {
     Rpns record{};

@@ -147,7 +147,8 @@ std::string AdaptWhittleSettings(WhittleExportSettings& ws, const std::vector<st
         reset.push_back("the commodity settings of the new variables " + joined(fresh));
     if (envelopeRecoveriesReset)
         reset.push_back("the recoveries per envelope");
-    if (ws.yearVariable < 0 || static_cast<std::size_t>(ws.yearVariable) >= n)
+    // A year variable of none stays none: the sequence import asks for one.
+    if (ws.yearVariable < -1 || (ws.yearVariable >= 0 && static_cast<std::size_t>(ws.yearVariable) >= n))
         ws.yearVariable = 0;
 
     // The export extents stay inside the model.

@@ -169,6 +169,11 @@ TEST_F(WhittleCommandsTest, ChangedModelKeepsWhatStillApplies)
         for (const char* word : c.told)
             EXPECT_NE(message.find(word), std::string::npos) << message;
     }
+    // A variable that receives the year of none stays none.
+    WhittleExportSettings none = ws;
+    none.yearVariable = -1;
+    AdaptWhittleSettings(none, {"Au", "Zn", "Cu"}, 1);
+    EXPECT_EQ(none.yearVariable, -1);
     // Settings that match the model are left alone.
     WhittleExportSettings same = ws;
     EXPECT_EQ(AdaptWhittleSettings(same, {"Au", "Cu"}, 1), "");

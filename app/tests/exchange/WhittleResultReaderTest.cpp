@@ -5,6 +5,12 @@
 
 #include "../ModalHelper.h"
 
+#include "model/CVariableEditDialog.h"
+#include "shell/CQuarrixDoc.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
 #include <cstdio>
 
 namespace {
@@ -360,3 +366,59 @@ TEST(WhittleSurfaceImportDialog, NamesInUseAreRefused)
 }
 
 } // namespace
+
+// The variable that receives the year goes: the choice is none, told, and
+// the import with its dialog as it opens refuses rather than dating
+// another variable.
+TEST_F(WhittleResultReaderTest, TheYearVariableRemovedIsNoneAndTheSequenceImportRefusesIt)
+{
+    BlockModel& m = theBlockModel();
+    defineVariables(m, {{"Ag", "Au"}, {0.0, 0.0}, {-1.0, -1.0}, {}, {}});
+    m.InitializeBlocks();
+    for (std::int64_t n = 0; n < 7; ++n)
+        ASSERT_TRUE(m.PutBlock(n, numberedBlock(m, 1.5f)));
+    WhittleExportSettings& ws = theWhittleExportSettings();
+    ws.ResetForModel(2, 0);
+    ws.variableNames = {"Ag", "Au"};
+    ws.yearVariable = 0;
+
+    CQuarrixDoc doc;
+    doc.m_askClearBlocks = [] { return true; };
+    doc.m_runVariables = [](CVariableEditDialog& d) {
+        d.m_confirmRemove = [] { return true; };
+        d.m_list->setCurrentItem(d.m_list->topLevelItem(0));
+        d.OnRemove();
+        return true;
+    };
+    {
+        ModalAnswerer told;
+        doc.OnDefineLoadedAssays();
+        QApplication::processEvents();
+        ASSERT_EQ(told.messages.size(), 1);
+        EXPECT_NE(told.messages.front().toStdString().find(
+                      "Variables chosen in these settings were removed and are now none: "),
+                  std::string::npos);
+        EXPECT_NE(told.messages.front().toStdString().find("Whittle Block Data Import"), std::string::npos);
+    }
+    EXPECT_EQ(ws.yearVariable, -1);
+
+    answers.file = folder.file("years.msq");
+    tabulix_test::writeAll(answers.file, line4X(1, 1, 1, 2031, 4));
+    answers.blockData = [](CWhittle4XBlockDataImportDialog& d) {
+        ModalAnswerer ok([](QWidget* shown) {
+            if (auto* dialog = qobject_cast<QDialog*>(shown))
+                dialog->accept();
+        });
+        const bool accepted = d.DoModal() == QDialog::Accepted;
+        EXPECT_EQ(d.m_year->count(), 1);
+        EXPECT_EQ(d.m_year->currentIndex(), -1);
+        return accepted;
+    };
+    std::string path;
+    EXPECT_EQ(ws.ImportMiningSequence(path), 0);
+    EXPECT_EQ(answers.warnings, std::vector<std::string>{"Choose the loaded variable that receives the mining year."});
+    Block b(1, 0, 1);
+    if (m.GetBlock(0, b, false, false, false, false, 0)) {
+        EXPECT_NE(b.values[0][0], 2031.0f);
+    }
+}

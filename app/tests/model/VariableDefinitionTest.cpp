@@ -357,11 +357,95 @@ TEST_F(VariableDefinitionTest, ANameAnotherVariableHasIsRefused)
     }
 }
 
+// A name that would give the block or composite files a title twice (a
+// fixed title, another variable's error or sample-count title, either way
+// round) is refused as a name in use is; a name a variable has is kept.
+TEST_F(VariableDefinitionTest, ANameThatWouldShareATitleOfTheFilesIsRefused)
+{
+    const auto refusal = [](const std::string& name, const std::string& title) {
+        return "The name \"" + name + "\" would give the block or composite files the title \"" + title
+               + "\" twice.\nPlease enter another name.";
+    };
+    const auto answer = [](const std::string& name) {
+        return [name](auto& v) {
+            v.m_name = name;
+            return true;
+        };
+    };
+    const auto edit = [answer](int row, const std::string& name) {
+        return [=](CVariableEditDialog& d) {
+            selectRow(d, row);
+            d.m_runLoaded = answer(name);
+            d.m_runCalculated = answer(name);
+            d.OnEdit();
+        };
+    };
+    const auto add = [answer](const std::string& name) {
+        return [=](CVariableEditDialog& d) {
+            d.m_runLoaded = answer(name);
+            d.m_runCalculated = answer(name);
+            d.OnAdd();
+        };
+    };
+    const struct {
+        const char* what;
+        std::string e; // the name of the last calculated variable
+        bool calculated;
+        std::function<void(CVariableEditDialog&)> change;
+        std::string message;
+        std::vector<std::string> names; // all, after OK
+    } cases[] = {
+        {"another variable's error title", "e", false, add("Error a"), refusal("Error a", "Error a"),
+         {"a", "b", "c", "d", "e"}},
+        {"another's sample-count title in another case", "e", false, add("#SAMPLES B"),
+         refusal("#SAMPLES B", "#Samples b"), {"a", "b", "c", "d", "e"}},
+        {"the blocks' column index", "e", false, add("IX (Column)"), refusal("IX (Column)", "IX (Column)"),
+         {"a", "b", "c", "d", "e"}},
+        {"the coordinate of both files", "e", false, edit(1, "x coordinate"), refusal("x coordinate", "X Coordinate"),
+         {"a", "b", "c", "d", "e"}},
+        {"the blocks' class", "e", true, add("Classification"), refusal("Classification", "Classification"),
+         {"a", "b", "c", "d", "e"}},
+        {"the specific gravity", "e", false, edit(0, "Spec Gravity"), refusal("Spec Gravity", "Spec Gravity"),
+         {"a", "b", "c", "d", "e"}},
+        {"the composites' tag", "e", true, edit(2, "TAG"), refusal("TAG", "Tag"), {"a", "b", "c", "d", "e"}},
+        {"a calculated variable as a loaded one's error", "e", true, edit(0, "error B"),
+         refusal("error B", "Error b"), {"a", "b", "c", "d", "e"}},
+        {"a loaded variable whose error title another variable has", "Error z", false, add("z"),
+         refusal("z", "Error z"), {"a", "b", "c", "d", "Error z"}},
+        {"a name an older project let share a title is kept", "Error b", true, edit(2, "Error b"), "",
+         {"a", "b", "c", "d", "Error b"}},
+        {"a name like a title, but none", "e", false, add("Errors a"), "", {"a", "b", "Errors a", "c", "d", "e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        define("a#1+", "b#2*", "a#b+");
+        if (c.e != "e") {
+            CompositeModel& model = theCompositeModel();
+            model.calcNames[2] = c.e;
+            theBlockModel().calculatedFields.names[2] = c.e;
+        }
+        ModalAnswerer modal;
+        doc.m_askClearBlocks = [] { return true; };
+        Run(c.calculated, [&](CVariableEditDialog& d) {
+            c.change(d);
+            QApplication::processEvents();
+            return true;
+        });
+        EXPECT_EQ(modal.messages.join("|").toStdString(), c.message);
+        std::vector<std::string> names;
+        std::vector<bool> calculated;
+        theCompositeModel().GetVariableNames(names, calculated);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
 {
     // a and b swap names through a third; c names both by name.
     define("a + b * 2", "b#2*", "a#1+");
     theColorTable().Bin(0, 0).SetVariableName("a");
+    theColorTable().Bin(0, 1).SetVariableName("Error a");
+    theColorTable().Bin(0, 2).SetVariableName("#Samples b");
     int asked = 0;
     doc.m_askClearBlocks = [&] {
         ++asked;
@@ -387,6 +471,8 @@ TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
     EXPECT_STREQ(c.compiledFormulas[0].text, "b + a * 2");
     EXPECT_EQ(c.formulas[1], "b#2*");
     EXPECT_EQ(theColorTable().Bin(0, 0).GetVariableName(), "b");
+    EXPECT_EQ(theColorTable().Bin(0, 1).GetVariableName(), "Error b");
+    EXPECT_EQ(theColorTable().Bin(0, 2).GetVariableName(), "#Samples a");
     EXPECT_EQ(theBlockModel().storedBlockCount, 2);
     // c = a + 2 b with the variable first called a (default 2), now b.
     EXPECT_DOUBLE_EQ(c.calcDefaultValues[0], 8.0);
@@ -395,6 +481,8 @@ TEST_F(VariableDefinitionTest, RenamesInOneEditApplyAsOneMap)
 TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
 {
     const std::string manyB = "b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b+b";
+    std::string manyC = manyB;
+    std::replace(manyC.begin(), manyC.end(), 'b', 'c');
     const struct {
         const char* what;
         bool calculated;
@@ -403,23 +491,44 @@ TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
         std::string name;
         std::string message;
         std::vector<std::string> formulas; // after OK
+        // The Whittle process and first recovery formulas, before and after.
+        std::string process, recovery, processAfter, recoveryAfter;
     } cases[] = {
         {"a loaded variable's name", false, "a + B * 2", "b#2*", "a#1+", 1, "Bee", "",
-         {"a + Bee * 2", "b#2*", "a#1+"}},
+         {"a + Bee * 2", "b#2*", "a#1+"}, "15#", "1#", "15#", "1#"},
         {"a calculated variable's name", true, "a + 1", "b*2", "D * 3 + d", 1, "dd", "",
-         {"a + 1", "b*2", "dd * 3 + dd"}},
+         {"a + 1", "b*2", "dd * 3 + dd"}, "15#", "1#", "15#", "1#"},
         {"a name no expression can hold", false, "a + b * 2", "b#2*", "a#1+", 1, "b 2",
          "The variable \"b\" is named by the formula of \"c\", which can name a variable only by letters, digits "
          "and underscores.\nChoose such a name, or edit that formula first.",
-         {"a + b * 2", "b#2*", "a#1+"}},
+         {"a + b * 2", "b#2*", "a#1+"}, "15#", "1#", "15#", "1#"},
         {"a formula that would grow too long", false, "a#1+", manyB, "a#1+", 1, "bbb",
          "The variable \"b\" is named by the formula of \"d\", which would be too long with the new name.\n"
          "Choose a shorter name, or edit that formula first.",
-         {"a#1+", manyB, "a#1+"}},
+         {"a#1+", manyB, "a#1+"}, "15#", "1#", "15#", "1#"},
+        {"a Whittle formula follows the rename", false, "a#1+", "b#2*", "a#1+", 1, "Bee", "",
+         {"a#1+", "b#2*", "a#1+"}, "a + b * 2", "B", "a + Bee * 2", "Bee"},
+        {"a Whittle formula that cannot name the new name", false, "a#1+", "b#2*", "a#1+", 1, "b 2",
+         "The variable \"b\" is named by the formula of Variable Unit Process Cost in Whittle Export Settings, which "
+         "can name a variable only by letters, digits and underscores.\nChoose such a name, or edit that formula "
+         "first.",
+         {"a#1+", "b#2*", "a#1+"}, "a + b * 2", "1#", "a + b * 2", "1#"},
+        {"a Whittle formula that would grow too long", true, "a#1+", "b#2*", "a#1+", 0, "ccc",
+         "The variable \"c\" is named by the formula of the recovery of \"a\" in Whittle Export Settings, which "
+         "would be too long with the new name.\nChoose a shorter name, or edit that formula first.",
+         {"a#1+", "b#2*", "a#1+"}, "15#", manyC, "15#", manyC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         define(c.c, c.d, c.e);
+        WhittleExportSettings& whittle = theWhittleExportSettings();
+        whittle = WhittleExportSettings();
+        whittle.ResetForModel(5, 0);
+        whittle.variableNames = {"a", "b", "c", "d", "e"};
+        whittle.processFormula = whittle.processFormulaDisplay = c.process;
+        whittle.processRpn = blockFormula(c.process);
+        whittle.recoveryFormula[0] = whittle.recoveryFormulaDisplay[0] = c.recovery;
+        whittle.recoveryRpn[0] = blockFormula(c.recovery);
         ModalAnswerer answer;
         Run(c.calculated, [&](CVariableEditDialog& d) {
             selectRow(d, c.row);
@@ -441,7 +550,10 @@ TEST_F(VariableDefinitionTest, AFormulaFollowsARenameOrTheRenameIsRefused)
         std::vector<bool> calculated;
         theCompositeModel().GetVariableNames(names, calculated);
         const bool renamed = c.message.empty();
-        EXPECT_EQ(names[c.calculated ? 2 + c.row : c.row], renamed ? c.name : std::string(c.calculated ? "d" : "b"));
+        EXPECT_EQ(names[c.calculated ? 2 + c.row : c.row],
+                  renamed ? c.name : std::string(c.calculated ? (c.row == 0 ? "c" : "d") : "b"));
+        EXPECT_EQ(whittle.processFormula, c.processAfter);
+        EXPECT_EQ(whittle.recoveryFormula[0], c.recoveryAfter);
     }
 }
 

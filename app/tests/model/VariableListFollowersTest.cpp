@@ -124,6 +124,7 @@ std::map<std::string, std::string> readHolders()
     });
     h["Whittle names"] = joined(w.variableNames);
     h["Whittle process formula"] = w.processFormula + " " + w.processRpn.text;
+    h["Whittle year variable"] = variableAt(w.yearVariable);
     std::vector<std::string> entries;
     for (const MapVariablesDef& v : MapProfiles().front().blockVariables) {
         const std::vector<std::string> names = allNames();
@@ -131,9 +132,10 @@ std::map<std::string, std::string> readHolders()
             entries.push_back(v.name + "=" + number(v.plot) + "/" + number(v.maxCutoff));
     }
     h["map profile entries"] = joined(entries);
-    h["colour bins"] = joined({theColorTable().Bin(0, 0).GetVariableName() + "|",
-                               theColorTable().Bin(0, 1).GetVariableName() + "|",
-                               theColorTable().Bin(0, 2).GetVariableName() + "|"});
+    std::vector<std::string> bins;
+    for (int n = 0; n < 5; ++n)
+        bins.push_back(theColorTable().Bin(0, n).GetVariableName() + "|");
+    h["colour bins"] = joined(bins);
     const FigureSet& f = theFigureSet();
     h["figure columns"] =
         byVariable(loaded, [&](std::size_t i) {
@@ -253,6 +255,7 @@ protected:
         w.recoveryRpn[1] = blockFormula("b#2*");
         w.processFormula = w.processFormulaDisplay = processFormula;
         w.processRpn = blockFormula(processFormula);
+        w.yearVariable = 0;
 
         MapProfileDef profile;
         profile.name = "Plan";
@@ -269,7 +272,9 @@ protected:
         theColorTable().Bin(0, 0).SetVariableName("Au");
         theColorTable().Bin(0, 1).SetVariableName("Cu");
         theColorTable().Bin(0, 2).SetVariableName("Cu2");
-        for (int n = 0; n < 3; ++n)
+        theColorTable().Bin(0, 3).SetVariableName("Error Au");
+        theColorTable().Bin(0, 4).SetVariableName("#Samples Cu");
+        for (int n = 0; n < 5; ++n)
             theColorTable().Bin(0, n).m_dHigh = 1.0 + n;
 
         FigureSet& f = theFigureSet();
@@ -349,8 +354,7 @@ protected:
 };
 
 const char* const kTold = "Variables chosen in these settings were removed and are now none: ";
-const char* const kWhittleFormula =
-    "\nA Whittle formula that named one of them, or could not take its new name, is back to its default.";
+const char* const kWhittleFormula = "\nA Whittle formula that named one of them is back to its default.";
 
 } // namespace
 
@@ -358,8 +362,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
 {
     const std::string goneTold = std::string(kTold)
                                  + "Estimation Settings, Krige Settings, Estimation By Script Settings, Colour Tables, "
-                                   "Model Thickness Settings, Resource Report Settings, Whittle Export Settings, Map "
-                                   "Profile \"Plan\"." + kWhittleFormula;
+                                   "Model Thickness Settings, Resource Report Settings, Whittle Export Settings, Whittle "
+                                   "Block Data Import, Map Profile \"Plan\"." + kWhittleFormula;
     const struct {
         const char* what;
         std::function<void(CVariableEditDialog&)> edit;
@@ -383,7 +387,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle per variable", "Cu=0/200/a#2* SG=0/300/1# Cu2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
-          {"colour bins", "| Cu| Cu2|"},
+          {"colour bins", "| Cu| Cu2| | #Samples Cu|"},
+          {"Whittle year variable", "-"},
           {"figure columns", "Cu=Cu/3/2 SG=SG/4/3 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Cu=Cu/3 SG=SG/4 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields", "Cu=3 SG=4 | Cu SG Error Cu Error SG #Samples Cu #Samples SG | Cu2 Cu3"},
@@ -410,7 +415,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle per variable", "Gold=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "Gold * 3 Gold * 3"},
           {"map profile entries", "Gold=1/10 Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
-          {"colour bins", "Gold| Cu| Cu2|"},
+          {"colour bins", "Gold| Cu| Cu2| Error Gold| #Samples Cu|"},
+          {"Whittle year variable", "Gold"},
           {"figure columns", "Gold=Gold/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Gold=Gold/1 Cu=Cu/3 SG=SG/4 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -431,7 +437,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
          goneTold,
          {{"variables", "Cu SG Au | Cu2 Cu3"},
           {"defaults and missing codes", "Cu=2/-92 SG=3/-93 Au=7/-97"},
-          {"composite values", "Cu=12 SG=13 Au=-1"},
+          {"composite values", "Cu=12 SG=13 Au=-97"},
           {"formulas", "a#2* Cu2 + 1"},
           {"estimation assays", "SG"},
           {"framework assays", "kriging Cu SG / - - -; script Cu SG / Cu SG -; classes Cu SG / Cu SG SG"},
@@ -440,7 +446,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
           {"Whittle per variable", "Cu=0/200/a#2* SG=0/300/1# Au=0/100/1# Cu2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Cu=0/20 SG=1/30 Cu2=1/40 Cu3=0/50"},
-          {"colour bins", "| Cu| Cu2|"},
+          {"colour bins", "| Cu| Cu2| | #Samples Cu|"},
+          {"Whittle year variable", "-"},
           {"figure columns", "Cu=Cu/3/2 SG=SG/4/3 Au=Au/2/0 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"cone columns", "Cu=Cu/3 SG=SG/4 Au=Au/2 | Cu2=Cu2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -484,7 +491,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu3=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Cu3=0/50"},
-          {"colour bins", "Au| Cu| |"},
+          {"colour bins", "Au| Cu| | Error Au| #Samples Cu|"},
+          {"Whittle year variable", "Au"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu3=Cu3/6"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Cu3=Cu3/6"},
           {"block fields",
@@ -508,7 +516,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Gold2=1/400/1# Cu3=0/100/1#"},
           {"Whittle process formula", "Gold2 * 3 Gold2 * 3"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Gold2=1/40 Cu3=0/50"},
-          {"colour bins", "Au| Cu| Gold2|"},
+          {"colour bins", "Au| Cu| Gold2| Error Au| #Samples Cu|"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Gold2=Gold2/5 Cu3=Cu3/6"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Gold2=Gold2/5 Cu3=Cu3/6"},
           {"block fields",
@@ -534,7 +542,7 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
           {"Whittle per variable", "Au=1/500/1# Cu=0/200/b#2* SG=0/300/1# Cu3=0/100/1# Cu2=0/100/1#"},
           {"Whittle process formula", "15# 0#"},
           {"map profile entries", "Au=1/10 Cu=0/20 SG=1/30 Cu3=0/50"},
-          {"colour bins", "Au| Cu| |"},
+          {"colour bins", "Au| Cu| | Error Au| #Samples Cu|"},
           {"figure columns", "Au=Au/1/1 Cu=Cu/3/2 SG=SG/4/3 | Cu3=Cu3/6 Cu2=Cu2/2"},
           {"cone columns", "Au=Au/1 Cu=Cu/3 SG=SG/4 | Cu3=Cu3/6 Cu2=Cu2/2"},
           {"block fields",
@@ -545,5 +553,67 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
         Build("c#1+", 3, "Cu2 * 3");
         EXPECT_EQ(Run(true, c.edit), c.told) << c.what;
         Check(c.expected, c.what);
+    }
+}
+
+TEST_F(VariableListFollowersTest, TheScriptsThatNameAVariableByANameItNoLongerHasAreTold)
+{
+    const auto rename = [](std::vector<std::pair<int, std::string>> renames) {
+        return [renames](CVariableEditDialog& d) {
+            for (const auto& step : renames) {
+                selectRow(d, step.first);
+                const std::string name = step.second;
+                d.m_runLoaded = [name](CVariableLoadedDialog& v) {
+                    v.m_name = name;
+                    return true;
+                };
+                d.OnEdit();
+            }
+        };
+    };
+    const std::string heading =
+        "The scripts of these settings name a variable by a name it no longer has, and were not changed: ";
+    const struct {
+        const char* what;
+        std::function<void(CVariableEditDialog&)> edit;
+        std::string estimation, classification;
+        std::string told; // the last line of the words after the edit
+        std::int32_t method; // 0 the user's script, 1 a ready-made one
+    } cases[] = {
+        {"Cu renamed", rename({{1, "Copper"}}), "double v = GetBlockValue(GetValueIndex(\"Cu\"));",
+         "int au = GetValueIndex(\"Au\");", heading + "Estimation By Script Settings (\"Cu\" now \"Copper\").", 0},
+        {"Au removed",
+         [](CVariableEditDialog& d) {
+             selectRow(d, 0);
+             d.OnRemove();
+         },
+         "// Au first\nint au = GetValueIndex(\"Au\");", "GetValueIndex(\"Cu\") + GetValueIndex(\"Au\")",
+         heading + "Estimation By Script Settings (\"Au\" removed), Classification By Script Settings (\"Au\" removed).",
+         0},
+        {"Au and Cu swap names", rename({{0, "t"}, {1, "Au"}, {0, "Cu"}}), "GetValueIndex(\"SG\")",
+         "if (GetBlockValue(GetValueIndex(\"Cu\")) > 1) return \"High\";",
+         heading + "Classification By Script Settings (\"Cu\" now \"Au\").", 0},
+        {"names held only in another case or inside a longer word", rename({{1, "Copper"}}),
+         "double cu = 0; int i = GetValueIndex(\"Cu2\");", "CuEq", "", 0},
+        {"ready-made scripts, which read the assay chosen", rename({{1, "Copper"}}), "GetValueIndex(\"Cu\")",
+         "GetValueIndex(\"Cu\")", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build("Cu2 + 1", 0, "Au * 3");
+        theEstimationByScript().setMethod(c.method, 0.0, 0.0, 0.0);
+        theClassificationByScript().setMethod(c.method, 0.0, 0.0, 0.0);
+        theEstimationByScript().setScript(c.estimation);
+        theClassificationByScript().setScript(c.classification);
+        const std::string told = Run(false, c.edit);
+        const std::size_t line = told.rfind('\n');
+        const std::string last = line == std::string::npos ? told : told.substr(line + 1);
+        if (c.told.empty())
+            EXPECT_EQ(told.find("The scripts"), std::string::npos) << told;
+        else
+            EXPECT_EQ(last, c.told) << told;
+        // The scripts stay as the user wrote them.
+        EXPECT_EQ(theEstimationByScript().getScript(), c.estimation);
+        EXPECT_EQ(theClassificationByScript().getScript(), c.classification);
     }
 }

@@ -13,6 +13,7 @@
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
@@ -1169,8 +1170,9 @@ std::string BlockTagNameRefusal(const BlockLoadChoice& choice)
     const std::string name = platform::trimmed(choice.tagName);
     if (name.empty())
         return "You must enter a name for the Tag.";
-    for (const Envelope& envelope : theEnvelopeSet().envelopes)
-        if (platform::trimmed(envelope.name) == name)
+    // The envelope made takes a name no envelope, seam or user tag holds.
+    for (const std::string& taken : ObjectNamesInUse())
+        if (platform::trimmed(taken) == name)
             return "That name is in use already.\nPlease choose another.";
     return {};
 }

@@ -11,6 +11,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -112,6 +113,10 @@ CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
         check.refusal = "You must enter a name for the Tag.";
     else if (FindManualTag(name) >= 0)
         check.question = "That tag name is in use already.\nDo you want the composites tagged with the existing tag?";
+    // A user tag of an envelope's or a seam's name would take that one's
+    // tag from it.
+    else if (NameTaken(ObjectNamesInUse(), name))
+        check.refusal = "That name is in use already.\nPlease choose another.";
     return check;
 }
 

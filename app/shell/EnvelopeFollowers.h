@@ -14,9 +14,9 @@
 // export's envelopes; the resource report's envelopes of its last run; the
 // Whittle export's per-envelope costs and recoveries; the map profiles'
 // per-envelope plot choices; the composite tags of the envelopes, by name
-// (a replaced envelope's tag loses its selections). The envelope priority
-// follows in the collection itself; the tags of envelopes that went leave
-// at the tag list's next synchronisation.
+// (a replaced envelope's tag loses its selections, the tag of one that went
+// leaves the tag list). The envelope priority follows in the collection
+// itself.
 ClearedChoices FollowEnvelopeList(const ListChange& change);
 
 // Installs FollowEnvelopeList as the envelope collection's follower.

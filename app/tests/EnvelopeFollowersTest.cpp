@@ -401,3 +401,41 @@ TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComp
     doc.OnEstimateBlocks();
     EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 2.0f);
 }
+
+// A deleted envelope's tag leaves with it at once: a new envelope of its
+// name, digitized or loaded in later, takes none of the old one's choices,
+// though nothing brought the tags up to date in between.
+TEST_F(EnvelopeFollowersTest, ANewEnvelopeOfADeletedOnesNameTakesNoneOfItsChoices)
+{
+    const struct {
+        const char* road;
+        std::function<void()> make;
+    } roads[] = {
+        {"digitized", [] { theEnvelopeSet().AddEnvelope(BlockEnvelope("A", 1, 2, 2)); }},
+        {"appended by a load",
+         [this] {
+             ColumnLayout layout = EnvelopeSet().digColumns;
+             layout.starts[0] = 10;
+             layout.widths[0] = 20;
+             ui.openPaths = {WriteFile("a.dig", "1 0001   A\n"
+                                                "2     10.00     10.00      5.00\n"
+                                                "2     20.00     10.00      5.00\n"
+                                                "2     20.00     20.00      5.00\n")};
+             ui.datasetPages = {layout};
+             ui.envelopeChoices = {EnvelopeChoice{}};
+             ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        HoldABC();
+        auto& page = ShowEnvelopesPage();
+        Pick(page, 0);
+        page.OnDelete();
+        sheet->pressCancel(); // the deletion stands
+        EXPECT_EQ(theCompositeTags().Names(), (std::vector<std::string>{"B", "C"}));
+        r.make();
+        // A's choice of the estimation (1) is not the new A's.
+        EXPECT_EQ(Read().at("envelope tags"), "B=000 C=010 A=000");
+    }
+}

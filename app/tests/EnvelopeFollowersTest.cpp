@@ -18,6 +18,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/options/COptionsEnvelopesPage.h"
+#include "shell/options/ObjectSheetLists.h"
 
 #include "platform/ClassicFormat.h"
 #include "propsheet/CPropertySheet.h"
@@ -59,6 +60,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
+        lists.reset();
         theWhittleExportSettings() = m_whittle;
         theResourceReport() = m_report;
         MapProfiles() = m_profiles;
@@ -96,14 +98,24 @@ protected:
         theCompositeTags().SyncTags();
     }
 
-    // The envelope page shown in a sheet.
+    // The envelope page shown in a sheet, on the sheet's lists.
     COptionsEnvelopesPage& ShowEnvelopesPage()
     {
         sheet = std::make_unique<propsheet::CPropertySheet>("Envelope/Surface/Figure Settings");
-        auto* page = new COptionsEnvelopesPage;
+        lists = std::make_unique<ObjectSheetLists>();
+        auto* page = new COptionsEnvelopesPage(*lists);
         sheet->AddPage(page);
         sheet->show();
         return *page;
+    }
+    // OK: the lists applied and what became none told, as the sheet's
+    // command does.
+    void PressOk()
+    {
+        ASSERT_TRUE(sheet->pressOk());
+        const std::string told = lists->Apply().told;
+        if (!told.empty())
+            prompts.Message(nullptr, told, true);
     }
     static void Pick(COptionsEnvelopesPage& page, int position)
     {
@@ -195,6 +207,22 @@ protected:
         CurrentMapProfile() = profile;
     }
 
+    // A file of one contour of the envelope named loaded: Append (1) or
+    // Overwrite All (3).
+    void LoadEnvelope(const std::string& name, std::int32_t how)
+    {
+        ColumnLayout layout = EnvelopeSet().digColumns;
+        layout.starts[0] = 10;
+        layout.widths[0] = 20;
+        ui.openPaths = {WriteFile(name + ".dig", "1 0001   " + name + "\n"
+                                                 "2     10.00     10.00      5.00\n"
+                                                 "2     20.00     10.00      5.00\n"
+                                                 "2     20.00     20.00      5.00\n")};
+        ui.datasetPages = {layout};
+        ui.envelopeChoices = {EnvelopeChoice{}};
+        ASSERT_EQ(LoadEnvelopeDataset(how), LoadResult::Loaded);
+    }
+
     std::string WriteFile(const std::string& name, const std::string& text)
     {
         const std::string path = (std::filesystem::path(dir.path().toStdString()) / name).string();
@@ -203,6 +231,7 @@ protected:
     }
 
     CQuarrixDoc doc;
+    std::unique_ptr<ObjectSheetLists> lists;
     std::unique_ptr<propsheet::CPropertySheet> sheet;
     ScriptedLoaderUi ui;
 
@@ -250,7 +279,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
              auto& page = ShowEnvelopesPage();
              Pick(page, 0);
              page.OnDelete();
-             sheet->pressCancel(); // the deletion stands
+             PressOk();
          },
          {
              {"estimation filter", "B"},
@@ -273,7 +302,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
              Pick(page, 0);
              prompts.newName = "Z";
              page.OnRename();
-             sheet->pressCancel();
+             PressOk();
          },
          {
              {"estimation filter", "B"},
@@ -291,18 +320,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
          },
          {}},
         {"A replaced by an Overwrite All load of a new A",
-         [this] {
-             ColumnLayout layout = EnvelopeSet().digColumns;
-             layout.starts[0] = 10;
-             layout.widths[0] = 20;
-             ui.openPaths = {WriteFile("a.dig", "1 0001   A\n"
-                                                "2     10.00     10.00      5.00\n"
-                                                "2     20.00     10.00      5.00\n"
-                                                "2     20.00     20.00      5.00\n")};
-             ui.datasetPages = {layout};
-             ui.envelopeChoices = {EnvelopeChoice{}};
-             ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
-         },
+         [this] { LoadEnvelope("A", 3); },
          {
              // B and C keep theirs; the new A holds nothing of the old.
              {"estimation filter", "B"},
@@ -321,18 +339,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
          },
          {"1 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
         {"D appended by a load",
-         [this] {
-             ColumnLayout layout = EnvelopeSet().digColumns;
-             layout.starts[0] = 10;
-             layout.widths[0] = 20;
-             ui.openPaths = {WriteFile("d.dig", "1 0001   D\n"
-                                                "2     10.00     10.00      5.00\n"
-                                                "2     20.00     10.00      5.00\n"
-                                                "2     20.00     20.00      5.00\n")};
-             ui.datasetPages = {layout};
-             ui.envelopeChoices = {EnvelopeChoice{}};
-             ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
-         },
+         [this] { LoadEnvelope("D", 1); },
          {
              // A, B and C keep theirs; D comes in with the defaults.
              {"estimation filter", "B"},
@@ -395,7 +402,7 @@ TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComp
     auto& page = ShowEnvelopesPage();
     Pick(page, 0);
     page.OnDelete();
-    sheet->pressCancel();
+    PressOk();
     // Nothing held A's composites: nothing is told.
     EXPECT_TRUE(prompts.messages.empty());
     doc.OnEstimateBlocks();
@@ -413,18 +420,7 @@ TEST_F(EnvelopeFollowersTest, ANewEnvelopeOfADeletedOnesNameTakesNoneOfItsChoice
     } roads[] = {
         {"digitized", [] { theEnvelopeSet().AddEnvelope(BlockEnvelope("A", 1, 2, 2)); }},
         {"appended by a load",
-         [this] {
-             ColumnLayout layout = EnvelopeSet().digColumns;
-             layout.starts[0] = 10;
-             layout.widths[0] = 20;
-             ui.openPaths = {WriteFile("a.dig", "1 0001   A\n"
-                                                "2     10.00     10.00      5.00\n"
-                                                "2     20.00     10.00      5.00\n"
-                                                "2     20.00     20.00      5.00\n")};
-             ui.datasetPages = {layout};
-             ui.envelopeChoices = {EnvelopeChoice{}};
-             ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
-         }},
+         [this] { LoadEnvelope("A", 1); }},
     };
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
@@ -432,7 +428,7 @@ TEST_F(EnvelopeFollowersTest, ANewEnvelopeOfADeletedOnesNameTakesNoneOfItsChoice
         auto& page = ShowEnvelopesPage();
         Pick(page, 0);
         page.OnDelete();
-        sheet->pressCancel(); // the deletion stands
+        PressOk();
         EXPECT_EQ(theCompositeTags().Names(), (std::vector<std::string>{"B", "C"}));
         r.make();
         // A's choice of the estimation (1) is not the new A's.

@@ -2,6 +2,7 @@
 #include "model/CEstimateEnvPriorityPage.h"
 
 #include "model/PageControls.h"
+#include "model/PriorityOrderSource.h"
 
 #include "objects/EnvelopeSet.h"
 
@@ -49,6 +50,6 @@ void CEstimateEnvPriorityPage::OnResetPriorities()
                               QStringLiteral("Are you sure you want to reset the priorities?"),
                               QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
-        ShowOrder(CollectionNames());
+        ShowOrder(m_source ? m_source->Items() : CollectionNames());
     UpdateData(false);
 }

@@ -2,6 +2,7 @@
 #include "model/CEstimatePriorityPage.h"
 
 #include "model/PageControls.h"
+#include "model/PriorityOrderSource.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -13,23 +14,32 @@ CEstimatePriorityPage::CEstimatePriorityPage(const std::string& caption, int tem
 {
 }
 
-std::vector<std::string> CEstimatePriorityPage::ShownOrder(const std::vector<std::int32_t>& order,
-                                                           const std::vector<std::string>& names, std::size_t first)
+std::vector<std::int32_t> CEstimatePriorityPage::ShownPlaces(const std::vector<std::int32_t>& order, std::size_t count,
+                                                             std::size_t first)
 {
-    std::vector<std::string> shown;
-    std::vector<bool> listed(names.size(), false);
+    std::vector<std::int32_t> shown;
+    std::vector<bool> listed(count, false);
     for (const std::int32_t entry : order) {
-        if (entry < 0 || static_cast<std::size_t>(entry) < first || static_cast<std::size_t>(entry) >= names.size())
+        if (entry < 0 || static_cast<std::size_t>(entry) < first || static_cast<std::size_t>(entry) >= count)
             continue;
         const auto i = static_cast<std::size_t>(entry);
         if (listed[i])
             continue;
         listed[i] = true;
-        shown.push_back(names[i]);
+        shown.push_back(entry);
     }
-    for (std::size_t i = first; i < names.size(); ++i)
+    for (std::size_t i = first; i < count; ++i)
         if (!listed[i])
-            shown.push_back(names[i]);
+            shown.push_back(static_cast<std::int32_t>(i));
+    return shown;
+}
+
+std::vector<std::string> CEstimatePriorityPage::ShownOrder(const std::vector<std::int32_t>& order,
+                                                           const std::vector<std::string>& names, std::size_t first)
+{
+    std::vector<std::string> shown;
+    for (const std::int32_t i : ShownPlaces(order, names.size(), first))
+        shown.push_back(names[static_cast<std::size_t>(i)]);
     return shown;
 }
 
@@ -66,10 +76,21 @@ void CEstimatePriorityPage::ShowOrder(const std::vector<std::string>& order)
 
 bool CEstimatePriorityPage::OnSetActive()
 {
-    const std::vector<std::string> stored = StaleOrder();
-    if (!stored.empty())
-        ShowOrder(stored);
+    if (m_source) {
+        ShowOrder(m_source->Order());
+    } else {
+        const std::vector<std::string> stored = StaleOrder();
+        if (!stored.empty())
+            ShowOrder(stored);
+    }
     return CPropertyPage::OnSetActive();
+}
+
+void CEstimatePriorityPage::TakeOrder()
+{
+    m_order = ListTexts(m_list);
+    if (m_source)
+        m_source->TakeOrder(m_order);
 }
 
 void CEstimatePriorityPage::Move(int by)
@@ -101,7 +122,7 @@ bool CEstimatePriorityPage::OnKillActive()
 {
     if (!UpdateData(true))
         return false;
-    m_order = ListTexts(m_list);
+    TakeOrder();
     return true;
 }
 
@@ -109,6 +130,10 @@ bool CEstimatePriorityPage::OnApply()
 {
     if (!UpdateData(true))
         return false;
-    m_order = ListTexts(m_list);
+    // With a source the order went back when the page was left (OK leaves
+    // the page shown first): the list of a page left earlier may show names
+    // another page has changed since.
+    if (!m_source)
+        m_order = ListTexts(m_list);
     return CPropertyPage::OnApply();
 }

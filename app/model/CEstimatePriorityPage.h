@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class PriorityOrderSource;
 class QListWidget;
 class QPushButton;
 class QVBoxLayout;
@@ -35,8 +36,14 @@ public:
     // indices outside the collection name nothing.
     static std::vector<std::string> ShownOrder(const std::vector<std::int32_t>& order,
                                                const std::vector<std::string>& names, std::size_t first);
+    // The same by the items' places in a list of count items.
+    static std::vector<std::int32_t> ShownPlaces(const std::vector<std::int32_t>& order, std::size_t count,
+                                                 std::size_t first);
 
     std::vector<std::string> m_order;
+    // Set by a sheet whose other pages edit the items: the order is read
+    // from it when the page is shown and given back when it is left.
+    PriorityOrderSource* m_source = nullptr;
 
     QListWidget* m_list = nullptr;
     QPushButton* m_increase = nullptr; // 1192
@@ -50,6 +57,8 @@ protected:
     // A name moved.
     virtual void Moved() {}
     void ShowOrder(const std::vector<std::string>& order);
+    // The order the list holds, kept and given to the source.
+    void TakeOrder();
 
 private:
     void Move(int by);

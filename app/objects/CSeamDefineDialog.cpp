@@ -3,6 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 #include "project/CProjectSettings.h"
 #include "project/ListChange.h"
 
@@ -205,7 +206,7 @@ void CSeamDefineDialog::OnAdd()
         taken = true;
     }
     if (taken) {
-        Refuse(QStringLiteral("An envelope, seam, or tag already exists with that name.\nPlease choose another name."));
+        Refuse(QString::fromLatin1(kObjectNameTaken));
         return;
     }
     const auto kept = static_cast<std::int32_t>(seams.size()) - (replacing ? 1 : 0);

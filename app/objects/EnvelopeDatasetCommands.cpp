@@ -8,6 +8,7 @@
 #include "objects/KeptUntilWritten.h"
 
 #include "model/BlockModel.h"
+#include "model/NamesInUse.h"
 
 #include "project/CProjectSettings.h"
 #include "shell/loaders/FixedColumns.h"
@@ -43,8 +44,16 @@ std::vector<std::string> Names(const std::vector<Envelope>& envelopes)
 std::int32_t ChooseEnvelope(EnvelopeLoadPlan& plan, EnvelopeChoice choice, const std::vector<std::string>& usedNames,
                             std::string& chosenName)
 {
-    if (!LoaderUi::Current().EnvelopeDialog(choice, usedNames))
-        return -1;
+    // An envelope of the name of a seam or a user tag would have no tag of
+    // its own: asked again.
+    const std::vector<std::string> taken = ObjectNamesInUse(false);
+    for (;;) {
+        if (!LoaderUi::Current().EnvelopeDialog(choice, usedNames))
+            return -1;
+        if (!NameTaken(taken, choice.name))
+            break;
+        LoaderUi::Current().Message(kObjectNameTaken, LoaderUi::Icon::Exclamation);
+    }
     chosenName = choice.name;
     if (choice.merge) {
         const auto it = std::find_if(plan.envelopes.begin(), plan.envelopes.end(),

@@ -58,6 +58,14 @@ public:
     // became none, for the caller to tell. The composites' envelope tags
     // are the caller's to refresh.
     ClearedChoices DeleteEnvelope(std::size_t index);
+    // The envelopes as one edit of their list left them (change runs from
+    // the collection's names): they move to their new places under their
+    // new names, those that went are taken out, and the priority entries,
+    // the limits, the drawn segments and every other holder follow as on a
+    // deletion. The edit brings no new envelope (one that came in would be
+    // an empty one of its name). Returns the settings whose choice became
+    // none.
+    ClearedChoices ApplyEdit(const ListChange& change);
     // Appends a new envelope, last in priority; the limits are out of date.
     // Every holder of an envelope by its place follows, the envelopes there
     // before keeping theirs and the new one taking the defaults. Returns

@@ -132,17 +132,27 @@ ClearedChoices EnvelopeSet::DeleteEnvelope(std::size_t index)
 {
     if (index >= envelopes.size())
         return {};
-    const ListChange change = ListChange::Removal(Names(), static_cast<std::int32_t>(index));
+    return ApplyEdit(ListChange::Removal(Names(), static_cast<std::int32_t>(index)));
+}
+
+ClearedChoices EnvelopeSet::ApplyEdit(const ListChange& change)
+{
     const std::int32_t held = GoneEnvelopeChoices::HeldByRemoved(*this, change);
+    const std::vector<std::int32_t> origins = change.Origins();
+    std::vector<Envelope> edited;
+    edited.reserve(origins.size());
+    for (std::size_t j = 0; j < origins.size(); ++j) {
+        const std::int32_t k = origins[j];
+        edited.push_back(k >= 0 && static_cast<std::size_t>(k) < envelopes.size()
+                             ? std::move(envelopes[static_cast<std::size_t>(k)])
+                             : Envelope{});
+        edited.back().name = change.NewNames()[j];
+    }
     limitsValid = 0;
-    envelopes.erase(envelopes.begin() + static_cast<std::ptrdiff_t>(index));
+    envelopes = std::move(edited);
     count = static_cast<std::int32_t>(envelopes.size());
     // -1 (no envelope) stays.
-    const auto d = static_cast<std::int32_t>(index);
-    priority.erase(std::remove(priority.begin(), priority.end(), d), priority.end());
-    for (std::int32_t& p : priority)
-        if (p > d)
-            --p;
+    change.FollowAll(priority);
     RedrawEnvelopes();
     return GetEnvelopeListFollower().Follow(change, held);
 }

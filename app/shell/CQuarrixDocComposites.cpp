@@ -3,6 +3,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/options/COptionsTaggingDialog.h"
+#include "shell/options/ObjectSheetLists.h"
 #include "shell/options/OptionPagePrompts.h"
 
 #include "project/CompositeTagSet.h"
@@ -34,14 +35,13 @@ void removeTag(CompositeTagSet& tags, std::size_t k, ClearedChoices& cleared)
     cleared.Add(FollowTagList(change));
 }
 
-// The edited tags become the project's; with composites the tags of
-// envelopes and seams that are gone are dropped, without any the user
-// tags. True when a tag was dropped; cleared receives the settings whose
-// choice of a dropped tag became none.
-bool takeOverTags(const CompositeTagSet& edited, ClearedChoices& cleared)
+// The project's tags as the page left them: with composites the tags of
+// envelopes and seams that are gone are dropped, without any the user tags.
+// True when a tag was dropped; cleared receives the settings whose choice
+// of a dropped tag became none.
+bool dropTags(ClearedChoices& cleared)
 {
     CompositeTagSet& tags = theCompositeTags();
-    tags = edited;
     CompositeModel& model = theCompositeModel();
     model.compositeCount = static_cast<std::int32_t>(model.composites.size());
     bool removed = false;
@@ -87,30 +87,36 @@ void CQuarrixDoc::OnCompositeHandling()
 {
     CompositeTagSet& tags = theCompositeTags();
     const std::vector<Tag> before = tags.m_aTags;
-    propsheet::CPropertySheet sheet("Composite Handling", m_pMessageParent);
-    sheet.setApplyButtonShown(false);
-    sheet.setHelpButtonShown(false);
-    auto* page = new COptionsTaggingDialog;
-    tags.SyncTags();
+    // The tags brought up to date with the envelopes and seams first.
+    ObjectSheetLists lists;
     // Tags of envelopes and seams that went before the command count as
     // dropped by it: the composites are then assigned to the envelopes anew.
     const bool droppedBySync = anyDropped(before, tags.m_aTags);
-    page->m_tags = tags;
+    propsheet::CPropertySheet sheet("Composite Handling", m_pMessageParent);
+    sheet.setApplyButtonShown(false);
+    sheet.setHelpButtonShown(false);
+    auto* page = new COptionsTaggingDialog(lists);
     sheet.AddPage(page);
     const bool accepted = m_runCompositeHandling ? m_runCompositeHandling(sheet)
                                                  : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
     bool changed = page->m_bDataChanged;
     if (accepted) {
+        // The names given on the page: the envelopes and seams renamed,
+        // with whatever holds them, and the user tags.
+        const ObjectSheetLists::Applied applied = lists.Apply();
         ClearedChoices cleared;
-        if (takeOverTags(page->EditedTags(), cleared) || droppedBySync) {
+        if (dropTags(cleared) || droppedBySync) {
             CPersistentWaitCursor wait;
             CompositeModel& model = theCompositeModel();
             for (Composite& c : model.composites)
                 model.FindCompositeEnvelope(c);
         }
+        std::string told = applied.told;
         if (!cleared.Empty())
-            OptionPagePrompts::Current().Message(m_pMessageParent, cleared.Told("Tags", "removed"), true);
-        changed = changed || tags.m_aTags != before;
+            told += (told.empty() ? "" : "\n") + cleared.Told("Tags", "removed");
+        if (!told.empty())
+            OptionPagePrompts::Current().Message(m_pMessageParent, told, true);
+        changed = changed || applied.changed || tags.m_aTags != before;
     }
     if (changed)
         SetModifiedFlag(true);

@@ -15,6 +15,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 #include "objects/CSeamDefineDialog.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
@@ -154,10 +155,9 @@ void CQuarrixDoc::OnSeamDialog()
                         seams.seams.end());
     for (std::size_t k = 1; k < seams.seams.size(); ++k)
         dialog.origins.push_back(static_cast<std::int32_t>(k));
-    CompositeTagSet& tags = theCompositeTags();
-    tags.SyncTags();
-    for (const Tag& tag : tags.m_aTags)
-        dialog.takenNames.push_back(tag.m_strName);
+    theCompositeTags().SyncTags();
+    // A seam takes no name an envelope, another seam or a user tag holds.
+    dialog.takenNames = ObjectNamesInUse();
     for (const SurfaceStd& surface : theSurfaceSet().surfaces)
         dialog.surfaceNames.push_back(surface.name);
     bool accepted = false;

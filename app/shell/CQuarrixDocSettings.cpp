@@ -13,6 +13,8 @@
 #include "shell/options/COptionsSurfacePage.h"
 #include "shell/options/COptionsTaggingDialog.h"
 #include "shell/options/CSpecGravDialog.h"
+#include "shell/options/ObjectSheetLists.h"
+#include "shell/options/OptionPagePrompts.h"
 
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
@@ -35,8 +37,6 @@
 
 #include "dialogs/CPersistentWaitCursor.h"
 #include "propsheet/CPropertySheet.h"
-
-#include <algorithm>
 
 void CQuarrixDoc::OnCalculationSettings()
 {
@@ -91,48 +91,8 @@ COptionsFiguresPage* AddFigureAndConePages(COptionsFigurePropSheet& sheet, bool 
     return figures;
 }
 
-// A priority order from its page, with the outside marker entries of the
-// stored order kept after it as they stood. A page that no longer names
-// every item (one was renamed on another page after it was filled) would
-// drop that item: the stored order, which deletions keep up to date,
-// stands then.
-std::vector<std::int32_t> PriorityWithMarkers(const std::vector<std::string>& order,
-                                              const std::vector<std::string>& names,
-                                              const std::vector<std::int32_t>& stored, std::int32_t marker,
-                                              std::size_t first)
-{
-    for (std::size_t i = first; i < names.size(); ++i)
-        if (std::find(order.begin(), order.end(), names[i]) == order.end())
-            return stored;
-    std::vector<std::int32_t> out = PriorityFromNames(order, names);
-    out.insert(out.end(), static_cast<std::size_t>(std::count(stored.begin(), stored.end(), marker)), marker);
-    return out;
-}
-
-// An envelope or seam renamed at once on another page after the tag page
-// was last shown renamed the project's tag in place; the tag page's copy
-// takes that name, so the tag keeps its place and its selections.
-void KeepObjectRenames(CompositeTagSet& edited, const CompositeTagSet& project)
-{
-    std::vector<std::string> objects;
-    for (const Envelope& e : theEnvelopeSet().envelopes)
-        objects.push_back(e.name);
-    for (const Seam& s : theSeamSet().seams)
-        objects.push_back(s.name);
-    const auto named = [&objects](const std::string& name) {
-        return std::find(objects.begin(), objects.end(), name) != objects.end();
-    };
-    for (std::size_t k = 0; k < edited.m_aTags.size() && k < project.m_aTags.size(); ++k) {
-        Tag& mine = edited.m_aTags[k];
-        const Tag& theirs = project.m_aTags[k];
-        if (mine.m_nKind != Tag::kManual && mine.m_nKind == theirs.m_nKind && !named(mine.m_strName)
-            && named(theirs.m_strName))
-            mine.m_strName = theirs.m_strName;
-    }
-}
-
-// The names of everything the object pages delete or rename at once, to
-// tell after Cancel whether the project changed.
+// The names of everything the object pages delete at once, to tell after
+// Cancel whether the project changed.
 std::vector<std::string> ObjectNames()
 {
     std::vector<std::string> out;
@@ -193,80 +153,48 @@ void CQuarrixDoc::OnObjectSettings()
 {
     FigureSet& figureSet = theFigureSet();
     ConeSet& coneSet = theConeSet();
-    EnvelopeSet& envelopeSet = theEnvelopeSet();
-    SeamSet& seamSet = theSeamSet();
-    CompositeTagSet& tags = theCompositeTags();
     const bool threeD = theProjectSettings().m_nModelType != 1;
+    // The envelopes, seams, tags and priorities the pages share; declared
+    // first, so that it outlives the pages.
+    ObjectSheetLists lists;
+    const std::vector<std::string> namesBefore = ObjectNames();
     COptionsFigurePropSheet sheet("Envelope/Surface/Figure Settings", m_pMessageParent);
     sheet.setApplyButtonShown(false);
     sheet.setHelpButtonShown(false);
-    COptionsEnvelopesPage* envelopes = nullptr;
-    if (!envelopeSet.envelopes.empty()) {
-        envelopes = new COptionsEnvelopesPage;
-        sheet.AddPage(envelopes);
-    }
+    if (!lists.EnvelopeNames().empty())
+        sheet.AddPage(new COptionsEnvelopesPage(lists));
     if (!theSurfaceSet().surfaces.empty() && threeD)
-        sheet.AddPage(new COptionsSurfacePage);
-    tags.SyncTags();
-    const std::vector<std::string> namesBefore = ObjectNames();
-    auto* tagging = new COptionsTaggingDialog;
-    tagging->m_tags = tags;
+        sheet.AddPage(new COptionsSurfacePage(&lists));
+    auto* tagging = new COptionsTaggingDialog(lists);
     sheet.AddPage(tagging);
     COptionsFiguresPage* figures = AddFigureAndConePages(sheet, figureSet.figureCount > 0);
     if (!theDxfSet().objects.empty())
         sheet.AddPage(new COptionsDxfObjectsPage(this));
-    CEstimateEnvPriorityPage* envelopePriority = nullptr;
-    if (envelopeSet.envelopes.size() > 1) {
-        envelopePriority = new CEstimateEnvPriorityPage;
-        envelopePriority->m_order = CEstimatePriorityPage::ShownOrder(
-            envelopeSet.priority, CEstimateEnvPriorityPage::CollectionNames(), 0);
-        sheet.AddPage(envelopePriority);
-    }
-    CEstimateSeamPriorityPage* seamPriority = nullptr;
-    if (seamSet.seams.size() > 2 && threeD) {
-        seamPriority = new CEstimateSeamPriorityPage;
-        seamPriority->m_order = CEstimatePriorityPage::ShownOrder(
-            seamSet.priorities, CEstimateSeamPriorityPage::CollectionNames(), 1);
-        sheet.AddPage(seamPriority);
-    }
+    const auto addPriority = [&sheet](CEstimatePriorityPage* page, PriorityOrderSource& order) {
+        page->m_source = &order;
+        page->m_order = order.Order();
+        sheet.AddPage(page);
+    };
+    if (lists.EnvelopeNames().size() > 1)
+        addPriority(new CEstimateEnvPriorityPage, lists.EnvelopePriority());
+    if (lists.SeamNames().size() > 2 && threeD)
+        addPriority(new CEstimateSeamPriorityPage, lists.SeamPriority());
     const bool accepted = m_runObjectSettings ? m_runObjectSettings(sheet)
                                               : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
-    // Deleting an envelope acts at once, so the composites are assigned to
-    // the envelopes left whether or not the sheet was accepted.
-    const auto retagByEnvelope = [&] {
-        if (envelopes && envelopes->m_bEnvelopeDeleted) {
-            CPersistentWaitCursor wait;
-            theCompositeModel().TagCompositesByEnvelope();
-        }
-    };
     if (!accepted) {
-        retagByEnvelope();
-        // What the pages did at once is kept and must be saved.
+        // What the pages did at once (composites and surfaces deleted) is
+        // kept and must be saved.
         if (tagging->m_bDataChanged || ObjectNames() != namesBefore) {
             emit viewsUpdated();
             SetModifiedFlag(true);
         }
         return;
     }
-    // The object, figure and cone pages that were shown wrote their lists
-    // at OK. The tag page's copy stands where the project's tags stand
-    // only once it was shown; a page never shown leaves them as they are.
-    if (tagging->isCreated()) {
-        CompositeTagSet edited = tagging->EditedTags();
-        KeepObjectRenames(edited, tags);
-        tags = edited;
-        // Envelopes and seams deleted on another page since.
-        tags.SyncTags();
-    }
+    // The object, figure and cone pages that were shown wrote their display
+    // at OK; the lists the pages share change now, one change a list.
+    const ObjectSheetLists::Applied applied = lists.Apply();
     if (figures && figures->isCreated())
         figureSet.useDilution = figures->m_bUseDilution;
-    if (envelopePriority && envelopePriority->isCreated())
-        envelopeSet.priority = PriorityWithMarkers(envelopePriority->m_order,
-                                                   CEstimateEnvPriorityPage::CollectionNames(),
-                                                   envelopeSet.priority, -1, 0);
-    if (seamPriority && seamPriority->isCreated())
-        seamSet.priorities = PriorityWithMarkers(seamPriority->m_order, CEstimateSeamPriorityPage::CollectionNames(),
-                                                 seamSet.priorities, 0, 1);
     ViewSettings& view = theViewSettings();
     view.UpdateVisibility();
     view.UpdateSurfaceSegments();
@@ -275,7 +203,12 @@ void CQuarrixDoc::OnObjectSettings()
     coneSet.ApplyColourTable();
     view.UpdateConeSegments();
     figureSet.ApplyColourTable();
-    retagByEnvelope();
+    if (applied.envelopesRemoved) {
+        CPersistentWaitCursor wait;
+        theCompositeModel().TagCompositesByEnvelope();
+    }
     emit viewsUpdated();
     SetModifiedFlag(true);
+    if (!applied.told.empty())
+        OptionPagePrompts::Current().Message(m_pMessageParent, applied.told, true);
 }

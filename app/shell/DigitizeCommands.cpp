@@ -9,6 +9,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
@@ -277,8 +278,16 @@ void onRetagContour(CMainFrame& frame)
     for (const Envelope& e : set.envelopes)
         names.push_back(e.name);
     DigitizePrompts::Retag answer;
-    if (!DigitizePrompts::Current().RetagContour(names, answer))
-        return;
+    // A new envelope takes no name an envelope, a seam or a user tag holds:
+    // asked again.
+    const std::vector<std::string> taken = ObjectNamesInUse();
+    for (;;) {
+        if (!DigitizePrompts::Current().RetagContour(names, answer))
+            return;
+        if (!answer.createNew || !NameTaken(taken, answer.newName))
+            break;
+        DigitizePrompts::Current().Message(kObjectNameTaken);
+    }
     const std::int32_t ei = set.editEnvelope, ci = set.editContour;
     if (ei < 0 || ei >= static_cast<std::int32_t>(set.envelopes.size()) || ci < 0 ||
         ci >= static_cast<std::int32_t>(set.envelopes[static_cast<std::size_t>(ei)].contours.size())) {

@@ -60,7 +60,11 @@ ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removed
     change.FollowAll(theResourceReport().envelopeList);
     theWhittleExportSettings().FollowEnvelopes(change);
     cleared.Add(FollowMapProfileEnvelopes(change));
-    FollowObjectTags(theCompositeTags(), Tag::kEnvelope, change);
+    // The tag of an envelope that went goes at once: a new envelope of its
+    // name, loaded or digitized later, gets a tag of its own.
+    CompositeTagSet& tags = theCompositeTags();
+    FollowObjectTags(tags, Tag::kEnvelope, change);
+    tags.SyncTags();
     markGoneChoices(removedChoices, cleared);
     return cleared;
 }

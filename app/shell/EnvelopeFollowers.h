@@ -16,9 +16,9 @@
 // export's envelopes; the resource report's envelopes of its last run; the
 // Whittle export's per-envelope costs and recoveries; the map profiles'
 // per-envelope plot choices; the composite tags of the envelopes, by name
-// (a replaced envelope's tag loses its selections). The envelope priority
-// follows in the collection itself; the tags of envelopes that went leave
-// at the tag list's next synchronisation.
+// (a replaced envelope's tag loses its selections, the tag of one that went
+// leaves the tag list). The envelope priority follows in the collection
+// itself.
 //
 // removedChoices: the runs' choices of envelopes, kept in the envelopes'
 // own switches, that the envelopes which went held (GoneEnvelopeChoices::

@@ -48,6 +48,7 @@ SurfaceFollowers FollowRemovedSurfaces(const RemovedSurfaces& removed)
     const ListChange seamChange = seams.FollowRemovedSurfaces(removed);
     followers.seamsRemoved = seamChange.RemovedNames();
     followers.seamFollowers = FollowSeams(seamChange, before);
+    followers.seams = seamChange;
     std::vector<std::string>& cleared = followers.choicesCleared;
     ForEachStoredSurfaceChoice([&removed, &cleared](const char* settings, std::int32_t& surface) {
         if (removed.Removes(surface) && std::find(cleared.begin(), cleared.end(), settings) == cleared.end())

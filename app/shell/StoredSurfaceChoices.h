@@ -25,6 +25,8 @@ struct SurfaceFollowers {
     std::vector<std::string> choicesCleared;
     // What followed the seams that went.
     SeamFollowers seamFollowers;
+    // How the seam list changed.
+    ListChange seams;
 
     bool Empty() const { return seamsRemoved.empty() && choicesCleared.empty() && seamFollowers.Empty(); }
 };

@@ -24,6 +24,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/options/COptionsEnvelopesPage.h"
+#include "shell/options/ObjectSheetLists.h"
 
 #include "platform/ClassicFormat.h"
 #include "platform/CompoundFile.h"
@@ -66,6 +67,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
+        lists.reset();
         theWhittleExportSettings() = m_whittle;
         theResourceReport() = m_report;
         MapProfiles() = m_profiles;
@@ -103,14 +105,24 @@ protected:
         theCompositeTags().SyncTags();
     }
 
-    // The envelope page shown in a sheet.
+    // The envelope page shown in a sheet, on the sheet's lists.
     COptionsEnvelopesPage& ShowEnvelopesPage()
     {
         sheet = std::make_unique<propsheet::CPropertySheet>("Envelope/Surface/Figure Settings");
-        auto* page = new COptionsEnvelopesPage;
+        lists = std::make_unique<ObjectSheetLists>();
+        auto* page = new COptionsEnvelopesPage(*lists);
         sheet->AddPage(page);
         sheet->show();
         return *page;
+    }
+    // OK: the lists applied and what became none told, as the sheet's
+    // command does.
+    void PressOk()
+    {
+        ASSERT_TRUE(sheet->pressOk());
+        const std::string told = lists->Apply().told;
+        if (!told.empty())
+            prompts.Message(nullptr, told, true);
     }
     static void Pick(COptionsEnvelopesPage& page, int position)
     {
@@ -202,6 +214,22 @@ protected:
         CurrentMapProfile() = profile;
     }
 
+    // A file of one contour of the envelope named loaded: Append (1) or
+    // Overwrite All (3).
+    void LoadEnvelope(const std::string& name, std::int32_t how)
+    {
+        ColumnLayout layout = EnvelopeSet().digColumns;
+        layout.starts[0] = 10;
+        layout.widths[0] = 20;
+        ui.openPaths = {WriteFile(name + ".dig", "1 0001   " + name + "\n"
+                                                 "2     10.00     10.00      5.00\n"
+                                                 "2     20.00     10.00      5.00\n"
+                                                 "2     20.00     20.00      5.00\n")};
+        ui.datasetPages = {layout};
+        ui.envelopeChoices = {EnvelopeChoice{}};
+        ASSERT_EQ(LoadEnvelopeDataset(how), LoadResult::Loaded);
+    }
+
     std::string WriteFile(const std::string& name, const std::string& text)
     {
         const std::string path = (std::filesystem::path(dir.path().toStdString()) / name).string();
@@ -210,6 +238,7 @@ protected:
     }
 
     CQuarrixDoc doc;
+    std::unique_ptr<ObjectSheetLists> lists;
     std::unique_ptr<propsheet::CPropertySheet> sheet;
     ScriptedLoaderUi ui;
 
@@ -257,7 +286,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
              auto& page = ShowEnvelopesPage();
              Pick(page, 0);
              page.OnDelete();
-             sheet->pressCancel(); // the deletion stands
+             PressOk();
          },
          {
              {"estimation filter", "B"},
@@ -280,7 +309,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
              Pick(page, 0);
              prompts.newName = "Z";
              page.OnRename();
-             sheet->pressCancel();
+             PressOk();
          },
          {
              {"estimation filter", "B"},
@@ -298,18 +327,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
          },
          {}},
         {"A replaced by an Overwrite All load of a new A",
-         [this] {
-             ColumnLayout layout = EnvelopeSet().digColumns;
-             layout.starts[0] = 10;
-             layout.widths[0] = 20;
-             ui.openPaths = {WriteFile("a.dig", "1 0001   A\n"
-                                                "2     10.00     10.00      5.00\n"
-                                                "2     20.00     10.00      5.00\n"
-                                                "2     20.00     20.00      5.00\n")};
-             ui.datasetPages = {layout};
-             ui.envelopeChoices = {EnvelopeChoice{}};
-             ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
-         },
+         [this] { LoadEnvelope("A", 3); },
          {
              // B and C keep theirs; the new A holds nothing of the old.
              {"estimation filter", "B"},
@@ -328,18 +346,7 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
          },
          {"1 Envelopes Loaded\n\nEnvelopes chosen in these settings were replaced" + lostA}},
         {"D appended by a load",
-         [this] {
-             ColumnLayout layout = EnvelopeSet().digColumns;
-             layout.starts[0] = 10;
-             layout.widths[0] = 20;
-             ui.openPaths = {WriteFile("d.dig", "1 0001   D\n"
-                                                "2     10.00     10.00      5.00\n"
-                                                "2     20.00     10.00      5.00\n"
-                                                "2     20.00     20.00      5.00\n")};
-             ui.datasetPages = {layout};
-             ui.envelopeChoices = {EnvelopeChoice{}};
-             ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
-         },
+         [this] { LoadEnvelope("D", 1); },
          {
              // A, B and C keep theirs; D comes in with the defaults.
              {"estimation filter", "B"},
@@ -402,7 +409,7 @@ TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComp
     auto& page = ShowEnvelopesPage();
     Pick(page, 0);
     page.OnDelete();
-    sheet->pressCancel();
+    PressOk();
     // Nothing held A's composites: nothing is told.
     EXPECT_TRUE(prompts.messages.empty());
     doc.OnEstimateBlocks();
@@ -482,7 +489,7 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
             auto& page = ShowEnvelopesPage();
             Pick(page, 1);
             page.OnDelete();
-            sheet->pressCancel(); // the deletion stands
+            PressOk();
         };
         const auto refused = [&] {
             const std::vector<std::string> said = c.run();
@@ -542,5 +549,32 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
             ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
             EXPECT_EQ(platform::readCompoundFile(project).streams.count("Choices Gone"), 0u);
         }
+    }
+}
+
+// A deleted envelope's tag leaves with it at once: a new envelope of its
+// name, digitized or loaded in later, takes none of the old one's choices,
+// though nothing brought the tags up to date in between.
+TEST_F(EnvelopeFollowersTest, ANewEnvelopeOfADeletedOnesNameTakesNoneOfItsChoices)
+{
+    const struct {
+        const char* road;
+        std::function<void()> make;
+    } roads[] = {
+        {"digitized", [] { theEnvelopeSet().AddEnvelope(BlockEnvelope("A", 1, 2, 2)); }},
+        {"appended by a load",
+         [this] { LoadEnvelope("A", 1); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        HoldABC();
+        auto& page = ShowEnvelopesPage();
+        Pick(page, 0);
+        page.OnDelete();
+        PressOk();
+        EXPECT_EQ(theCompositeTags().Names(), (std::vector<std::string>{"B", "C"}));
+        r.make();
+        // A's choice of the estimation (1) is not the new A's.
+        EXPECT_EQ(Read().at("envelope tags"), "B=000 C=010 A=000");
     }
 }

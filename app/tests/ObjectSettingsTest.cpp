@@ -2,6 +2,7 @@
 // "Figure Options" and "Envelope/Surface/Figure Settings": the pages each
 // project calls for, Cancel leaving every record as it was, and what OK
 // gives back.
+#include "ModalHelper.h"
 #include "model/RecordChecks.h"
 #include "options/ScriptedPagePrompts.h"
 #include "view/ViewSceneFixture.h"
@@ -10,6 +11,7 @@
 #include "project/CompositeTagSet.h"
 #include "shell/options/COptionsEnvelopesPage.h"
 #include "shell/options/COptionsFiguresPage.h"
+#include "shell/options/COptionsSurfacePage.h"
 #include "shell/options/COptionsTaggingDialog.h"
 
 #include "model/CEstimateEnvPriorityPage.h"
@@ -24,7 +26,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <array>
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -329,7 +336,8 @@ TEST_F(ObjectSettingsTest, AnEnvelopeDeletedOnItsPageRetagsTheComposites)
         {false, false, {"A", "B"}, {0, 1, -1}, false},
         // B takes A's place; the composite of A is in none.
         {true, true, {"B"}, {-1, 0, -1}, true},
-        {true, false, {"B"}, {-1, 0, -1}, true},
+        // The deletion waits for OK.
+        {true, false, {"A", "B"}, {0, 1, -1}, false},
     };
     const EnvelopeSet envelopes = set;
     for (const auto& c : cases) {
@@ -436,4 +444,212 @@ TEST_F(ObjectSettingsTest, PrioritiesFollowTheNamesLeftOnTheirPages)
     EXPECT_EQ(theEnvelopeSet().priority, (std::vector<std::int32_t>{0, 1, -1}));
     EXPECT_EQ(theSeamSet().priorities, (std::vector<std::int32_t>{1, 2}));
     EXPECT_TRUE(doc.IsModified());
+}
+
+// What one page of the sheet did another shows and does not undo: the
+// pages share one copy of the envelopes, seams, tags and priorities, and OK
+// applies one change a list. Each tag keeps the choices of its envelope or
+// seam (estimation, classification, export), the priorities keep their
+// items, and the project saved and opened again holds the same.
+TEST_F(ObjectSettingsTest, WhatOnePageDidAnotherShowsAndDoesNotUndo)
+{
+    using Sheet = propsheet::CPropertySheet;
+    const auto renameEnvelope = [this](Sheet& sheet, int position, const char* name) {
+        auto& page = Show<COptionsEnvelopesPage>(sheet);
+        page.m_list->setCurrentIndex(position);
+        page.OnSelectionChange();
+        prompts.newName = name;
+        page.OnRename();
+    };
+    const auto renameTag = [this](Sheet& sheet, const char* from, const char* to) {
+        auto& page = Show<COptionsTaggingDialog>(sheet);
+        const QList<QTreeWidgetItem*> rows = page.m_list->findItems(QString::fromLatin1(from), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << from;
+        page.m_list->setCurrentItem(rows.front());
+        prompts.newName = to;
+        page.OnRename();
+    };
+    const auto swapEnvelopes = [renameEnvelope](Sheet& sheet) {
+        renameEnvelope(sheet, 0, "tmp");
+        renameEnvelope(sheet, 1, "A");
+        renameEnvelope(sheet, 0, "B");
+    };
+    using Read = std::map<std::string, std::string>;
+    const Read before{{"envelopes", "A B"},
+                      {"tags", "U=011 A=100 B=001 S1=010 S2=110"},
+                      {"envelope priority", "B A"},
+                      {"seams", "S1 S2"},
+                      {"seam priority", "S2 S1"}};
+    // A and B swapped: each tag, and each place in the priority, goes with
+    // its envelope.
+    const Read swapped{{"envelopes", "B A"},
+                       {"tags", "U=011 B=100 A=001 S1=010 S2=110"},
+                       {"envelope priority", "A B"},
+                       {"seams", "S1 S2"},
+                       {"seam priority", "S2 S1"}};
+    const struct {
+        const char* edit;
+        std::function<void(Sheet&)> act;
+        Read after;
+    } cases[] = {
+        {"the tag page shown, then A and B swap names on the envelope page",
+         [&](Sheet& sheet) {
+             Show<COptionsTaggingDialog>(sheet);
+             swapEnvelopes(sheet);
+         },
+         swapped},
+        {"the envelope priority shown, then A and B swap names",
+         [&](Sheet& sheet) {
+             Show<CEstimateEnvPriorityPage>(sheet);
+             swapEnvelopes(sheet);
+         },
+         swapped},
+        {"S1 and S2 swap names on the tag page with the seam priority shown",
+         [&](Sheet& sheet) {
+             Show<CEstimateSeamPriorityPage>(sheet);
+             renameTag(sheet, "S1", "tmp");
+             renameTag(sheet, "S2", "S1");
+             renameTag(sheet, "tmp", "S2");
+         },
+         {{"envelopes", "A B"},
+          {"tags", "U=011 A=100 B=001 S2=010 S1=110"},
+          {"envelope priority", "B A"},
+          {"seams", "S2 S1"},
+          {"seam priority", "S1 S2"}}},
+        {"B renamed on the tag page after the envelope page was shown",
+         [&](Sheet& sheet) {
+             Show<COptionsEnvelopesPage>(sheet);
+             renameTag(sheet, "B", "B2");
+         },
+         {{"envelopes", "A B2"},
+          {"tags", "U=011 A=100 B2=001 S1=010 S2=110"},
+          {"envelope priority", "B2 A"},
+          {"seams", "S1 S2"},
+          {"seam priority", "S2 S1"}}},
+        {"B deleted, then A renamed B on the envelope page",
+         [&](Sheet& sheet) {
+             auto& page = Show<COptionsEnvelopesPage>(sheet);
+             page.m_list->setCurrentIndex(1);
+             page.OnSelectionChange();
+             prompts.yes = true;
+             page.OnDelete();
+             renameEnvelope(sheet, 0, "B");
+         },
+         {{"envelopes", "B"},
+          {"tags", "U=011 B=100 S1=010 S2=110"},
+          {"envelope priority", "B"},
+          {"seams", "S1 S2"},
+          {"seam priority", "S2 S1"}}},
+        {"A raised on the priority page, then renamed on the envelope page",
+         [&](Sheet& sheet) {
+             auto& priority = Show<CEstimateEnvPriorityPage>(sheet);
+             priority.m_list->setCurrentRow(1);
+             priority.OnIncrease();
+             renameEnvelope(sheet, 0, "Z");
+         },
+         {{"envelopes", "Z B"},
+          {"tags", "U=011 Z=100 B=001 S1=010 S2=110"},
+          {"envelope priority", "Z B"},
+          {"seams", "S1 S2"},
+          {"seam priority", "S2 S1"}}},
+    };
+
+    // Each tag's choices tell it apart.
+    const std::map<std::string, std::array<std::int32_t, 3>> choices{
+        {"U", {0, 1, 1}}, {"A", {1, 0, 0}}, {"B", {0, 0, 1}}, {"S1", {0, 1, 0}}, {"S2", {1, 1, 0}}};
+    for (Tag& tag : theCompositeTags().m_aTags) {
+        const std::array<std::int32_t, 3>& c = choices.at(tag.m_strName);
+        tag.m_nReserved1 = c[0], tag.m_nReserved2 = c[1], tag.m_nReserved3 = c[2];
+    }
+    const auto read = [] {
+        // The items by their places; the entry of the blocks outside all
+        // envelopes, which a project file does not keep, aside.
+        const auto names = [](const std::vector<std::string>& list, const std::vector<std::int32_t>& places) {
+            std::string out;
+            for (const std::int32_t p : places)
+                if (p >= 0)
+                    out += (out.empty() ? "" : " ")
+                         + (static_cast<std::size_t>(p) < list.size() ? list[static_cast<std::size_t>(p)] : "?");
+            return out;
+        };
+        std::string tags;
+        for (const Tag& t : theCompositeTags().m_aTags)
+            tags += (tags.empty() ? "" : " ") + t.m_strName + "=" + std::to_string(t.m_nReserved1)
+                  + std::to_string(t.m_nReserved2) + std::to_string(t.m_nReserved3);
+        const std::vector<std::string> envelopes = theEnvelopeSet().Names();
+        const std::vector<std::string> seams = theSeamSet().Names();
+        std::vector<std::int32_t> places(envelopes.size());
+        std::iota(places.begin(), places.end(), 0);
+        return Read{{"envelopes", names(envelopes, places)},
+                    {"tags", tags},
+                    {"envelope priority", names(envelopes, theEnvelopeSet().priority)},
+                    {"seams", names(seams, {1, 2})},
+                    {"seam priority", names(seams, theSeamSet().priorities)}};
+    };
+    const EnvelopeSet envelopes = theEnvelopeSet();
+    const SeamSet seams = theSeamSet();
+    const CompositeTagSet tags = theCompositeTags();
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("sheet.qrd"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        theEnvelopeSet() = envelopes;
+        theSeamSet() = seams;
+        theCompositeTags() = tags;
+        ASSERT_EQ(read(), before);
+        prompts.messages.clear();
+        RunObjectSettings([&](Sheet& sheet) {
+            c.act(sheet);
+            return sheet.pressOk();
+        });
+        EXPECT_EQ(read(), c.after);
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{});
+
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc.OnSaveDocument(project));
+        theEnvelopeSet() = envelopes;
+        theSeamSet() = seams;
+        theCompositeTags() = tags;
+        ASSERT_TRUE(doc.OnOpenDocument(project));
+        EXPECT_EQ(answer.messages, QStringList{});
+        EXPECT_EQ(read(), c.after);
+    }
+}
+
+// A surface deleted on its page takes the seams on it at once; the sheet's
+// copy of the seams follows, so that OK gives the seam left the name given
+// to it on the tag page, with its tag and its place in the priority.
+TEST_F(ObjectSettingsTest, TheSeamsASurfaceTakesLeaveTheSheetsCopyToo)
+{
+    SeamSet& seams = theSeamSet();
+    seams.seams[1].topSurface = 0; // S1 lies on T
+    seams.seams[1].bottomSurface = 1;
+    seams.seams[2].topSurface = 1;
+    seams.seams[2].bottomSurface = 1;
+    CompositeTagSet& tags = theCompositeTags();
+    tags.m_aTags.at(static_cast<std::size_t>(tags.Find("S2"))).m_nReserved1 = 1;
+    prompts.yes = true;
+    RunObjectSettings([this](propsheet::CPropertySheet& sheet) {
+        auto& tagging = Show<COptionsTaggingDialog>(sheet);
+        const QList<QTreeWidgetItem*> rows = tagging.m_list->findItems(QStringLiteral("S2"), Qt::MatchExactly);
+        EXPECT_EQ(rows.size(), 1);
+        if (rows.size() != 1)
+            return false;
+        tagging.m_list->setCurrentItem(rows.front());
+        prompts.newName = "Deep";
+        tagging.OnRename();
+        auto& surfaces = Show<COptionsSurfacePage>(sheet);
+        surfaces.m_list->setCurrentIndex(0);
+        surfaces.OnSelectionChange();
+        surfaces.OnDelete();
+        // The tag page shows the seam left under its new name.
+        Show<COptionsTaggingDialog>(sheet);
+        EXPECT_EQ(tagging.m_list->findItems(QStringLiteral("S1"), Qt::MatchExactly).size(), 0);
+        EXPECT_EQ(tagging.m_list->findItems(QStringLiteral("Deep"), Qt::MatchExactly).size(), 1);
+        return sheet.pressOk();
+    });
+    EXPECT_EQ(seams.Names(), (std::vector<std::string>{"Outside All Seams", "Deep"}));
+    EXPECT_EQ(seams.priorities, std::vector<std::int32_t>{1});
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"U", "A", "B", "Deep"}));
+    EXPECT_EQ(tags.m_aTags.back().m_nReserved1, 1);
 }

@@ -15,6 +15,7 @@
 #include "view/ViewSettings.h"
 
 #include "model/BlockModel.h"
+#include "model/NamesInUse.h"
 #include "sections/CSectionSet.h"
 #include "project/CProjectSettings.h"
 
@@ -274,10 +275,17 @@ std::int32_t EnvelopeSet::DigitizeContour(std::int32_t event)
     for (const Envelope& e : envelopes)
         names.push_back(e.name);
     std::int32_t chosen = -1;
-    if (!DigitizePrompts::Current().CreateEnvelope(name, density, colour, names, chosen)) {
-        d.envelopeMode = 0;
-        endRun();
-        return 1;
+    // A new envelope takes no name a seam or a user tag holds: asked again.
+    const std::vector<std::string> taken = ObjectNamesInUse(false);
+    for (;;) {
+        if (!DigitizePrompts::Current().CreateEnvelope(name, density, colour, names, chosen)) {
+            d.envelopeMode = 0;
+            endRun();
+            return 1;
+        }
+        if ((chosen >= 0 && chosen < static_cast<std::int32_t>(envelopes.size())) || !NameTaken(taken, name))
+            break;
+        DigitizePrompts::Current().Message(kObjectNameTaken);
     }
     const Outline outline = readOutline(key);
     std::int32_t receiver = chosen;

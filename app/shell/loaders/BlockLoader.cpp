@@ -13,6 +13,7 @@
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
@@ -85,6 +86,15 @@ constexpr std::chrono::milliseconds kProgressInterval{50};
 struct NewEnvelope {
     std::string name;
     std::vector<std::vector<std::int32_t>> columns;
+    std::int64_t blocks = 0;
+};
+
+// An envelope name of the file that an envelope, a seam or a user tag of the
+// project holds: the new envelope took another name.
+struct RenamedEnvelope {
+    std::string inFile;
+    std::string given;
+    std::int64_t blocks = 0;
 };
 
 // A class name of the file that is no class of the project, with the
@@ -126,15 +136,25 @@ std::string UnknownClassesText(const std::vector<UnknownClass>& unknown, const s
     return text;
 }
 
-// "The envelope name "None" of 412 blocks is the block export's word for a
-// block without envelope and the name of an envelope of the project too:
-// those blocks were loaded into a new envelope "None"."
-std::string NoEnvelopeNameText(std::int64_t blocks)
+// "The envelope name "B" of 412 blocks is the name of an envelope, seam or
+// tag of the project too: those blocks were loaded into a new envelope
+// "B 2"." The name "None" is the block export's word for a block without
+// envelope too, and is told so.
+std::string RenamedEnvelopesText(const std::vector<RenamedEnvelope>& renamed)
 {
-    const std::string name = std::string("\"") + BlockModel::kNoEnvelope + "\"";
-    return "The envelope name " + name + " of " + (blocks == 1 ? std::string("1 block") : std::to_string(blocks) + " blocks")
-         + " is the block export's word for a block without envelope and the name of an envelope of the project too: "
-         + (blocks == 1 ? "that block was" : "those blocks were") + " loaded into a new envelope " + name + ".";
+    std::string text;
+    for (const RenamedEnvelope& r : renamed) {
+        const std::int64_t blocks = r.blocks;
+        text += (text.empty() ? "" : "\n") + std::string("The envelope name \"") + r.inFile + "\" of "
+              + (blocks == 1 ? std::string("1 block") : std::to_string(blocks) + " blocks")
+              + (r.inFile == BlockModel::kNoEnvelope
+                     ? " is the block export's word for a block without envelope and the name of an envelope of "
+                       "the project too: "
+                     : " is the name of an envelope, seam or tag of the project too: ")
+              + (blocks == 1 ? "that block was" : "those blocks were") + " loaded into a new envelope \"" + r.given
+              + "\".";
+    }
+    return text;
 }
 
 // One valid row, kept until the whole file has been read.
@@ -238,6 +258,9 @@ private:
     // Keeps the record positions it met (-1: not stored) in m_positions.
     std::vector<std::size_t> StoreOrder();
     void AddEnvelopes();
+    // New envelopes named as an envelope, seam or user tag of the project
+    // take a free name instead, to be told.
+    void GiveFreeNames();
     std::int32_t EnvelopeIndex(std::string_view name);
     void AddNewEnvelope(const std::string& name);
 
@@ -246,10 +269,8 @@ private:
     std::string m_tagName;
     std::vector<NewEnvelope> m_envelopes;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
-    // The new envelope named as the export names no envelope (where the
-    // project has an envelope of that name), and the blocks loaded into it.
-    std::int32_t m_noEnvelopeName = -1;
-    std::int64_t m_noEnvelopeNameBlocks = 0;
+    // The new envelopes whose names the project held.
+    std::vector<RenamedEnvelope> m_renamed;
     std::vector<StagedRow> m_rows;
     // In the order the file first names them.
     std::vector<UnknownClass> m_unknownClasses;
@@ -302,9 +323,7 @@ std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
 void BlockFileRead::AddNewEnvelope(const std::string& name)
 {
     const BlockModel& model = theBlockModel();
-    if (m_envelopeMode == 0 && name == BlockModel::kNoEnvelope)
-        m_noEnvelopeName = static_cast<std::int32_t>(m_envelopes.size());
-    m_envelopes.push_back({name, {}});
+    m_envelopes.push_back({name, {}, 0});
     m_envelopes.back().columns.resize(static_cast<std::size_t>(std::max(0, model.benchCount))
                                       * static_cast<std::size_t>(std::max(0, model.rowCount)));
 }
@@ -339,8 +358,6 @@ void BlockFileRead::ForgetRows()
 {
     m_envelopes.clear();
     m_lastEnvelope = -1;
-    m_noEnvelopeName = -1;
-    m_noEnvelopeNameBlocks = 0;
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
     m_rows.clear();
@@ -709,11 +726,11 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     } else if (m_envelopeMode == 1) {
         staged.envelope = 0;
     }
-    if (staged.envelope >= 0)
-        m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[static_cast<std::size_t>(row.runKey)].push_back(
-            row.ix);
-    if (staged.envelope == m_noEnvelopeName && m_noEnvelopeName >= 0)
-        ++m_noEnvelopeNameBlocks;
+    if (staged.envelope >= 0) {
+        NewEnvelope& envelope = m_envelopes[static_cast<std::size_t>(staged.envelope)];
+        envelope.columns[static_cast<std::size_t>(row.runKey)].push_back(row.ix);
+        ++envelope.blocks;
+    }
     m_values.insert(m_values.end(), parsed.values.begin() + static_cast<std::ptrdiff_t>(values),
                     parsed.values.begin() + static_cast<std::ptrdiff_t>(values + stride));
     m_counts.insert(m_counts.end(), parsed.counts.begin() + static_cast<std::ptrdiff_t>(counts),
@@ -744,8 +761,7 @@ BlockFileTold BlockFileRead::Told() const
     BlockFileTold told{m_end, m_why, m_notOpened, {}, {}};
     if (!m_unknownClasses.empty())
         told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
-    if (m_noEnvelopeNameBlocks > 0)
-        told.noEnvelopeName = NoEnvelopeNameText(m_noEnvelopeNameBlocks);
+    told.envelopesRenamed = RenamedEnvelopesText(m_renamed);
     return told;
 }
 
@@ -1018,11 +1034,34 @@ std::vector<std::size_t> BlockFileRead::StoreOrder()
     return order;
 }
 
+void BlockFileRead::GiveFreeNames()
+{
+    // Looked up among the envelopes this load made, the file's names may be
+    // those of the project's envelopes, seams or user tags: two envelopes of
+    // one name would share one tag, an envelope named as a seam or a user
+    // tag would have none of its own.
+    std::vector<std::string> taken = ObjectNamesInUse();
+    for (std::string& name : taken)
+        name = platform::trimmed(name);
+    std::vector<std::string> all = taken;
+    for (const NewEnvelope& made : m_envelopes)
+        all.push_back(made.name);
+    for (NewEnvelope& made : m_envelopes) {
+        if (!NameTaken(taken, made.name))
+            continue;
+        const std::string given = FreeObjectName(made.name, all);
+        m_renamed.push_back({made.name, given, made.blocks});
+        made.name = given;
+        all.push_back(given);
+    }
+}
+
 void BlockFileRead::AddEnvelopes()
 {
     const BlockModel& model = theBlockModel();
     EnvelopeSet& set = theEnvelopeSet();
     const std::vector<std::string> before = set.Names();
+    GiveFreeNames();
     const float density = static_cast<float>(theProjectSettings().m_dDefaultSG);
     const std::size_t benches = static_cast<std::size_t>(std::max(0, model.benchCount));
     const std::size_t rows = static_cast<std::size_t>(std::max(0, model.rowCount));
@@ -1145,9 +1184,29 @@ int BlockFileRead::Run()
                                            static_cast<long>(m_duplicates), static_cast<long>(m_blockRows),
                                            static_cast<long>(m_blockRows - m_duplicates)),
                    LoaderUi::Icon::Exclamation);
+    // A name the dialog gives is checked as the file's were; what holds the
+    // envelopes follows the names given.
+    const std::vector<std::string> named = set.Names();
     for (std::size_t i = before; i < set.envelopes.size(); ++i) {
         Envelope& envelope = set.envelopes[i];
-        ui.EnvelopeProperties(envelope.name, envelope.density, envelope.red, envelope.green, envelope.blue);
+        for (const std::string given = envelope.name;;) {
+            std::string name = given;
+            ui.EnvelopeProperties(name, envelope.density, envelope.red, envelope.green, envelope.blue);
+            name = platform::trimmed(name);
+            if (name.empty() || name == given || !NameTaken(ObjectNamesInUse(), name)) {
+                envelope.name = name.empty() ? given : name;
+                for (RenamedEnvelope& r : m_renamed)
+                    if (r.given == given)
+                        r.given = envelope.name;
+                break;
+            }
+            ui.Message(kObjectNameTaken, LoaderUi::Icon::Exclamation);
+        }
+    }
+    if (set.Names() != named) {
+        std::vector<std::int32_t> kept(named.size());
+        std::iota(kept.begin(), kept.end(), 0);
+        FollowEnvelopeList(ListChange::FromOrigins(named, set.Names(), kept));
     }
     theProjectSettings().m_bBlocksLoaded = 1;
     SurfaceSet& surfaces = theSurfaceSet();
@@ -1169,8 +1228,9 @@ std::string BlockTagNameRefusal(const BlockLoadChoice& choice)
     const std::string name = platform::trimmed(choice.tagName);
     if (name.empty())
         return "You must enter a name for the Tag.";
-    for (const Envelope& envelope : theEnvelopeSet().envelopes)
-        if (platform::trimmed(envelope.name) == name)
+    // The envelope made takes a name no envelope, seam or user tag holds.
+    for (const std::string& taken : ObjectNamesInUse())
+        if (platform::trimmed(taken) == name)
             return "That name is in use already.\nPlease choose another.";
     return {};
 }
@@ -1237,11 +1297,11 @@ LoadResult LoadBlocks()
         ps.m_bBlocksLoaded = 1;
         std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
-        const bool warned = end.early() || !told.unknownClasses.empty() || !told.noEnvelopeName.empty();
+        const bool warned = end.early() || !told.unknownClasses.empty() || !told.envelopesRenamed.empty();
         if (end.early())
             loaded += "\n\n" + end.text();
-        if (!told.noEnvelopeName.empty())
-            loaded += "\n\n" + told.noEnvelopeName;
+        if (!told.envelopesRenamed.empty())
+            loaded += "\n\n" + told.envelopesRenamed;
         if (!told.unknownClasses.empty())
             loaded += "\n\n" + told.unknownClasses;
         ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);

@@ -41,10 +41,12 @@ struct BlockFileTold {
     // each once with its blocks (loaded without class) and the line of the
     // first; empty when every name was a class.
     std::string unknownClasses;
-    // Where the project has an envelope named as the export names no
-    // envelope: that the rows of that name were loaded into a new envelope
-    // of the name, with their blocks; else empty.
-    std::string noEnvelopeName;
+    // The envelope names of the file that an envelope, a seam or a user tag
+    // of the project holds ("None", the export's word for no envelope,
+    // among them where an envelope of the project has it): the new envelope
+    // each was loaded into under another name, with its blocks, a line
+    // each; else empty.
+    std::string envelopesRenamed;
 };
 
 // Reads every row of the block model's import file first; only a file read

@@ -11,6 +11,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -59,15 +60,17 @@ bool UntaggedIsAName()
 
 // "The tag name "None" of 12 composites is the composite export's word for
 // a composite without tag and the name of a tag, envelope or seam of the
-// project too: those composites were loaded with the tag "None"."
-std::string UntaggedNamedText(long composites)
+// project too: those composites were loaded with the tag "None"." (given:
+// the tag's name, another where an envelope or a seam holds "None").
+std::string UntaggedNamedText(long composites, const std::string& given)
 {
     const std::string name = std::string("\"") + CompositeModel::kUntagged + "\"";
     return "The tag name " + name + " of "
          + (composites == 1 ? std::string("1 composite") : std::to_string(composites) + " composites")
          + " is the composite export's word for a composite without tag and the name of a tag, envelope or seam of "
            "the project too: "
-         + (composites == 1 ? "that composite was" : "those composites were") + " loaded with the tag " + name + ".";
+         + (composites == 1 ? "that composite was" : "those composites were") + " loaded with the tag \"" + given
+         + "\".";
 }
 
 std::vector<std::string> ManualTagNames()
@@ -77,6 +80,56 @@ std::vector<std::string> ManualTagNames()
         if (tag.m_nKind == Tag::kManual)
             names.push_back(tag.m_strName);
     return names;
+}
+
+// A tag name of the file, or the page's, that an envelope or a seam of the
+// project holds: the new user tag took another name.
+struct RenamedTag {
+    std::string inFile;
+    std::string given;
+    long composites = 0;
+};
+
+// "The tag name "B" of 12 composites is the name of an envelope or seam of
+// the project too: those composites were loaded with the tag "B 2"."; a
+// line each, "None" aside.
+std::string RenamedTagsText(const std::vector<RenamedTag>& renamed)
+{
+    std::string text;
+    for (const RenamedTag& r : renamed) {
+        if (r.inFile == CompositeModel::kUntagged)
+            continue;
+        text += (text.empty() ? "" : "\n") + std::string("The tag name \"") + r.inFile + "\" of "
+              + (r.composites == 1 ? std::string("1 composite") : std::to_string(r.composites) + " composites")
+              + " is the name of an envelope or seam of the project too: "
+              + (r.composites == 1 ? "that composite was" : "those composites were") + " loaded with the tag \""
+              + r.given + "\".";
+    }
+    return text;
+}
+
+// The new user tags named as an envelope or a seam of the project take a
+// free name instead: a user tag of such a name would take that one's tag
+// from it. Returns what was renamed.
+std::vector<RenamedTag> GiveFreeTagNames(std::vector<std::string>& newTags, const std::vector<long>& composites)
+{
+    std::vector<std::string> objects = ObjectNamesInUse(theEnvelopeSet().Names(), theSeamSet().Names(), {});
+    for (std::string& name : objects)
+        name = platform::trimmed(name);
+    std::vector<std::string> taken = objects;
+    taken.insert(taken.end(), newTags.begin(), newTags.end());
+    for (const std::string& name : ManualTagNames())
+        taken.push_back(name);
+    std::vector<RenamedTag> renamed;
+    for (std::size_t i = 0; i < newTags.size(); ++i) {
+        if (!NameTaken(objects, newTags[i]))
+            continue;
+        const std::string given = FreeObjectName(newTags[i], taken);
+        renamed.push_back({newTags[i], given, i < composites.size() ? composites[i] : 0});
+        taken.push_back(given);
+        newTags[i] = given;
+    }
+    return renamed;
 }
 
 void ClearComposites()
@@ -112,6 +165,10 @@ CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
         check.refusal = "You must enter a name for the Tag.";
     else if (FindManualTag(name) >= 0)
         check.question = "That tag name is in use already.\nDo you want the composites tagged with the existing tag?";
+    // A user tag of an envelope's or a seam's name would take that one's
+    // tag from it.
+    else if (NameTaken(ObjectNamesInUse(), name))
+        check.refusal = "That name is in use already.\nPlease choose another.";
     return check;
 }
 
@@ -132,6 +189,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     const bool twoD = theProjectSettings().m_nModelType == 1;
     const auto firstNewTag = static_cast<std::int32_t>(tagSet.m_aTags.size());
     std::vector<std::string> newTags;
+    // The composites of each new tag.
+    std::vector<long> newTagComposites;
     std::int32_t loadTag = -1;
     // The export writes a composite without tag as "None": read back, it is
     // untagged (where nothing it writes as a tag has that name).
@@ -142,6 +201,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         loadTag = choice.useExistingTag ? FindManualTag(name) : -1;
         if (loadTag < 0) {
             newTags.push_back(name);
+            newTagComposites.push_back(0);
             loadTag = firstNewTag;
         }
     }
@@ -217,14 +277,20 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                     composite.userTag = known;
                 } else {
                     const auto added = std::find(newTags.begin(), newTags.end(), name);
-                    composite.userTag = firstNewTag + static_cast<std::int32_t>(added - newTags.begin());
-                    if (added == newTags.end())
+                    const auto at = static_cast<std::size_t>(added - newTags.begin());
+                    composite.userTag = firstNewTag + static_cast<std::int32_t>(at);
+                    if (added == newTags.end()) {
                         newTags.push_back(name);
+                        newTagComposites.push_back(0);
+                    }
+                    ++newTagComposites[at];
                 }
                 if (untaggedWord && composite.userTag >= 0)
                     ++untaggedNamed;
             } else if (choice.tagMode == 2) {
                 composite.userTag = loadTag;
+                if (!newTagComposites.empty())
+                    ++newTagComposites.front();
             } else {
                 composite.envelopeTag = composite.userTag = composite.seamTag = -1;
             }
@@ -258,9 +324,15 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         return fail("Error Occured While Trying To Load From Specified File");
     }
     file.close();
+    const std::vector<RenamedTag> renamed = GiveFreeTagNames(newTags, newTagComposites);
     if (told) {
         told->end = end;
-        told->untaggedNamed = untaggedNamed > 0 ? UntaggedNamedText(untaggedNamed) : std::string();
+        std::string untagged = CompositeModel::kUntagged;
+        for (const RenamedTag& r : renamed)
+            if (r.inFile == untagged)
+                untagged = r.given;
+        told->untaggedNamed = untaggedNamed > 0 ? UntaggedNamedText(untaggedNamed, untagged) : std::string();
+        told->tagsRenamed = RenamedTagsText(renamed);
     }
 
     // Overwrite All with a file cut short by a blank line would put part of
@@ -355,11 +427,13 @@ LoadResult LoadComposites(std::int32_t how)
     std::string loaded =
         platform::formatClassic("%d Composites Loaded", static_cast<int>(model.composites.size() - heldBefore));
     const TableEnd& end = told.end;
-    const bool warned = end.early() || !told.untaggedNamed.empty();
+    const bool warned = end.early() || !told.untaggedNamed.empty() || !told.tagsRenamed.empty();
     if (end.early())
         loaded += "\n\n" + end.text();
     if (!told.untaggedNamed.empty())
         loaded += "\n\n" + told.untaggedNamed;
+    if (!told.tagsRenamed.empty())
+        loaded += "\n\n" + told.tagsRenamed;
     ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

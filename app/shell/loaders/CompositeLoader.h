@@ -21,8 +21,13 @@ struct CompositeFileTold {
     TableEnd end;
     // Where a tag, envelope or seam of the project has the name the export
     // writes for a composite without tag: that the rows of that name were
-    // tagged with it, with their composites; else empty.
+    // tagged with it (another name where an envelope or a seam has it), with
+    // their composites; else empty.
     std::string untaggedNamed;
+    // The other tag names of the file (or the page's) that an envelope or a
+    // seam of the project holds: the name of the user tag their composites
+    // were loaded with instead, a line each; else empty.
+    std::string tagsRenamed;
 };
 
 // Reads every row of the composite model's import file first; only a file

@@ -202,9 +202,10 @@ std::string CObjectDisplayPage::AskNewName(const std::string& prompt, const std:
     if (!OptionPagePrompts::Current().EnterName(this, name, prompt, namesInUse) || name.empty() || name == e->name)
         return {};
     // Two objects of one name could not be told apart in the lists.
-    for (const std::string& used : ListNames())
-        if (used == name)
-            return {};
+    const std::vector<std::string> listed = ListNames();
+    if (std::find(listed.begin(), listed.end(), name) != listed.end()
+        || std::find(namesInUse.begin(), namesInUse.end(), name) != namesInUse.end())
+        return {};
     return name;
 }
 

@@ -105,14 +105,18 @@ protected:
     void StoreEntries(Objects& objects) const
     {
         for (std::size_t i = 0; i < m_entries.size() && i < objects.size(); ++i) {
-            const Entry& e = m_entries[i];
-            auto& o = objects[i];
-            o.name = e.name;
-            o.visible = e.visible;
-            o.transparency = e.transparency;
-            o.renderMode = e.renderMode;
-            SplitRgb(e.colour, o.red, o.green, o.blue);
+            objects[i].name = m_entries[i].name;
+            StoreDisplay(m_entries[i], objects[i]);
         }
+    }
+    // An entry's display written into its object; the name aside.
+    template <typename Object>
+    static void StoreDisplay(const Entry& e, Object& o)
+    {
+        o.visible = e.visible;
+        o.transparency = e.transparency;
+        o.renderMode = e.renderMode;
+        SplitRgb(e.colour, o.red, o.green, o.blue);
     }
 
     // The names of the entries, in order; then the list's extra entries.
@@ -128,7 +132,8 @@ protected:
     // Enables the buttons and the property controls.
     void EnableProperties(bool enable);
     // The name entry dialog over the picked entry: the new name, empty when
-    // cancelled, left empty, unchanged or refused as one in use.
+    // cancelled, left empty, unchanged, or one in use (among namesInUse or
+    // the list's), which the dialog refuses.
     std::string AskNewName(const std::string& prompt, const std::vector<std::string>& namesInUse);
     // The picked entry renamed through AskNewName, in the list too, and
     // kept picked; false when it kept its name.

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsEnvelopesPage.h"
 
+#include "shell/options/ObjectSheetLists.h"
 #include "shell/options/OptionPagePrompts.h"
-#include "shell/options/TagRenames.h"
 
 #include "model/PageControls.h"
 #include "objects/EnvelopeSet.h"
-#include "project/CompositeTagSet.h"
 #include "controls/CStaticColorControl.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 
-#include "dialogs/CPersistentWaitCursor.h"
 #include "platform/DataExchange.h"
 #include "scene/Scene.h"
 
@@ -23,8 +21,8 @@
 
 #include <algorithm>
 
-COptionsEnvelopesPage::COptionsEnvelopesPage()
-    : CObjectDisplayPage("Envelopes", IDD, "Envelope Visible", IDC_SWATCH, "Envelope")
+COptionsEnvelopesPage::COptionsEnvelopesPage(ObjectSheetLists& lists)
+    : CObjectDisplayPage("Envelopes", IDD, "Envelope Visible", IDC_SWATCH, "Envelope"), m_lists(lists)
 {
     LoadFromEnvelopes();
 }
@@ -58,10 +56,10 @@ void COptionsEnvelopesPage::AddOwnControls(QBoxLayout* layout)
 
 void COptionsEnvelopesPage::RefreshNames()
 {
-    // Renaming acts on the envelopes, so they hold the names.
-    const std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
-    for (std::size_t i = 0; i < m_entries.size() && i < envelopes.size(); ++i)
-        m_entries[i].name = envelopes[i].name;
+    // Another page may have renamed an envelope since.
+    const std::vector<std::string>& names = m_lists.EnvelopeNames();
+    for (std::size_t i = 0; i < m_entries.size() && i < names.size(); ++i)
+        m_entries[i].name = names[i];
 }
 
 void COptionsEnvelopesPage::ShowDensity()
@@ -123,23 +121,12 @@ void COptionsEnvelopesPage::OnDensityChanged()
 
 void COptionsEnvelopesPage::OnRename()
 {
-    const Entry* picked = Selected();
-    if (!picked)
+    if (!Selected())
         return;
-    const std::string oldName = picked->name;
-    std::vector<std::string> inUse;
-    for (const Envelope& env : theEnvelopeSet().envelopes)
-        inUse.push_back(env.name);
-    if (!RenamePicked("Enter new name for envelope:", inUse))
+    const auto position = static_cast<std::size_t>(m_list->currentIndex());
+    if (!RenamePicked("Enter new name for envelope:", m_lists.NamesInUse()))
         return;
-    // At once, and the envelope's composite tag follows it.
-    const std::string& name = Selected()->name;
-    for (Envelope& env : theEnvelopeSet().envelopes)
-        if (env.name == oldName) {
-            env.name = name;
-            break;
-        }
-    RenameObjectTag(theCompositeTags(), Tag::kEnvelope, oldName, name);
+    m_lists.RenameEnvelope(position, Selected()->name);
 }
 
 void COptionsEnvelopesPage::OnDelete()
@@ -149,22 +136,23 @@ void COptionsEnvelopesPage::OnDelete()
         return;
     if (!OptionPagePrompts::Current().AskYesNo(this, "Are you sure you want to delete this Envelope?"))
         return;
-    ClearedChoices cleared;
-    {
-        CPersistentWaitCursor wait;
-        cleared = theEnvelopeSet().DeleteEnvelope(static_cast<std::size_t>(position));
-        RemoveEntry(position);
-        m_bEnvelopeDeleted = true;
-    }
-    if (!cleared.Empty())
-        OptionPagePrompts::Current().Message(this, cleared.Told("Envelopes", "deleted"), true);
+    // What held it becomes none, and is told, when the sheet applies it.
+    m_lists.RemoveEnvelope(static_cast<std::size_t>(position));
+    RemoveEntry(position);
+    m_bEnvelopeDeleted = true;
 }
 
 void COptionsEnvelopesPage::OnOK()
 {
+    // Into the envelopes they were filled from; the names and the envelopes
+    // deleted are the sheet's to apply.
     std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
-    StoreEntries(envelopes);
-    for (std::size_t i = 0; i < m_entries.size() && i < envelopes.size(); ++i)
-        envelopes[i].density = m_entries[i].density;
+    for (std::size_t i = 0; i < m_entries.size() && i < m_lists.EnvelopeNames().size(); ++i) {
+        const auto origin = static_cast<std::size_t>(m_lists.EnvelopeOrigin(i));
+        if (origin >= envelopes.size())
+            continue;
+        StoreDisplay(m_entries[i], envelopes[origin]);
+        envelopes[origin].density = m_entries[i].density;
+    }
     CObjectDisplayPage::OnOK();
 }

@@ -3,11 +3,13 @@
 
 #include "shell/options/CObjectDisplayPage.h"
 
+class ObjectSheetLists;
 class QLineEdit;
 
 // "Envelopes": name, density and display of the program's own envelopes.
-// Renaming and deleting act on the envelopes at once; everything else
-// reaches them at OnOK. The list ends with "Outside All Envelopes", which
+// Renaming and deleting edit the sheet's envelope list, which the other
+// pages show too and the sheet applies at OK; the density and display reach
+// the envelopes at OnOK. The list ends with "Outside All Envelopes", which
 // has nothing to edit.
 class COptionsEnvelopesPage : public CObjectDisplayPage {
     Q_OBJECT
@@ -16,8 +18,9 @@ public:
     static constexpr const char* kOutsideAll = "Outside All Envelopes";
     static constexpr float kMaxDensity = 100000.0f;
 
-    // The working entries are filled from the envelopes.
-    COptionsEnvelopesPage();
+    // The working entries are filled from the envelopes; the names are the
+    // sheet's.
+    explicit COptionsEnvelopesPage(ObjectSheetLists& lists);
 
     void LoadFromEnvelopes();
 
@@ -32,8 +35,7 @@ public:
     // with the standard message.
     void OnDensityChanged();
 
-    // Set when an envelope was deleted: the opening command then assigns
-    // every composite to the envelopes again.
+    // Set when an envelope was deleted.
     bool m_bEnvelopeDeleted = false;
     float m_fDensity = 0.0f;
     QLineEdit* m_density = nullptr;
@@ -46,4 +48,6 @@ protected:
 private:
     void RefreshNames();
     void ShowDensity();
+
+    ObjectSheetLists& m_lists;
 };

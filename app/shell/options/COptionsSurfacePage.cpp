@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsSurfacePage.h"
 
+#include "shell/options/ObjectSheetLists.h"
 #include "shell/options/OptionPagePrompts.h"
 
 #include "shell/StoredSurfaceChoices.h"
@@ -65,8 +66,8 @@ void moveSegmentsDown(std::int32_t d, std::int32_t oldCount)
 
 } // namespace
 
-COptionsSurfacePage::COptionsSurfacePage()
-    : CObjectDisplayPage("Surfaces", IDD, "Surface Visible", IDC_SWATCH, "Surface")
+COptionsSurfacePage::COptionsSurfacePage(ObjectSheetLists* lists)
+    : CObjectDisplayPage("Surfaces", IDD, "Surface Visible", IDC_SWATCH, "Surface"), m_lists(lists)
 {
     LoadFromSurfaces();
 }
@@ -118,6 +119,8 @@ void COptionsSurfacePage::OnDelete()
     if (!OptionPagePrompts::Current().AskYesNo(this, question) || !Selected())
         return;
     const SurfaceFollowers deleted = DeleteSurface(position);
+    if (m_lists)
+        m_lists->FollowProjectSeams(deleted.seams);
     RemoveEntry(position);
     if (!deleted.Empty())
         OptionPagePrompts::Current().Message(this, SurfaceFollowersText(deleted, "deleted"), true);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ObjectSheetLists;
+
 // "Surfaces": the display of the topographic surfaces. Deleting a surface
 // acts at once on the surfaces, their scene segments, the seams built on
 // them and every stored choice of a surface; everything else reaches the
@@ -16,8 +18,10 @@ class COptionsSurfacePage : public CObjectDisplayPage {
 public:
     enum { IDD = 189 };
 
-    // The working entries are filled from the surfaces.
-    COptionsSurfacePage();
+    // The working entries are filled from the surfaces. The sheet's lists,
+    // when the sheet shows the seams on other pages, follow the seams a
+    // deletion takes.
+    explicit COptionsSurfacePage(ObjectSheetLists* lists = nullptr);
 
     void LoadFromSurfaces();
 
@@ -32,4 +36,7 @@ public:
     // down), the surface, the seams on it and every stored surface choice.
     // Returns the seams removed and the settings whose choice became none.
     static SurfaceFollowers DeleteSurface(std::int32_t d);
+
+private:
+    ObjectSheetLists* m_lists;
 };

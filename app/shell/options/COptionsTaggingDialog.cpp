@@ -2,23 +2,16 @@
 #include "shell/options/COptionsTaggingDialog.h"
 
 #include "shell/options/OptionPagePrompts.h"
-#include "shell/options/TagRenames.h"
-#include "shell/SeamFollowers.h"
 
 #include "model/CompositeModel.h"
+#include "model/NamesInUse.h"
 #include "model/TagFollowers.h"
 #include "model/PageControls.h"
-#include "objects/EnvelopeSet.h"
-#include "objects/SeamSet.h"
-#include "project/TagSyncSource.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -26,29 +19,12 @@ const char* const kNoUserTag = CompositeModel::kNoUserTag;
 const char* const kOutsideEnvelopes = CompositeModel::kOutsideEnvelopes;
 const char* const kOutsideSeams = CompositeModel::kOutsideSeams;
 
-// The envelope and seam names of the collections, without touching the
-// composites: the working tags keep in step with the collections while the
-// composites' user tags are positions in the project's tags.
-class NamesOnly : public TagSyncSource {
-public:
-    explicit NamesOnly(TagSyncSource* source) : m_source(source) {}
-    std::vector<std::string> EnvelopeNames() const override
-    {
-        return m_source ? m_source->EnvelopeNames() : std::vector<std::string>{};
-    }
-    std::vector<std::string> SeamNames() const override
-    {
-        return m_source ? m_source->SeamNames() : std::vector<std::string>{};
-    }
-    void ForEachCompositeUserTag(const std::function<void(std::int32_t&)>&) override {}
-
-private:
-    TagSyncSource* m_source;
-};
-
 } // namespace
 
-COptionsTaggingDialog::COptionsTaggingDialog() : propsheet::CPropertyPage("Composites", IDD) {}
+COptionsTaggingDialog::COptionsTaggingDialog(ObjectSheetLists& lists)
+    : propsheet::CPropertyPage("Composites", IDD), m_lists(lists)
+{
+}
 
 COptionsTaggingDialog::~COptionsTaggingDialog() = default;
 
@@ -98,24 +74,28 @@ void COptionsTaggingDialog::OnInitDialog()
 
 bool COptionsTaggingDialog::OnSetActive()
 {
-    // The project's tags and the working ones follow the collections alike
-    // (an envelope or seam may have gone on another page); only the
-    // project's tags renumber the composites.
-    theCompositeTags().SyncTags();
-    NamesOnly names(GetTagSyncSource());
-    m_tags.SyncTags(&names);
-    std::vector<Tag> front;
-    front.emplace_back(kNoUserTag, Tag::kManual);
-    if (!theEnvelopeSet().envelopes.empty())
-        front.emplace_back(kOutsideEnvelopes, Tag::kEnvelope);
-    if (theSeamSet().seams.size() > 1)
-        front.emplace_back(kOutsideSeams, Tag::kSeam);
-    m_tags.m_aTags.insert(m_tags.m_aTags.begin(), front.begin(), front.end());
-    m_nPseudo = static_cast<int>(front.size());
+    ShowTags();
+    return propsheet::CPropertyPage::OnSetActive();
+}
+
+void COptionsTaggingDialog::ShowTags()
+{
+    // The sheet's tags follow its envelopes and seams: one deleted on
+    // another page has none, one renamed there shows its new name.
+    m_rows = m_lists.Tags();
+    std::vector<Tag> shown;
+    shown.emplace_back(kNoUserTag, Tag::kManual);
+    if (!m_lists.EnvelopeNames().empty())
+        shown.emplace_back(kOutsideEnvelopes, Tag::kEnvelope);
+    if (m_lists.SeamNames().size() > 1)
+        shown.emplace_back(kOutsideSeams, Tag::kSeam);
+    m_nPseudo = static_cast<int>(shown.size());
+    for (const ObjectSheetLists::TagRow& row : m_rows)
+        shown.push_back(row.tag);
+    m_tags.m_aTags = std::move(shown);
     SetCount();
     m_nSelected = -1;
     FillList();
-    return propsheet::CPropertyPage::OnSetActive();
 }
 
 bool COptionsTaggingDialog::OnKillActive()
@@ -127,14 +107,6 @@ bool COptionsTaggingDialog::OnKillActive()
     m_nPseudo = 0;
     SetCount();
     return true;
-}
-
-CompositeTagSet COptionsTaggingDialog::EditedTags() const
-{
-    CompositeTagSet edited = m_tags;
-    edited.m_aTags.erase(edited.m_aTags.begin(), edited.m_aTags.begin() + m_nPseudo);
-    edited.m_nTagCount = static_cast<std::int32_t>(edited.m_aTags.size());
-    return edited;
 }
 
 void COptionsTaggingDialog::FillList()
@@ -176,33 +148,32 @@ void COptionsTaggingDialog::OnClickList()
     m_delete->setEnabled(true);
 }
 
-std::string COptionsTaggingDialog::UserTagName(int row) const
+std::string COptionsTaggingDialog::ProjectName(int row) const
 {
     if (IsPseudo(row))
         return m_tags.m_aTags[static_cast<std::size_t>(row)].m_strName;
-    // A user tag renamed here keeps its old name in the project's tags
-    // until OK, and that is the name the composite model finds.
-    const std::vector<Tag>& project = theCompositeTags().m_aTags;
-    const int index = ProjectIndex(row);
-    if (index >= 0 && static_cast<std::size_t>(index) < project.size())
-        return project[static_cast<std::size_t>(index)].m_strName;
-    return m_tags.m_aTags[static_cast<std::size_t>(row)].m_strName;
+    return RowTag(row).projectName;
 }
 
 void COptionsTaggingDialog::RemoveUserTag(int row, bool compositesFollowed)
 {
-    const int index = ProjectIndex(row);
-    m_tags.m_aTags.erase(m_tags.m_aTags.begin() + row);
-    SetCount();
+    const ObjectSheetLists::TagRow tag = RowTag(row);
+    m_lists.RemoveUserTag(tag.item);
     CompositeTagSet& project = theCompositeTags();
-    if (index < 0 || static_cast<std::size_t>(index) >= project.m_aTags.size())
+    // The project's tag of that name among the user tags: the sheet names
+    // the user tags by their places among them.
+    std::size_t user = 0;
+    for (std::size_t k = 0; k < project.m_aTags.size(); ++k) {
+        if (project.m_aTags[k].m_nKind != Tag::kManual || user++ != tag.item)
+            continue;
+        const ListChange change = ListChange::Removal(project.Names(), static_cast<std::int32_t>(k));
+        project.m_aTags.erase(project.m_aTags.begin() + static_cast<std::ptrdiff_t>(k));
+        project.m_nTagCount = static_cast<std::int32_t>(project.m_aTags.size());
+        const ClearedChoices cleared = compositesFollowed ? FollowTagChoices(change) : FollowTagList(change);
+        if (!cleared.Empty())
+            OptionPagePrompts::Current().Message(this, cleared.Told("Tags", "removed"), true);
         return;
-    const ListChange change = ListChange::Removal(project.Names(), index);
-    project.m_aTags.erase(project.m_aTags.begin() + index);
-    project.m_nTagCount = static_cast<std::int32_t>(project.m_aTags.size());
-    const ClearedChoices cleared = compositesFollowed ? FollowTagChoices(change) : FollowTagList(change);
-    if (!cleared.Empty())
-        OptionPagePrompts::Current().Message(this, cleared.Told("Tags", "removed"), true);
+    }
 }
 
 void COptionsTaggingDialog::OnDelete()
@@ -212,27 +183,28 @@ void COptionsTaggingDialog::OnDelete()
         return;
     if (!OptionPagePrompts::Current().AskYesNo(this, "Are you sure you want to Delete these Composites?"))
         return;
-    const Tag tag = m_tags.m_aTags[static_cast<std::size_t>(row)];
+    const std::int32_t kind = m_tags.m_aTags[static_cast<std::size_t>(row)].m_nKind;
+    const std::string name = ProjectName(row);
     CompositeModel& model = theCompositeModel();
-    switch (tag.m_nKind) {
+    switch (kind) {
     case Tag::kManual:
         // The model renumbers the composites' user tags past the deleted
         // one; the tag leaves the project's list with it.
-        model.DeleteCompositesWithUserTag(UserTagName(row));
+        model.DeleteCompositesWithUserTag(name);
         if (!IsPseudo(row))
             RemoveUserTag(row, true);
         break;
     case Tag::kSeam:
-        model.DeleteCompositesInSeam(tag.m_strName);
+        model.DeleteCompositesInSeam(name);
         break;
     case Tag::kEnvelope:
-        model.DeleteCompositesInEnvelope(tag.m_strName);
+        model.DeleteCompositesInEnvelope(name);
         break;
     default:
         return;
     }
     m_bDataChanged = true;
-    FillList();
+    ShowTags();
 }
 
 void COptionsTaggingDialog::OnUntag()
@@ -244,11 +216,11 @@ void COptionsTaggingDialog::OnUntag()
     if (!OptionPagePrompts::Current().AskYesNo(this, "Are you sure you want to Untag these Composites?"))
         return;
     CompositeModel& model = theCompositeModel();
-    model.RetagUserTag(UserTagName(row), kNoUserTag);
+    model.RetagUserTag(ProjectName(row), kNoUserTag);
     // The composites of the tags behind the one taken out follow them.
     RemoveUserTag(row, false);
     m_bDataChanged = true;
-    FillList();
+    ShowTags();
 }
 
 void COptionsTaggingDialog::OnRetag()
@@ -270,31 +242,11 @@ void COptionsTaggingDialog::OnRetag()
     std::string targetName = target;
     for (std::size_t q = 0; q < m_tags.m_aTags.size(); ++q)
         if (m_tags.m_aTags[q].m_strName == target) {
-            targetName = UserTagName(static_cast<int>(q));
+            targetName = ProjectName(static_cast<int>(q));
             break;
         }
-    theCompositeModel().RetagUserTag(UserTagName(row), targetName);
+    theCompositeModel().RetagUserTag(ProjectName(row), targetName);
     m_bDataChanged = true;
-}
-
-void COptionsTaggingDialog::RenameSeam(const std::string& oldName, const std::string& newName)
-{
-    std::vector<Seam>& seams = theSeamSet().seams;
-    const auto seam = std::find_if(seams.begin(), seams.end(), [&oldName](const Seam& s) { return s.name == oldName; });
-    if (seam == seams.end())
-        return;
-    // Whatever holds the seam by its name (its composite tag, the map
-    // profiles) follows it; by its place nothing changes.
-    const std::vector<Seam> before = seams;
-    std::vector<std::string> names = theSeamSet().Names();
-    std::vector<std::int32_t> places(names.size());
-    std::iota(places.begin(), places.end(), 0);
-    const std::vector<std::string> oldNames = names;
-    names[static_cast<std::size_t>(seam - seams.begin())] = newName;
-    seam->name = newName;
-    const SeamFollowers followers = FollowSeams(ListChange::FromOrigins(oldNames, names, places), before);
-    if (!followers.Empty())
-        OptionPagePrompts::Current().Message(this, SeamFollowersText(followers), true);
 }
 
 void COptionsTaggingDialog::OnRename()
@@ -302,7 +254,7 @@ void COptionsTaggingDialog::OnRename()
     const int row = m_nSelected;
     if (row < 0 || static_cast<std::size_t>(row) >= m_tags.m_aTags.size())
         return;
-    Tag& tag = m_tags.m_aTags[static_cast<std::size_t>(row)];
+    const Tag& tag = m_tags.m_aTags[static_cast<std::size_t>(row)];
     OptionPagePrompts& prompts = OptionPagePrompts::Current();
     if (IsPseudo(row)) {
         prompts.Message(this, "That Tag cannot be renamed", false);
@@ -314,24 +266,17 @@ void COptionsTaggingDialog::OnRename()
     std::string name = tag.m_strName;
     if (!prompts.EnterName(this, name, prompt, {}) || name.empty())
         return;
-    for (const Tag& other : m_tags.m_aTags)
-        if (other.m_strName == name) {
-            prompts.Message(this, "That name is already in use, Please use a unique name", true);
-            return;
-        }
-    const std::string oldName = tag.m_strName;
-    if (tag.m_nKind == Tag::kSeam) {
-        RenameSeam(oldName, name);
-        m_bDataChanged = true;
-    } else if (tag.m_nKind == Tag::kEnvelope) {
-        for (Envelope& envelope : theEnvelopeSet().envelopes)
-            if (envelope.name == oldName) {
-                envelope.name = name;
-                break;
-            }
-        RenameObjectTag(theCompositeTags(), Tag::kEnvelope, oldName, name);
-        m_bDataChanged = true;
+    // One name check for envelopes, seams and user tags alike.
+    if (NameTaken(m_lists.NamesInUse(), name)) {
+        prompts.Message(this, "That name is already in use, Please use a unique name", true);
+        return;
     }
-    tag.m_strName = name;
-    FillList();
+    const std::size_t item = RowTag(row).item;
+    if (tag.m_nKind == Tag::kSeam)
+        m_lists.RenameSeam(item, name);
+    else if (tag.m_nKind == Tag::kEnvelope)
+        m_lists.RenameEnvelope(item, name);
+    else
+        m_lists.RenameUserTag(item, name);
+    ShowTags();
 }

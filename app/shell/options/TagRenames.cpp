@@ -4,6 +4,7 @@
 #include "project/CompositeTagSet.h"
 #include "project/ListChange.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,19 @@ void FollowObjectTags(CompositeTagSet& tags, std::int32_t kind, const ListChange
     for (const auto& [from, to] : change.Renames())
         if (Tag* tag = tagOf(from))
             renamed.emplace_back(tag, to);
+    // The tag of one that went is left without a name, for the tag list's
+    // synchronisation to take out: another may be renamed to its name in
+    // the same edit. One replaced by a new one of its name keeps its tag.
+    std::vector<std::string> replacing;
+    for (const std::int32_t j : change.Replacements())
+        replacing.push_back(change.NewNames()[static_cast<std::size_t>(j)]);
+    for (const std::string& name : change.RemovedNames()) {
+        Tag* tag = tagOf(name);
+        const auto alsoRenamed = [tag](const std::pair<Tag*, std::string>& r) { return r.first == tag; };
+        if (tag && std::find(replacing.begin(), replacing.end(), name) == replacing.end()
+            && std::none_of(renamed.begin(), renamed.end(), alsoRenamed))
+            renamed.emplace_back(tag, std::string());
+    }
     for (auto& [tag, to] : renamed)
         tag->m_strName = to;
     for (const std::int32_t j : change.Replacements())

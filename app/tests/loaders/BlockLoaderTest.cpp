@@ -2,6 +2,10 @@
 #include "shell/loaders/BlockLoader.h"
 #include "shell/loaders/ColumnSet.h"
 
+#include "model/ModelSources.h"
+#include "model/NamesInUse.h"
+#include "objects/SeamSet.h"
+
 #include "DialectText.h"
 #include "LineEnds.h"
 #include "LoaderFixture.h"
@@ -527,8 +531,92 @@ TEST_F(BlockLoader, EnvelopesFromTheFileFormRunsOfTheirColumns)
 // "None", which the block export writes for a block without envelope, loads
 // as no envelope, with its blanks, quoted or not, as an empty field does;
 // where an envelope of the project has that name, the rows that name it are
-// loaded into a new envelope of the name and that is told with their
+// loaded into a new envelope of a free name and that is told with their
 // blocks, whole or in parts. Another spelling is an envelope's name.
+// The file's envelope names are looked up among the envelopes the load
+// makes; one that an envelope, a seam or a user tag of the project holds
+// makes a new envelope of a free name, told with its blocks, so that no two
+// envelopes share a name and a tag. A name the properties dialog gives is
+// checked the same way.
+TEST_F(BlockLoader, ANameTheProjectHoldsLoadsIntoANewEnvelopeOfAFreeName)
+{
+    const std::string text = "IX (Column),IY (Row),IZ (Bench),Envelope,Au,Cu,Classification\n"
+                             "1,1,1,B,5,2,\n2,1,1,T2,5,2,\n3,1,1,S1,5,2,\n4,1,1,ore,5,2,\n5,1,1,B 2,5,2,\n"
+                             "6,1,1,B,5,2,\n";
+    const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model\n\n";
+    const auto line = [](const char* name, const char* blocks, const char* given) {
+        return std::string("The envelope name \"") + name + "\" of " + blocks
+             + " is the name of an envelope, seam or tag of the project too: "
+             + (std::string(blocks) == "1 block" ? "that block was" : "those blocks were")
+             + " loaded into a new envelope \"" + given + "\".";
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> given; // by the properties dialogs, in turn
+        std::vector<std::string> envelopes;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"the names of the file",
+         {},
+         {"A", "B", "B 3", "T2 2", "S1 2", "ore", "B 2"},
+         {loaded + line("B", "2 blocks", "B 3") + "\n" + line("T2", "1 block", "T2 2") + "\n"
+          + line("S1", "1 block", "S1 2")}},
+        {"a name the dialog gives that the project holds, then a free one",
+         {"A", "Main"},
+         {"A", "B", "Main", "T2 2", "S1 2", "ore", "B 2"},
+         {kObjectNameTaken, loaded + line("B", "2 blocks", "Main") + "\n" + line("T2", "1 block", "T2 2") + "\n"
+                                + line("S1", "1 block", "S1 2")}},
+    };
+    // The tags follow the envelopes and seams as in the program.
+    InstallModelSources();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theBlockModel().InitializeBlocks();
+        EnvelopeSet& set = theEnvelopeSet();
+        set.Reset();
+        for (const char* name : {"A", "B"}) {
+            Envelope envelope;
+            envelope.name = name;
+            set.envelopes.push_back(envelope);
+        }
+        set.count = 2;
+        theSeamSet().Reset();
+        Seam seam;
+        seam.name = "S1";
+        theSeamSet().seams.push_back(seam);
+        CompositeTagSet& tags = theCompositeTags();
+        tags.Reset();
+        tags.m_aTags.emplace_back("T2", Tag::kManual);
+        tags.SyncTags();
+        tags.m_aTags.at(static_cast<std::size_t>(tags.Find("B"))).m_nReserved3 = 1; // B's composites exported
+        m_ui.messages.clear();
+        m_ui.propertyNames = c.given;
+        m_ui.importPath = File("e.csv", text);
+        m_ui.blocks = BlockLoadChoice{0, 0, ""};
+        ASSERT_EQ(LoadBlocks(), LoadResult::Loaded);
+        EXPECT_EQ(set.Names(), c.envelopes);
+        std::vector<std::string> messages;
+        for (const auto& [message, icon] : m_ui.messages)
+            messages.push_back(message);
+        EXPECT_EQ(messages, c.messages);
+        // Each envelope has a tag of its own; only the project's B is
+        // chosen for the export.
+        tags.SyncTags();
+        std::vector<std::string> chosen;
+        for (const std::string& name : c.envelopes) {
+            const int tag = tags.Find(name);
+            ASSERT_GE(tag, 0) << name;
+            EXPECT_EQ(tags.m_aTags[static_cast<std::size_t>(tag)].m_nKind, Tag::kEnvelope) << name;
+            if (tags.m_aTags[static_cast<std::size_t>(tag)].SelectedForExport())
+                chosen.push_back(name);
+        }
+        EXPECT_EQ(chosen, std::vector<std::string>{"B"});
+        EXPECT_EQ(tags.m_aTags.size(), c.envelopes.size() + 2); // and S1's, T2's
+        // The blocks of the file's first B went to the new envelope.
+        EXPECT_EQ(set.envelopes.at(2).blockRuns.at(0).at(0), (std::vector<std::int32_t>{0, 0, 5, 5}));
+    }
+}
+
 TEST_F(BlockLoader, TheExportsWordForNoEnvelopeLoadsAsNoneUnlessAnEnvelopeHasThatName)
 {
     const auto rows = [](const std::vector<std::string>& envelopes) {
@@ -556,10 +644,10 @@ TEST_F(BlockLoader, TheExportsWordForNoEnvelopeLoadsAsNoneUnlessAnEnvelopeHasTha
          rows({"ore", "None", " None ", "\"None\"", "", "\"\"", "\" None\"", "NONE"}), {"ore", "NONE"},
          {{0, 0}, {7, 7}}, told},
         {"an envelope named so, stored with a blank", {" None"}, rows({"ore", "None", "", "\"None \"", "ore"}),
-         {"None", "ore", "None"}, {{0, 0, 4, 4}, {1, 1, 3, 3}},
-         told + word + "2 blocks" + named + "those blocks were loaded into a new envelope \"None\"."},
-        {"one block so named", {"None"}, rows({"None", "ore"}), {"None", "None", "ore"}, {{0, 0}, {1, 1}},
-         told + word + "1 block" + named + "that block was loaded into a new envelope \"None\"."},
+         {"None", "ore", "None 2"}, {{0, 0, 4, 4}, {1, 1, 3, 3}},
+         told + word + "2 blocks" + named + "those blocks were loaded into a new envelope \"None 2\"."},
+        {"one block so named", {"None"}, rows({"None", "ore"}), {"None", "None 2", "ore"}, {{0, 0}, {1, 1}},
+         told + word + "1 block" + named + "that block was loaded into a new envelope \"None 2\"."},
     };
     BlockModel& model = theBlockModel();
     for (const auto& c : cases)

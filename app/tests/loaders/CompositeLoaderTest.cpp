@@ -51,7 +51,9 @@ TEST_F(CompositeLoader, TagsFromTheFile)
 // loads untagged with "Load composite envelope tags from file", with its
 // blanks, quoted or not, as an empty field does; where a tag, envelope or
 // seam of the project has that name it is read as a name, as every other
-// one the export writes, and that is told with its composites.
+// one the export writes, and that is told with its composites. A name an
+// envelope or a seam holds gives the user tag a free name, so that the
+// envelope or seam keeps a tag of its own; that is told too.
 TEST_F(CompositeLoader, TheExportsWordForNoTagLoadsUntaggedUnlessATagHasThatName)
 {
     const auto rows = [](const std::vector<std::string>& tags) {
@@ -83,15 +85,29 @@ TEST_F(CompositeLoader, TheExportsWordForNoTagLoadsUntaggedUnlessATagHasThatName
              theEnvelopeSet().envelopes = {none};
              theEnvelopeSet().count = 1;
          },
-         rows({"None", "A", "\"None\""}), {0, 1, 0}, {"None", "A"},
-         "3 Composites Loaded" + word + "2 composites" + named + "those composites were loaded with the tag \"None\"."},
+         rows({"None", "A", "\"None\""}), {0, 1, 0}, {"None 2", "A"},
+         "3 Composites Loaded" + word + "2 composites" + named
+             + "those composites were loaded with the tag \"None 2\"."},
         {"a seam",
          [] {
              setSeams({{-1, -1}});
              theSeamSet().seams.at(1).name = "None";
          },
-         rows({"", "None"}), {-1, 0}, {"None"},
-         "2 Composites Loaded" + word + "1 composite" + named + "that composite was loaded with the tag \"None\"."},
+         rows({"", "None"}), {-1, 0}, {"None 2"},
+         "2 Composites Loaded" + word + "1 composite" + named + "that composite was loaded with the tag \"None 2\"."},
+        {"an envelope and a seam of other names",
+         [] {
+             Envelope b;
+             b.name = "B";
+             theEnvelopeSet().envelopes = {b};
+             theEnvelopeSet().count = 1;
+             setSeams({{-1, -1}});
+             theSeamSet().seams.at(1).name = "S1";
+         },
+         rows({"B", "S1", "A", "B", "B 2"}), {0, 1, 2, 0, 3}, {"B 3", "S1 2", "A", "B 2"},
+         "5 Composites Loaded\n\nThe tag name \"B\" of 2 composites is the name of an envelope or seam of the "
+         "project too: those composites were loaded with the tag \"B 3\".\nThe tag name \"S1\" of 1 composite is "
+         "the name of an envelope or seam of the project too: that composite was loaded with the tag \"S1 2\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,8 +131,9 @@ TEST_F(CompositeLoader, TheExportsWordForNoTagLoadsUntaggedUnlessATagHasThatName
         EXPECT_EQ(tags, c.tags);
         ASSERT_EQ(m_ui.messages.size(), 1u);
         EXPECT_EQ(m_ui.messages[0].first, c.message);
-        EXPECT_EQ(m_ui.messages[0].second, c.message.find(word) == std::string::npos ? LoaderUi::Icon::Information
-                                                                                       : LoaderUi::Icon::Exclamation);
+        EXPECT_EQ(m_ui.messages[0].second, c.message.find("\n\nThe tag name") == std::string::npos
+                                               ? LoaderUi::Icon::Information
+                                               : LoaderUi::Icon::Exclamation);
     }
 }
 

@@ -3,6 +3,9 @@
 #include "shell/loaders/CLoadBlocksPage.h"
 
 #include "LoaderFixture.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
 #include "../ModalHelper.h"
 
 #include <QApplication>
@@ -87,10 +90,15 @@ ModalSteps::Step answerBox(QString& text, QMessageBox::StandardButton button)
 
 } // namespace
 
+// The new envelope's name is one no envelope, seam or user tag holds.
 TEST_F(LoadPages, LoadBlocksRefusesAnEmptyOrUsedTagAndStaysOpen)
 {
     theEnvelopeSet().envelopes.resize(1);
     theEnvelopeSet().envelopes[0].name = "ore";
+    Seam seam;
+    seam.name = "S1";
+    theSeamSet().seams.push_back(seam);
+    theCompositeTags().m_aTags = {Tag("ore", Tag::kEnvelope), Tag("S1", Tag::kSeam), Tag("T2", Tag::kManual)};
     struct Case {
         int envelopeMode;
         const char* tag;
@@ -99,6 +107,9 @@ TEST_F(LoadPages, LoadBlocksRefusesAnEmptyOrUsedTagAndStaysOpen)
         {1, "", "You must enter a name for the Tag."},
         {1, "   ", "You must enter a name for the Tag."},
         {1, " ore ", "That name is in use already.\nPlease choose another."},
+        {1, "S1", "That name is in use already.\nPlease choose another."},
+        {1, "T2", "That name is in use already.\nPlease choose another."},
+        {1, "Outside All Seams", "That name is in use already.\nPlease choose another."},
         {1, "waste", ""},
         {0, "", ""},
         {2, "ore", ""},
@@ -146,9 +157,16 @@ TEST_F(LoadPages, LoadBlocksRefusesAnEmptyOrUsedTagAndStaysOpen)
     }
 }
 
+// A user tag of an envelope's or a seam's name would take its tag from it:
+// refused.
 TEST_F(LoadPages, LoadCompositesAsksBeforeUsingAManualTag)
 {
     theCompositeTags().m_aTags = {Tag("ore", Tag::kEnvelope), Tag("DDH", Tag::kManual)};
+    theEnvelopeSet().envelopes.resize(1);
+    theEnvelopeSet().envelopes[0].name = "pit";
+    Seam seam;
+    seam.name = "S1";
+    theSeamSet().seams.push_back(seam);
     struct Case {
         int tagMode;
         const char* tag;
@@ -166,6 +184,8 @@ TEST_F(LoadPages, LoadCompositesAsksBeforeUsingAManualTag)
          QMessageBox::No, false, false},
         // An envelope's tag is not a manual one: a new tag of that name.
         {2, "ore", "", QMessageBox::NoButton, true, false},
+        {2, "pit", "That name is in use already.\nPlease choose another.", QMessageBox::Ok, false, false},
+        {2, "S1", "That name is in use already.\nPlease choose another.", QMessageBox::Ok, false, false},
         {1, "", "", QMessageBox::NoButton, true, false},
         {0, "DDH", "", QMessageBox::NoButton, true, false},
     };

@@ -67,6 +67,10 @@ public:
     void EnvelopeProperties(std::string& name, float& density, std::uint8_t&, std::uint8_t&, std::uint8_t&) override
     {
         envelopeDialogs.emplace_back(name, density);
+        if (!propertyNames.empty()) {
+            name = propertyNames.front();
+            propertyNames.erase(propertyNames.begin());
+        }
     }
     std::string SurfaceFileName() override { return surfacePath; }
     bool SurfaceWizard(SurfaceLoadChoice& choice, const std::string& shown, const std::vector<std::string>& used,
@@ -241,6 +245,8 @@ public:
     std::vector<std::string> openPaths, savePaths;
     std::vector<ColumnLayout> datasetPages;
     std::vector<EnvelopeChoice> envelopeChoices;
+    // The names "Envelope Properties" gives, in turn; then the name shown.
+    std::vector<std::string> propertyNames;
     std::optional<std::vector<std::string>> exportChoice;
     // The envelope and surface export pages' fields take its numbers by name.
     std::optional<ColumnLayout> exportPage;

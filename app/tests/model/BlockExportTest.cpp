@@ -726,19 +726,22 @@ TEST_F(BlockExportTest, ADelimitedExportOfAClassWithQuotesLoadsBack)
 // What the export writes for a block without envelope, "None", loads back
 // with "Load block envelopes from file" as a block without envelope, in
 // fixed columns or delimited: the load makes the envelopes the blocks had
-// and no other. Where the project has an envelope named "None" its blocks
-// and the blocks without envelope are written alike; they load into one new
-// envelope "None", and that is told.
+// and no other, each under a name the project's envelopes do not hold (the
+// project holds "Ore" still), which is told. Where the project has an
+// envelope named "None" its blocks and the blocks without envelope are
+// written alike; they load into one new envelope, and that is told.
 TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
 {
     CQuarrixDoc doc;
     theProjectSettings().m_bProjectInitialised = 1;
     using Runs = std::vector<std::vector<std::int32_t>>; // of rows 1 and 2
-    const std::string told = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const std::string told = "Block Set Loaded.\n0 Blocks were outside of the defined block model\n\nThe envelope "
+                             "name \"Ore\" of 2 blocks is the name of an envelope, seam or tag of the project too: "
+                             "those blocks were loaded into a new envelope \"Ore 2\".";
     const std::string namedTold = told
-                                + "\n\nThe envelope name \"None\" of 4 blocks is the block export's word for a block "
+                                + "\nThe envelope name \"None\" of 4 blocks is the block export's word for a block "
                                   "without envelope and the name of an envelope of the project too: those blocks were "
-                                  "loaded into a new envelope \"None\".";
+                                  "loaded into a new envelope \"None 2\".";
     const struct {
         const char* what;
         long type;
@@ -747,11 +750,11 @@ TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
         std::vector<Runs> runs;
         std::string message;
     } cases[] = {
-        {"delimited", GeoUserFlatFile::TypeDelimited, false, {"Ore"}, {{{0, 1}, {}}}, told},
-        {"fixed columns", GeoUserFlatFile::TypeFixedWidth, false, {"Ore"}, {{{0, 1}, {}}}, told},
-        {"delimited, an envelope named None", GeoUserFlatFile::TypeDelimited, true, {"Ore", "None"},
+        {"delimited", GeoUserFlatFile::TypeDelimited, false, {"Ore 2"}, {{{0, 1}, {}}}, told},
+        {"fixed columns", GeoUserFlatFile::TypeFixedWidth, false, {"Ore 2"}, {{{0, 1}, {}}}, told},
+        {"delimited, an envelope named None", GeoUserFlatFile::TypeDelimited, true, {"Ore 2", "None 2"},
          {{{0, 1}, {}}, {{2, 2}, {0, 2}}}, namedTold},
-        {"fixed columns, an envelope named None", GeoUserFlatFile::TypeFixedWidth, true, {"Ore", "None"},
+        {"fixed columns, an envelope named None", GeoUserFlatFile::TypeFixedWidth, true, {"Ore 2", "None 2"},
          {{{0, 1}, {}}, {{2, 2}, {0, 2}}}, namedTold},
     };
     for (const auto& c : cases) {
@@ -792,7 +795,7 @@ TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
         doc.OnLoadBlocks();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].first, c.message);
-        EXPECT_EQ(ui.messages[0].second, c.namedNone ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
+        EXPECT_EQ(ui.messages[0].second, LoaderUi::Icon::Exclamation);
         EXPECT_EQ(model().storedBlockCount, 6);
         std::vector<std::string> made;
         std::vector<Runs> runs;

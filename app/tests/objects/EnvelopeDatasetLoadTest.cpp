@@ -2,8 +2,10 @@
 // The envelope dataset load and export through the program's prompts.
 #include "../loaders/LoaderFixture.h"
 
+#include "model/NamesInUse.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
 
 #include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
@@ -114,6 +116,33 @@ TEST_F(EnvelopeDatasetLoadTest, TagsAreAskedOnceAndEveryEnvelopeIsCounted)
     EXPECT_EQ(m_ui.messages.back().first, "2 Envelopes Loaded");
     EXPECT_EQ(m_ui.offered.at(0), (std::vector<std::string>{"Envelope Name", "X Coordinate", "Y Coordinate",
                                                              "Z Coordinate"}));
+}
+
+// An envelope the file brings takes no name a seam or a user tag holds,
+// which would leave it without a tag of its own: the user is told and asked
+// again.
+TEST_F(EnvelopeDatasetLoadTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
+{
+    Seam seam;
+    seam.name = "S1";
+    theSeamSet().seams.push_back(seam);
+    theCompositeTags().m_aTags = {Tag("T2", Tag::kManual)};
+    m_ui.openPaths = {File("tagged.dig", kTaggedFile)};
+    m_ui.datasetPages = {TaggedLayout()};
+    std::vector<EnvelopeChoice> answers(4);
+    answers[0].name = "T2";
+    answers[1].name = "S1";
+    answers[2].name = "Lens";
+    m_ui.envelopeChoices = answers;
+    ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", "Lens", "B"}));
+    std::vector<std::string> messages;
+    for (const auto& [text, icon] : m_ui.messages)
+        messages.push_back(text);
+    ASSERT_EQ(messages.size(), 4u); // the file's short contours told third
+    EXPECT_EQ(messages[0], kObjectNameTaken);
+    EXPECT_EQ(messages[1], kObjectNameTaken);
+    EXPECT_EQ(messages[3], "2 Envelopes Loaded");
 }
 
 TEST_F(EnvelopeDatasetLoadTest, OverwriteAllKeepsContourlessEnvelopesAndMergesOnRequest)

@@ -19,6 +19,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
+        lists.reset();
         TagFixture::TearDown();
     }
 
@@ -34,14 +35,13 @@ protected:
         }
         setComposites(std::move(list));
     }
-    // The page on a copy of the project's tags, shown in a sheet beside
-    // another page.
+    // The page on the sheet's lists, made from the project's, shown in a
+    // sheet beside another page.
     COptionsTaggingDialog& Show()
     {
         sheet = std::make_unique<propsheet::CPropertySheet>("Composite Handling");
-        auto* page = new COptionsTaggingDialog;
-        theCompositeTags().SyncTags();
-        page->m_tags = theCompositeTags();
+        lists = std::make_unique<ObjectSheetLists>();
+        auto* page = new COptionsTaggingDialog(*lists);
         sheet->AddPage(page);
         sheet->AddPage(new propsheet::CPropertyPage("Other"));
         sheet->show();
@@ -60,6 +60,7 @@ protected:
         page.m_list->setCurrentItem(page.m_list->topLevelItem(row));
     }
 
+    std::unique_ptr<ObjectSheetLists> lists;
     std::unique_ptr<propsheet::CPropertySheet> sheet;
 };
 
@@ -206,9 +207,9 @@ TEST_F(CompositeTags, Renames)
         EXPECT_EQ(prompts.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
         EXPECT_EQ(page.m_tags.m_aTags[static_cast<std::size_t>(c.row)].m_strName, c.shown);
     }
-    // Seam and envelope at once; the user tag only through OK.
-    EXPECT_EQ(theSeamSet().seams[1].name, "Upper coal");
-    EXPECT_EQ(theEnvelopeSet().envelopes[0].name, "Main pit");
+    // Every name through OK, where the sheet applies its lists.
+    EXPECT_EQ(theSeamSet().seams[1].name, "Coal");
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].name, "Pit");
     EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "T1"}));
     // Retagging onto the renamed tag finds it.
     prompts.retagTarget = "Grade control";
@@ -219,7 +220,11 @@ TEST_F(CompositeTags, Renames)
     EXPECT_EQ(prompts.retagNames.size(), 7u);
     EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "T0"}));
     ASSERT_TRUE(sheet->pressOk());
-    EXPECT_EQ(page.EditedTags().m_aTags.size(), 4u);
+    lists->Apply();
+    EXPECT_EQ(theSeamSet().seams[1].name, "Upper coal");
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].name, "Main pit");
+    EXPECT_EQ(Tags(), (std::vector<std::string>{"Main pit", "Upper coal", "Grade control", "T1"}));
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"Grade control", "Grade control"}));
 }
 
 TEST_F(CompositeTags, RetagMovesTheCompositesAfterTheQuestion)

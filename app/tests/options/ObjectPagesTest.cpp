@@ -2,6 +2,7 @@
 #include "shell/options/COptionsDxfObjectsPage.h"
 #include "shell/options/COptionsEnvelopesPage.h"
 #include "shell/options/COptionsSurfacePage.h"
+#include "shell/options/ObjectSheetLists.h"
 
 #include "ScriptedPagePrompts.h"
 #include "../ModalHelper.h"
@@ -61,6 +62,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
+        lists.reset();
         theDxfSet() = m_dxf;
         theFigureSet() = m_figures;
         theResourceReport() = m_report;
@@ -81,6 +83,23 @@ protected:
         sheet->show();
         EXPECT_TRUE(page->isCreated());
         return *page;
+    }
+
+    // The envelope page on the sheet's lists, made from the project as it
+    // stands.
+    COptionsEnvelopesPage& ShowEnvelopes()
+    {
+        sheet.reset();
+        lists = std::make_unique<ObjectSheetLists>();
+        return Show(new COptionsEnvelopesPage(*lists));
+    }
+    // OK, and the lists applied as the sheet's command applies them.
+    void PressOk()
+    {
+        ASSERT_TRUE(sheet->pressOk());
+        const std::string told = lists->Apply().told;
+        if (!told.empty())
+            prompts.messages.push_back(told);
     }
 
     static void Pick(CObjectDisplayPage& page, int position)
@@ -139,6 +158,7 @@ protected:
 
     ScriptedPagePrompts prompts;
     CQuarrixDoc doc;
+    std::unique_ptr<ObjectSheetLists> lists;
     std::unique_ptr<propsheet::CPropertySheet> sheet;
     QTemporaryDir dir;
 
@@ -315,7 +335,7 @@ TEST_F(ObjectPages, AMetafileThatCannotBeWrittenIsToldAndTheDeletionKept)
 TEST_F(ObjectPages, OutsideAllEnvelopesHasNothingToEdit)
 {
     Envelopes(2);
-    auto& page = Show(new COptionsEnvelopesPage);
+    auto& page = ShowEnvelopes();
     ASSERT_EQ(page.m_list->count(), 3);
     EXPECT_EQ(page.m_list->itemText(2), QStringLiteral("Outside All Envelopes"));
     EXPECT_EQ(page.m_density->text(), QStringLiteral("2"));
@@ -345,57 +365,94 @@ TEST_F(ObjectPages, OutsideAllEnvelopesHasNothingToEdit)
     EXPECT_FLOAT_EQ(set.envelopes[0].density, 2.0f);
 }
 
+// The deletion waits for OK, where the sheet applies it: Cancel keeps the
+// envelope.
 TEST_F(ObjectPages, DeletingAnEnvelopeLowersThePrioritiesAboveIt)
 {
-    Envelopes(4);
-    EnvelopeSet& set = theEnvelopeSet();
-    set.priority = {0, 2, 3, -1, 1};
-    set.limitsValid = 1;
-    auto& page = Show(new COptionsEnvelopesPage);
-    Pick(page, 1);
-    page.OnDelete();
-    EXPECT_EQ(prompts.questions, std::vector<std::string>{"Are you sure you want to delete this Envelope?"});
-    EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1, 2, -1}));
-    EXPECT_EQ(set.limitsValid, 0);
-    EXPECT_EQ(set.count, 3);
-    ASSERT_EQ(set.envelopes.size(), 3u);
-    EXPECT_EQ(set.envelopes[1].name, "E2");
-    EXPECT_TRUE(page.m_bEnvelopeDeleted);
-    EXPECT_EQ(page.m_list->count(), 4);
-    EXPECT_EQ(page.m_list->currentIndex(), 0);
-    EXPECT_EQ(theScene().childNames("?Model/envelopes"), (std::vector<std::string>{"env0", "env1", "env2"}));
-    // No: nothing happens.
-    prompts.yes = false;
-    Pick(page, 0);
-    page.OnDelete();
-    EXPECT_EQ(set.envelopes.size(), 3u);
-    sheet->pressCancel();
-    EXPECT_EQ(set.envelopes.size(), 3u);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        theEnvelopeSet().Reset();
+        theCompositeTags().Reset();
+        Envelopes(4);
+        EnvelopeSet& set = theEnvelopeSet();
+        set.priority = {0, 2, 3, -1, 1};
+        set.limitsValid = 1;
+        prompts.questions.clear();
+        prompts.yes = true;
+        auto& page = ShowEnvelopes();
+        Pick(page, 1);
+        page.OnDelete();
+        EXPECT_EQ(prompts.questions, std::vector<std::string>{"Are you sure you want to delete this Envelope?"});
+        EXPECT_TRUE(page.m_bEnvelopeDeleted);
+        EXPECT_EQ(page.m_list->count(), 4);
+        EXPECT_EQ(page.m_list->currentIndex(), 0);
+        EXPECT_EQ(page.m_list->itemText(1), QStringLiteral("E2"));
+        EXPECT_EQ(set.envelopes.size(), 4u);
+        // No: nothing happens.
+        prompts.yes = false;
+        Pick(page, 0);
+        page.OnDelete();
+        EXPECT_EQ(page.m_list->count(), 4);
+        if (!ok) {
+            sheet->pressCancel();
+            EXPECT_EQ(set.envelopes.size(), 4u);
+            EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 2, 3, -1, 1}));
+            EXPECT_EQ(set.limitsValid, 1);
+            continue;
+        }
+        PressOk();
+        EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1, 2, -1}));
+        EXPECT_EQ(set.limitsValid, 0);
+        EXPECT_EQ(set.count, 3);
+        ASSERT_EQ(set.envelopes.size(), 3u);
+        EXPECT_EQ(set.envelopes[1].name, "E2");
+        EXPECT_EQ(theScene().childNames("?Model/envelopes"), (std::vector<std::string>{"env0", "env1", "env2"}));
+        // Its tag went with it.
+        EXPECT_EQ(theCompositeTags().Names(), (std::vector<std::string>{"E0", "E2", "E3"}));
+    }
 }
 
+// A name an envelope, a seam or a user tag holds is refused; the rename
+// waits for OK and takes the envelope's tag along.
 TEST_F(ObjectPages, RenamingAnEnvelope)
 {
     struct Case {
         std::optional<std::string> entered; // nullopt: cancelled
-        std::string expected;
-    } cases[] = {{std::nullopt, "E1"}, {"", "E1"}, {"E0", "E1"}, {"Outside All Envelopes", "E1"}, {"Pit", "Pit"}};
+        bool ok;
+        std::string shown, expected;
+    } cases[] = {
+        {std::nullopt, true, "E1", "E1"}, {"", true, "E1", "E1"},   {"E0", true, "E1", "E1"},
+        {"Outside All Envelopes", true, "E1", "E1"}, {"S1", true, "E1", "E1"}, {"T2", true, "E1", "E1"},
+        {"Pit", false, "Pit", "E1"},      {"Pit", true, "Pit", "Pit"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.entered.value_or("<cancel>"));
+        SCOPED_TRACE(c.entered.value_or("<cancel>") + (c.ok ? " OK" : " Cancel"));
         theEnvelopeSet().Reset();
+        theSeamSet().Reset();
         theCompositeTags().Reset();
         Envelopes(2);
-        auto& page = Show(new COptionsEnvelopesPage);
+        Seam seam;
+        seam.name = "S1";
+        theSeamSet().seams.push_back(seam);
+        theCompositeTags().m_aTags.emplace_back("T2", Tag::kManual);
+        auto& page = ShowEnvelopes();
         Pick(page, 1);
         prompts.newName = c.entered;
         page.OnRename();
         EXPECT_EQ(prompts.namePrompt, "Enter new name for envelope:");
-        EXPECT_EQ(prompts.namesInUse, (std::vector<std::string>{"E0", "E1"}));
-        // At once, and kept by Cancel, with the envelope's tag.
-        sheet->pressCancel();
+        // Every envelope's, seam's and user tag's name, then the words the
+        // lists show for none.
+        std::vector<std::string> inUse = prompts.namesInUse;
+        inUse.resize(std::min<std::size_t>(inUse.size(), 5));
+        EXPECT_EQ(inUse, (std::vector<std::string>{"E0", "E1", "Outside All Seams", "S1", "T2"}));
+        EXPECT_EQ(page.m_list->itemText(1).toStdString(), c.shown);
+        EXPECT_EQ(page.m_list->currentIndex(), 1);
+        if (c.ok)
+            PressOk();
+        else
+            sheet->pressCancel();
         EXPECT_EQ(theEnvelopeSet().envelopes[1].name, c.expected);
         EXPECT_EQ(theCompositeTags().m_aTags[1].m_strName, c.expected);
-        EXPECT_EQ(page.m_list->itemText(1).toStdString(), c.expected);
-        EXPECT_EQ(page.m_list->currentIndex(), 1);
     }
 }
 
@@ -511,7 +568,7 @@ TEST_F(ObjectPages, RenamingASurfaceReachesItAtOk)
 TEST_F(ObjectPages, ADensityOutsideItsRangeIsRefused)
 {
     Envelopes(1);
-    auto& page = Show(new COptionsEnvelopesPage);
+    auto& page = ShowEnvelopes();
     struct Case {
         const char* typed;
         bool refused;

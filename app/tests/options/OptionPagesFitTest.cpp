@@ -58,13 +58,12 @@ TEST_F(OptionPagesFit, EveryPageFitsTheSmallestScreenAndTabsInReadingOrder)
          }},
         {"Envelope/Surface/Figure Settings",
          [](const QString& n) {
+             ObjectSheetLists lists;
              propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
              sheet.AddPage(new COptionsDxfObjectsPage(nullptr));
-             sheet.AddPage(new COptionsEnvelopesPage);
-             sheet.AddPage(new COptionsSurfacePage);
-             auto* tags = new COptionsTaggingDialog;
-             tags->m_tags = theCompositeTags();
-             sheet.AddPage(tags);
+             sheet.AddPage(new COptionsEnvelopesPage(lists));
+             sheet.AddPage(new COptionsSurfacePage(&lists));
+             sheet.AddPage(new COptionsTaggingDialog(lists));
              return dialog_checks::layoutFailures(sheet, n);
          }},
     };

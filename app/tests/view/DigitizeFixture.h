@@ -56,6 +56,10 @@ public:
         if (!envelopeOk)
             return false;
         name = envelopeName;
+        if (!envelopeNames.empty()) {
+            name = envelopeNames.front();
+            envelopeNames.erase(envelopeNames.begin());
+        }
         density = 3.25f;
         colour = 0x0000FFu;
         chosen = envelopeChoice;
@@ -70,9 +74,15 @@ public:
     {
         existingSeen = existing;
         chosen = retag;
+        if (!retagNames.empty()) {
+            chosen.newName = retagNames.front();
+            retagNames.erase(retagNames.begin());
+        }
         return true;
     }
     Retag retag;
+    // The new envelope names "Retag Contour" gives in turn, before retag's.
+    std::vector<std::string> retagNames;
 
     std::vector<std::string> names;
     std::vector<std::string> asked;
@@ -81,6 +91,8 @@ public:
     bool answer = true;
     bool envelopeOk = true;
     std::string envelopeName = "E-new";
+    // The names "Create Envelope" gives in turn, before envelopeName.
+    std::vector<std::string> envelopeNames;
     std::int32_t envelopeChoice = -1;
     std::vector<std::string> existingSeen;
 };

@@ -7,6 +7,10 @@
 #include "view/OutlineDigitizing.h"
 
 #include "exchange/WhittleExportSettings.h"
+#include "model/NamesInUse.h"
+#include "objects/SeamSet.h"
+#include "project/CompositeTagSet.h"
+
 namespace {
 
 class OutlineDigitizingTest : public DigitizeTest {
@@ -158,6 +162,34 @@ TEST_F(OutlineDigitizingTest, AContourGoesToANewOrAnExistingEnvelopeAndTheLimits
     set.DigitizeContour(6);
     EXPECT_EQ(theViewInteraction().digitize.digitizing, 0);
     EXPECT_EQ(set.envelopes.size(), 2u);
+}
+
+// A new envelope takes no name a seam or a user tag holds: the user is told
+// and asked again; an envelope's own name adds the contour to it.
+TEST_F(OutlineDigitizingTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes.clear();
+    set.count = 0;
+    set.priority.clear();
+    Seam seam;
+    seam.name = "S1";
+    theSeamSet().seams.push_back(seam);
+    const struct TagsBack {
+        CompositeTagSet saved = theCompositeTags();
+        ~TagsBack() { theCompositeTags() = saved; }
+    } back;
+    CompositeTagSet& tags = theCompositeTags();
+    tags.Reset();
+    tags.m_aTags.emplace_back("T2", Tag::kManual);
+    tags.SyncTags();
+    prompts.envelopeNames = {"T2", "S1", "Outside Envelopes", "Lens"};
+    set.DigitizeContour(5);
+    for (const DPoint3D& p : {DPoint3D(0, 0, 0), DPoint3D(10, 0, 0), DPoint3D(0, 10, 0)})
+        AddDigitizedPoint(p.x, p.y, p.z);
+    set.DigitizeContour(6);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(3, kObjectNameTaken));
+    EXPECT_EQ(set.Names(), std::vector<std::string>{"Lens"});
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 #include "model/FrameworkObjects.h"
 #include "model/ProjectSurfacesSwap.h"
 
-#include "objects/DatasetFile.h"
-#include "objects/DatasetLoad.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/KeptUntilWritten.h"
 #include "objects/SeamSet.h"
@@ -23,11 +21,9 @@
 #include "columnview/GeoFlatEditor.h"
 #include "domain/envelopes/GeoEnvelope.h"
 #include "flatfile/GeoUserFlatFile.h"
-#include "platform/TextBlanks.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 namespace {
 
@@ -53,48 +49,6 @@ void KeepExportSettings(KeptUntilWritten& kept, BlockModel& model)
     kept.Keep(model.exportPlanFrom).Keep(model.exportPlanTo);
     kept.Keep(model.exportRotation).Keep(model.rotateExportOutput);
     kept.Keep(theEnvelopeSet().blockExportLimit);
-}
-
-// Refuses, with why, envelope names that a block load would read back as
-// one name and so make one envelope of: the same name in code page 1252 and
-// in UTF-8, names alike but for blanks at their ends, or, in fixed columns,
-// names cut alike to the column's width. Only the envelopes the export may
-// write are checked: those chosen, else every one; none when the file has
-// no column of the given title.
-std::string EnvelopesALoadCouldNotTellApart(GeoUserFlatFile& file, const std::string& title,
-                                            const std::vector<std::int32_t>& chosen)
-{
-    const auto& fields = file.fields();
-    const auto field = std::find_if(fields.begin(), fields.end(),
-                                    [&title](const GeoUserFlatFile::OutputField& f) { return f.name == title; });
-    if (field == fields.end())
-        return {};
-    const std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
-    std::vector<const Envelope*> written;
-    for (const std::int32_t e : chosen)
-        if (e >= 0 && static_cast<std::size_t>(e) < envelopes.size())
-            written.push_back(&envelopes[static_cast<std::size_t>(e)]);
-    if (chosen.empty())
-        for (const Envelope& e : envelopes)
-            written.push_back(&e);
-    const bool fixed = file.getFileType() == GeoUserFlatFile::TypeFixedWidth;
-    const ColumnLayout column({title}, 1, static_cast<std::int32_t>(std::max(field->length, 0L)), 0);
-    std::unordered_map<std::string, std::string> names;
-    try {
-        for (const Envelope* e : written) {
-            if (fixed) {
-                RequireDistinctName(names, e->name, column, "envelope");
-                continue;
-            }
-            std::string storage;
-            RequireDistinctText(names, e->name, platform::trimmed(dataset::Utf8Text(e->name, storage)),
-                                [](const std::string& read) { return "read back as \"" + read + "\""; },
-                                "envelope");
-        }
-    } catch (const dataset::FieldError& refused) {
-        return refused.what();
-    }
-    return {};
 }
 
 } // namespace
@@ -338,7 +292,17 @@ int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason, std::int6
         return 0;
     if (cancelled)
         *cancelled = false;
-    if (const std::string refused = EnvelopesALoadCouldNotTellApart(file, valueFields.names.at(3), exportEnvelopes);
+    // A block load would make one envelope of names it reads back alike.
+    std::vector<std::string> names;
+    const std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
+    for (const std::int32_t e : exportEnvelopes)
+        if (e >= 0 && static_cast<std::size_t>(e) < envelopes.size())
+            names.push_back(envelopes[static_cast<std::size_t>(e)].name);
+    if (exportEnvelopes.empty())
+        for (const Envelope& e : envelopes)
+            names.push_back(e.name);
+    if (const std::string refused =
+            columnexport::NamesALoadCouldNotTellApart(file, valueFields.names.at(3), names, "envelope");
         !refused.empty()) {
         if (reason)
             *reason = refused;

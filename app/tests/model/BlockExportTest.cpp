@@ -818,20 +818,8 @@ TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
 TEST_F(BlockExportTest, EnvelopeNamesALoadCouldNotTellApartRefuseTheExport)
 {
     const long delimited = GeoUserFlatFile::TypeDelimited, fixed = GeoUserFlatFile::TypeFixedWidth;
-    const std::string zone = "Zon\xC3\xA9";
-    const std::string bothZone = "Two envelopes are named \"" + zone + "\", one of them in the bytes of code page "
-                                 "1252, and a load could not tell them apart.";
-    const struct {
-        const char* what;
-        long type;
-        std::string first, second;
-        std::string reason; // none: written
-    } cases[] = {
-        {"delimited, code page 1252 beside UTF-8", delimited, "Zon\xE9", zone, bothZone},
-        {"fixed columns, code page 1252 beside UTF-8", fixed, "Zon\xE9", zone, bothZone},
-        {"delimited, a blank after", delimited, "Ore", "Ore ",
-         "The envelopes \"Ore\" and \"Ore \" would both be read back as \"Ore\", and a load could not tell them "
-         "apart."},
+    std::vector<NamePairCase> cases = NamePairCases("envelope", "Envelope", "Ore");
+    cases.insert(cases.end(), {
         {"fixed columns, a blank before", fixed, " Ore", "Ore",
          "The envelopes \" Ore\" and \"Ore\" would both be written \"Ore\" in the field \"Envelope\" (width 14), and "
          "a load could not tell them apart."},
@@ -839,12 +827,9 @@ TEST_F(BlockExportTest, EnvelopeNamesALoadCouldNotTellApartRefuseTheExport)
          "The envelopes \"NorthEastPit-01\" and \"NorthEastPit-02\" would both be written \"NorthEastPit-0\" in the "
          "field \"Envelope\" (width 14), and a load could not tell them apart."},
         {"delimited, cut alike in fixed columns only", delimited, "NorthEastPit-01", "NorthEastPit-02", ""},
-        {"delimited, in case only", delimited, "Ore", "ORE", ""},
-        {"fixed columns, in case only", fixed, "Ore", "ORE", ""},
-    };
+    });
     CQuarrixDoc doc;
     theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
-    const std::string old = "an older export\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Grid(2, 1, {0, 1});
@@ -858,20 +843,8 @@ TEST_F(BlockExportTest, EnvelopeNamesALoadCouldNotTellApartRefuseTheExport)
         set.count = 2;
         set.priority.clear();
         set.limitsValid = 0;
-        const fs::path target = Target(c.type == delimited ? "blocks.csv" : "blocks.dat");
-        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
-        prompts.path = target.string();
-        prompts.fileType = c.type;
-        prompts.messages.clear();
-        doc.OnExportBlocks();
-        if (c.reason.empty()) {
-            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
-            EXPECT_NE(FileBytes(target), old);
-            continue;
-        }
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0], "Error in exporting Blocks\n" + c.reason);
-        EXPECT_EQ(FileBytes(target), old);
+        ExpectWrittenOrRefused(prompts, Target(c.type == delimited ? "blocks.csv" : "blocks.dat"), c.type, c.reason,
+                               "Error in exporting Blocks", [&doc] { doc.OnExportBlocks(); });
     }
 }
 

@@ -527,48 +527,16 @@ TEST_F(CompositeExportTest, WhatWouldNotLoadBackIsToldOrRefused)
 // at an end; names that differ in case are written.
 TEST_F(CompositeExportTest, TagNamesALoadCouldNotTellApartRefuseTheExport)
 {
-    const long delimited = GeoUserFlatFile::TypeDelimited, fixed = GeoUserFlatFile::TypeFixedWidth;
-    const std::string zone = "Zon\xC3\xA9";
-    const std::string bothZone = "Two tags are named \"" + zone + "\", one of them in the bytes of code page 1252, and "
-                                 "a load could not tell them apart.";
-    const struct {
-        const char* what;
-        long type;
-        std::string first, second;
-        std::string reason; // none: written
-    } cases[] = {
-        {"delimited, code page 1252 beside UTF-8", delimited, "Zon\xE9", zone, bothZone},
-        {"fixed columns, code page 1252 beside UTF-8", fixed, "Zon\xE9", zone, bothZone},
-        {"delimited, a blank after", delimited, "Assay2019", "Assay2019 ",
-         "The tags \"Assay2019\" and \"Assay2019 \" would both be read back as \"Assay2019\", and a load could not "
-         "tell them apart."},
-        {"fixed columns, a blank after", fixed, "Assay2019", "Assay2019 ",
-         "The tags \"Assay2019\" and \"Assay2019 \" would both be written \"Assay2019\" in the field \"Tag\" (width "
-         "14), and a load could not tell them apart."},
-        {"delimited, in case only", delimited, "Assay2019", "ASSAY2019", ""},
-    };
+    const long delimited = GeoUserFlatFile::TypeDelimited;
     CQuarrixDoc doc;
     theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
-    const std::string old = "an older export\n";
-    for (const auto& c : cases) {
+    for (const NamePairCase& c : NamePairCases("tag", "Tag", "Assay2019")) {
         SCOPED_TRACE(c.what);
         CompositeTagSet& tags = theCompositeTags();
         tags.m_aTags = {Tag(c.first, Tag::kManual), Tag(c.second, Tag::kManual)};
         tags.m_nTagCount = 2;
         theCompositeModel().composites[0].userTag = 1;
-        const fs::path target = Target().string() + (c.type == delimited ? "" : ".dat");
-        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
-        prompts.path = target.string();
-        prompts.fileType = c.type;
-        prompts.messages.clear();
-        doc.OnExportComposites();
-        if (c.reason.empty()) {
-            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
-            EXPECT_NE(FileBytes(target), old);
-            continue;
-        }
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0], "Error in exporting Composites\n" + c.reason);
-        EXPECT_EQ(FileBytes(target), old);
+        ExpectWrittenOrRefused(prompts, Target().string() + (c.type == delimited ? "" : ".dat"), c.type, c.reason,
+                               "Error in exporting Composites", [&doc] { doc.OnExportComposites(); });
     }
 }

@@ -4,6 +4,7 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include "platform/CodePage1252.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -207,6 +208,8 @@ long ColFileReader::getLong(long defaultValue)
 const char* ColFileReader::getString()
 {
     m_text = column(m_scratch);
+    // Held in UTF-8: a Latin-1 or code page 1252 file's bytes are converted.
+    platform::holdAsUtf8(m_text);
     ++m_cursor;
     return m_text.c_str();
 }

@@ -4,6 +4,7 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include "platform/CodePage1252.h"
 #include "platform/ColumnChoice.h"
 
 #include <algorithm>
@@ -96,6 +97,9 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     for (int i = 0; i < mapped; ++i) {
         std::string name = names && names[i] ? names[i] : "";
         trim(name);
+        // A name chosen from a title line read before titles were held in
+        // UTF-8 still finds its title.
+        platform::holdAsUtf8(name);
         const auto found = titles.find(name);
         // The last of equal titles, told; one named by its column.
         const int column = found != titles.end() ? found->second.back() : titleColumn(m_titles, name);
@@ -168,6 +172,8 @@ void CsvFileReader::noteTitles()
         std::string title;
         fieldText(from, stop, std::string_view(m_line).substr(begin, end - begin), title);
         trim(title);
+        // As getString gives it, so that the dialog lists what the reader matches.
+        platform::holdAsUtf8(title);
         m_titles.push_back(std::move(title));
     }
 }
@@ -872,7 +878,10 @@ const char* CsvFileReader::getString()
         if (!entry)
             return kErrorText;
         ++m_cursor;
-        return entry->text.c_str();
+        // Held in UTF-8, whichever encoding the file was written in.
+        m_text = entry->text;
+        platform::holdAsUtf8(m_text);
+        return m_text.c_str();
     }
     if (!next()) {
         takePastEnd();
@@ -880,6 +889,7 @@ const char* CsvFileReader::getString()
         return m_text.c_str();
     }
     fieldText(m_fieldFrom, m_fieldStop, m_field, m_text);
+    platform::holdAsUtf8(m_text);
     return m_text.c_str();
 }
 

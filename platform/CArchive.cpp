@@ -192,7 +192,10 @@ std::string CArchive::ReadRawString()
 
 CArchive& CArchive::operator<<(const std::string& text)
 {
-    WriteRawString(utf8ToCp1252(text, &m_lostCharacters));
+    // A text held as the code page's own bytes (read from a Windows file)
+    // keeps them: only a character the code page lacks is lost.
+    std::string storage;
+    WriteRawString(utf8ToCp1252(utf8Text(text, storage), &m_lostCharacters));
     return *this;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -139,6 +140,13 @@ std::string_view utf8Text(std::string_view text, std::string& storage)
         return text;
     storage = cp1252ToUtf8(text);
     return storage;
+}
+
+void holdAsUtf8(std::string& text)
+{
+    std::string storage;
+    if (utf8Text(text, storage).data() != text.data())
+        text = std::move(storage);
 }
 
 } // namespace platform

@@ -292,6 +292,22 @@ int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason, std::int6
         return 0;
     if (cancelled)
         *cancelled = false;
+    // A block load would make one envelope of names it reads back alike.
+    std::vector<std::string> names;
+    const std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
+    for (const std::int32_t e : exportEnvelopes)
+        if (e >= 0 && static_cast<std::size_t>(e) < envelopes.size())
+            names.push_back(envelopes[static_cast<std::size_t>(e)].name);
+    if (exportEnvelopes.empty())
+        for (const Envelope& e : envelopes)
+            names.push_back(e.name);
+    if (const std::string refused =
+            columnexport::NamesALoadCouldNotTellApart(file, valueFields.names.at(3), names, "envelope");
+        !refused.empty()) {
+        if (reason)
+            *reason = refused;
+        return 0;
+    }
     std::int64_t rows = 0;
     const int result =
         columnexport::WriteFile(file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportBlocks(writer); }, reason);

@@ -3,12 +3,21 @@
 
 #include "model/ExportPrompts.h"
 
+#include "objects/ColumnLayout.h"
+#include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
+
 #include "columnview/GeoFlatEditor.h"
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "platform/TextBlanks.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include <exception>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace columnexport {
@@ -20,6 +29,33 @@ bool PrepareFile(GeoUserFlatFile& file, const ExportColumns& columns, const std:
     file.setMembers(columns.names.data(), columns.types.data(), columns.defaults.data(),
                     static_cast<long>(columns.names.size()));
     return ExportPrompts::Current().ExportFile(file, extension, title);
+}
+
+std::string NamesALoadCouldNotTellApart(GeoUserFlatFile& file, const std::string& title,
+                                        const std::vector<std::string>& names, const char* kind)
+{
+    const auto& fields = file.fields();
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [&title](const GeoUserFlatFile::OutputField& f) { return f.name == title; });
+    if (field == fields.end())
+        return {};
+    const bool fixed = file.getFileType() == GeoUserFlatFile::TypeFixedWidth;
+    const ColumnLayout column({title}, 1, static_cast<std::int32_t>(std::max(field->length, 0L)), 0);
+    std::unordered_map<std::string, std::string> read;
+    try {
+        for (const std::string& name : names) {
+            if (fixed) {
+                RequireDistinctName(read, name, column, kind);
+                continue;
+            }
+            std::string storage;
+            RequireDistinctText(read, name, platform::trimmed(dataset::Utf8Text(name, storage)),
+                                [](const std::string& text) { return "read back as \"" + text + "\""; }, kind);
+        }
+    } catch (const dataset::FieldError& refused) {
+        return refused.what();
+    }
+    return {};
 }
 
 std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const ExportColumns& columns)

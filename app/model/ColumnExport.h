@@ -38,6 +38,14 @@ std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const Export
 // Texts the writer cut to their columns are told once the file is written.
 int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write,
               std::string* reason = nullptr);
+// Refuses, with why, names written in the text column of the given title
+// that a load would read back as one name: the same name in code page 1252
+// and in UTF-8, names alike but for blanks at their ends, and in fixed
+// columns names cut alike to the column's width. kind is what they name
+// ("envelope"). Empty when the file has no such column or a load tells
+// every name apart.
+std::string NamesALoadCouldNotTellApart(GeoUserFlatFile& file, const std::string& title,
+                                        const std::vector<std::string>& names, const char* kind);
 // Writes the rows into the table and shows it; a failure in writing is
 // shown after the failure text and no table is shown.
 void ShowRows(GeoFlatEditor& table, const std::function<void(FlatFileWriter&)>& write, const std::string& failure);

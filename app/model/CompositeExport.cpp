@@ -283,6 +283,23 @@ int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, s
         return 1;
     if (cancelled)
         *cancelled = false;
+    // A load that takes the tags from the file would make one tag of names
+    // it reads back alike: the user tags', the envelopes' and the seams'.
+    std::vector<std::string> tagNames;
+    for (const Tag& tag : tags.m_aTags)
+        if (tag.m_nKind == Tag::kManual)
+            tagNames.push_back(tag.m_strName);
+    for (const Envelope& e : theEnvelopeSet().envelopes)
+        tagNames.push_back(e.name);
+    const std::vector<Seam>& seams = theSeamSet().seams;
+    for (std::size_t s = 1; s < seams.size(); ++s)
+        tagNames.push_back(seams[s].name);
+    if (const std::string refused = columnexport::NamesALoadCouldNotTellApart(file, "Tag", tagNames, "tag");
+        !refused.empty()) {
+        if (reason)
+            *reason = refused;
+        return 0;
+    }
     std::int64_t rows = 0;
     const int result = columnexport::WriteFile(
         file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportComposites(writer); }, reason);

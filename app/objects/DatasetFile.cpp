@@ -356,7 +356,11 @@ std::string TextField(LineText line, const ColumnLayout& layout, std::size_t fie
 {
     if (!Present(layout, field))
         return {};
-    return Trimmed(line.Field(layout.starts[field], layout.widths[field]));
+    // Held in UTF-8 as the exports write it: a name read from a Windows
+    // file is the same name as one read from a UTF-8 file.
+    std::string text = Trimmed(line.Field(layout.starts[field], layout.widths[field]));
+    platform::holdAsUtf8(text);
+    return text;
 }
 
 LineError::LineError(long line, const std::string& reason)

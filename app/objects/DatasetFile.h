@@ -211,8 +211,9 @@ struct LineText {
 // Throws FieldError naming the first that does not.
 void RequireReadable(const ColumnLayout& layout, std::size_t first, std::size_t last);
 
-// Reading: a text field at any width, blanks removed at both ends. A field
-// of width below 1 is absent and reads empty.
+// Reading: a text field at any width, blanks removed at both ends, in
+// UTF-8 (code page 1252 bytes converted). A field of width below 1 is
+// absent and reads empty.
 std::string TextField(LineText line, const ColumnLayout& layout, std::size_t field);
 bool Present(const ColumnLayout& layout, std::size_t field);
 

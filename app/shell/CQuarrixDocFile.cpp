@@ -18,6 +18,7 @@
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
 #include "model/FrameworkObjects.h"
+#include "model/RepeatedObjectNames.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
@@ -432,6 +433,23 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                                  QStringLiteral("The project file %1 holds embedded items. They are kept and saved "
                                                 "back with the project, but they cannot be shown here.")
                                      .arg(name));
+    if (const std::vector<RepeatedObjectName> repeated = RepeatedObjectNames(); !repeated.empty()) {
+        const QString first = QStringLiteral("\"%1\"").arg(QString::fromStdString(repeated[0].name));
+        const QString holders = QString::fromStdString(HoldersText(repeated[0]));
+        QMessageBox::information(
+            m_pMessageParent, appTitle(),
+            (repeated.size() == 1
+                 ? QStringLiteral("The project file %1 gives one name to more than one envelope, seam or user tag: "
+                                  "%2 names %3.")
+                       .arg(name, first, holders)
+                 : QStringLiteral("The project file %1 gives %2 names to more than one envelope, seam or user tag "
+                                  "each: the first, %3, names %4.")
+                       .arg(name)
+                       .arg(static_cast<qulonglong>(repeated.size()))
+                       .arg(first, holders))
+                + QStringLiteral("\n\nItems of one name cannot be told apart where they are chosen by name: give "
+                                 "each a name of its own."));
+    }
     SettleProjectScript(path);
     SetModifiedFlag(false);
     emit projectReplaced();

@@ -1207,3 +1207,80 @@ TEST_F(ProjectFileTest, moreSeamsThanTheBlocksKeepAreRefusedWithTheRecordAndWhy)
               "keep 1 seam entry, fewer than the 3 seams of the seam list\n\nThe project was left as it was.");
     EXPECT_EQ(projectBytes(*doc), before);
 }
+
+// The project file holds its texts in code page 1252: "é" and "ó" are
+// kept, whether a name is held in UTF-8 or in the code page's bytes (as
+// the loads once held a name read from a Windows file), and only a
+// character the code page lacks ("Ő") is written "?" and counted.
+TEST_F(ProjectFileTest, theFileKeepsEveryCharacterItsCodePageHoldsAndCountsOnlyWhatItLacks)
+{
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 2u);
+    theEnvelopeSet().envelopes[0].name = "Zon\xC3\xA9 Nord";
+    theEnvelopeSet().envelopes[1].name = "Le\xF3n";
+    theProjectSettings().m_strEnvelopeFile = "\xC5\x90r.dig";
+    {
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc->OnSaveDocument(qfile("accents.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_EQ(answer.messages[0].toStdString(),
+                  "The project was saved as " + file("accents.qrd").string() +
+                      ", but 1 characters of its texts cannot be kept in a project file and were saved as \"?\".");
+    }
+    const std::string stored = savedContents(file("accents.qrd"));
+    EXPECT_NE(stored.find(std::string("\x09Zon\xE9 Nord", 10)), std::string::npos);
+    EXPECT_NE(stored.find(std::string("\x04Le\xF3n", 5)), std::string::npos);
+    EXPECT_NE(stored.find(std::string("\x06?r.dig", 7)), std::string::npos);
+    freshProject();
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("accents.qrd")));
+    EXPECT_EQ(theEnvelopeSet().Names(), (std::vector<std::string>{"Zon\xC3\xA9 Nord", "Le\xC3\xB3n"}));
+}
+
+// A project whose envelopes, seams or user tags share a name (written by
+// an earlier version, or with blanks at its ends that a block load
+// removes) opens, and the user is told which name and what holds it.
+TEST_F(ProjectFileTest, aProjectOpenedWithTwoItemsOfOneNameTellsIt)
+{
+    const std::string after = "\n\nItems of one name cannot be told apart where they are chosen by name: give each a "
+                              "name of its own.";
+    const struct {
+        const char* what;
+        std::vector<std::string> envelopes;
+        std::vector<std::string> userTags;
+        std::string told;
+    } cases[] = {
+        {"two envelopes of one name", {"Zon? Nord", "Zon? Nord"}, {},
+         "The project file named.qrd gives one name to more than one envelope, seam or user tag: \"Zon? Nord\" names "
+         "2 envelopes." + after},
+        {"names alike but for a blank at the end", {"Ore", "Ore "}, {},
+         "The project file named.qrd gives one name to more than one envelope, seam or user tag: \"Ore\" names 2 "
+         "envelopes." + after},
+        {"an envelope and a user tag", {"C", "D"}, {"C"},
+         "The project file named.qrd gives one name to more than one envelope, seam or user tag: \"C\" names an "
+         "envelope and a user tag." + after},
+        {"two names", {"A", "B"}, {"B", "A"},
+         "The project file named.qrd gives 2 names to more than one envelope, seam or user tag each: the first, "
+         "\"A\", names an envelope and a user tag." + after},
+        {"names of their own", {"A", "B"}, {"C"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProject();
+        fileOf(1095, "p.qrd");
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+        ASSERT_EQ(theEnvelopeSet().envelopes.size(), c.envelopes.size());
+        for (std::size_t e = 0; e < c.envelopes.size(); ++e)
+            theEnvelopeSet().envelopes[e].name = c.envelopes[e];
+        CompositeTagSet& tags = theCompositeTags();
+        for (const std::string& name : c.userTags)
+            tags.m_aTags.emplace_back(name, Tag::kManual);
+        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+        ASSERT_TRUE(doc->OnSaveDocument(qfile("named.qrd")));
+        freshProject();
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("named.qrd")));
+        EXPECT_EQ(answer.messages, c.told.empty() ? QStringList() : QStringList{QString::fromStdString(c.told)});
+        EXPECT_EQ(theEnvelopeSet().Names(), c.envelopes);
+    }
+}

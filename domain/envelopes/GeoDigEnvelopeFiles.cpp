@@ -7,6 +7,7 @@
 #include "domain/envelopes/GeoDigEnvelopeLines.h"
 #include "domain/framework/GeoDeque.h"
 #include "domain/geometry/GeoPolygon.h"
+#include "platform/CodePage1252.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/Utf8Characters.h"
 
@@ -197,6 +198,11 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     };
     // Columns count characters in a UTF-8 file and bytes in any other.
     GeoDigEnvelopeLines lines(file.get());
+    // A header's name is read in UTF-8, a Windows file's bytes converted, and
+    // found so: the name typed and the name in the file are one name
+    // whichever encoding each was held in.
+    std::string wanted = m_envelopeName;
+    platform::holdAsUtf8(wanted);
     std::string line;
     std::vector<double> vertices;
     bool matching = false;
@@ -241,16 +247,17 @@ bool GeoDigEnvelope::readDig(std::string& reason)
                 break;
             }
             trim(text);
+            platform::holdAsUtf8(text);
             // A header without its line end ends the file before the outline
             // it opens: the file was cut, inside the header or after it, when
             // the header may be this envelope's (its name, as far as it goes,
             // could be its name).
-            if (lines.unended() && m_envelopeName.compare(0, text.size(), text) == 0) {
+            if (lines.unended() && wanted.compare(0, text.size(), text) == 0) {
                 reason = at("the file ends inside this header line, before the outline that follows a header: the "
                             "file was cut short");
                 return false;
             }
-            matching = text == m_envelopeName;
+            matching = text == wanted;
             // Another envelope's thicknesses are not this load's to refuse;
             // each header of this one reads its own.
             if (m_thicknessType == 1 && matching) {

@@ -61,9 +61,9 @@ TEST(ColFileReader, ReadsColumnsAsTextAndNumbers)
         {{"DH-2", false, -999, false, -999}, {"    -3", true, -3, true, -3}, {"   - ", false, -999, false, -999}},
         // An empty line is a row of blanks: numbers 0, not integers.
         {{"    ", true, 0, false, 0}, {"      ", true, 0, false, 0}, {"     ", true, 0, false, 0}},
-        // Byte 0xFF is data, not the end of the file; an integer written
-        // with an exponent is its value.
-        {{"DH-4", false, -999, false, -999}, {"\xff   7 ", false, -999, false, -999}, {"1e3  ", true, 1000, true, 1000}},
+        // Byte 0xFF is data, not the end of the file (code page 1252's "ÿ",
+        // held in UTF-8); an integer written with an exponent is its value.
+        {{"DH-4", false, -999, false, -999}, {"\xC3\xBF   7 ", false, -999, false, -999}, {"1e3  ", true, 1000, true, 1000}},
         // The last line has no line feed and is cut short by the file end.
         {{"LAST", false, -999, false, -999}, {"  .5  ", true, 0.5, false, -999}, {" 12x ", true, 12, true, 12}},
     };
@@ -229,11 +229,10 @@ TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
             ColFileReader reader(path.c_str(), positions, widths, 5);
             for (const auto& hole : holes) {
                 ASSERT_TRUE(reader.readLine());
-                const std::string name = latin1 ? platform::utf8ToCp1252(hole.hole) : hole.hole;
                 // Padded to 10 characters, which code page 1252 holds in one
-                // byte each.
+                // byte each; held in UTF-8 whichever encoding the file has.
                 const std::size_t characters = platform::utf8ToCp1252(hole.hole).size();
-                EXPECT_EQ(reader.getString(), name + std::string(10 - characters, ' '));
+                EXPECT_EQ(reader.getString(), hole.hole + std::string(10 - characters, ' '));
                 EXPECT_EQ(reader.getDouble(-999), hole.north) << hole.hole;
                 EXPECT_EQ(reader.getDouble(-999), hole.elevation) << hole.hole;
                 EXPECT_EQ(reader.getDouble(-999), hole.dip) << hole.hole;
@@ -246,7 +245,7 @@ TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
 // The count is the whole file's: one byte that is not UTF-8, however far
 // below, makes every line count bytes, as in the Latin-1 file it then is; a
 // byte-order mark says UTF-8, where a stray Latin-1 byte is one character.
-// Columns: name 1-6, code 7-9.
+// Each text is held in UTF-8. Columns: name 1-6, code 7-9.
 TEST(ColFileReader, AFileCountsCharactersWholeOrNotAtAll)
 {
     TempFolder temp;
@@ -263,9 +262,9 @@ TEST(ColFileReader, AFileCountsCharactersWholeOrNotAtAll)
         {"UTF-8", "F\xC3\xA9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
          {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
         {"UTF-8 and a Latin-1 byte far below", "F\xC3\xA9    ABC\n" + filler + "Z\xE9    DEF\n",
-         {{"F\xC3\xA9   ", " AB"}, {"Z\xE9    ", "DEF"}}},
+         {{"F\xC3\xA9   ", " AB"}, {"Z\xC3\xA9    ", "DEF"}}},
         {"Latin-1 after a byte-order mark", "\xEF\xBB\xBF" "F\xE9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
-         {{"F\xE9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,8 @@
 #include "LineInput.h"
 #include "TestFiles.h"
 
+#include "platform/CodePage1252.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +169,37 @@ TEST(CsvFileReader, FieldsByName)
     EXPECT_TRUE(reader.isLong());
     EXPECT_EQ(reader.getLong(-999), 3);
     EXPECT_FALSE(reader.readLine());
+}
+
+// A field read from a Windows file (code page 1252) is held in UTF-8, as
+// the same field read from a UTF-8 file is: in order, by name, and the
+// titles the import dialog lists; a wanted name held in the code page's
+// bytes still finds its title.
+TEST(CsvFileReader, TextsAreHeldInUtf8WhicheverEncodingTheFileHas)
+{
+    TempFolder temp;
+    const std::string utf8 = "Nom;Zon\xC3\xA9\nLe\xC3\xB3n;1\n";
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "code page 1252" : "UTF-8");
+        const std::string path = temp.file("names.csv");
+        writeAll(path, windows ? platform::utf8ToCp1252(utf8) : utf8);
+        {
+            CsvFileReader reader(path.c_str(), ';');
+            ASSERT_TRUE(reader.readLine());
+            reader.noteTitles();
+            EXPECT_EQ(reader.titles(), (std::vector<std::string>{"Nom", "Zon\xC3\xA9"}));
+            ASSERT_TRUE(reader.readLine());
+            EXPECT_STREQ(reader.getString(), "Le\xC3\xB3n");
+        }
+        for (const char* wanted : {"Zon\xC3\xA9", "Zon\xE9"}) {
+            const char* names[] = {"Nom", wanted};
+            CsvFileReader reader(path.c_str(), ';', names, 2);
+            ASSERT_FALSE(reader.inError()) << reader.getError();
+            ASSERT_TRUE(reader.readLine());
+            EXPECT_STREQ(reader.getString(), "Le\xC3\xB3n");
+            EXPECT_EQ(reader.getLong(0), 1);
+        }
+    }
 }
 
 TEST(CsvFileReader, EmptyFieldByNameReadsDefault)

@@ -403,7 +403,8 @@ TEST(FlatFileReader, LineEndsCutAndDamagedFiles)
         // The first CR is the last byte of the reader's first 64 KB.
         {"CR CR LF across the read buffer", "ab,1" + std::string(65531, ' ') + "\r\r\ncd,2\n", twoRows},
         {"cut before its line end", "ab,1\ncd,2", twoRows},
-        {"damaged bytes", std::string("ab,1\n\xff\xfe,\x01\0z\n", 12), {"ab=1", "\xff\xfe=-999"}},
+        // Bytes that are not UTF-8 read as code page 1252 has them.
+        {"damaged bytes", std::string("ab,1\n\xff\xfe,\x01\0z\n", 12), {"ab=1", "\xC3\xBF\xC3\xBE=-999"}},
     };
     for (const ReaderKind& r : textReaders()) {
         for (const auto& f : files) {

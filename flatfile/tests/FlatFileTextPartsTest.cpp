@@ -129,7 +129,8 @@ TEST(FlatFileTextParts, PartsGiveTheRowsOfTheWholeFile)
 // reader does, in characters for a UTF-8 file, in bytes for any other,
 // however late the first name that is not ASCII comes: the hole "DHé" of
 // the last part reads 17.25, as in the whole file, and 17.2 where the file's
-// one Latin-1 byte at its end makes its columns count bytes.
+// one Latin-1 byte at its end makes its columns count bytes. Names are
+// held in UTF-8 either way.
 TEST(FlatFileTextParts, PartsCountColumnsAsTheWholeFile)
 {
     RecordingPrompts prompts;
@@ -145,9 +146,9 @@ TEST(FlatFileTextParts, PartsCountColumnsAsTheWholeFile)
     } cases[] = {
         {"UTF-8 names late", ascii + accented, "DH\xC3\xA9     =17.250000;"},
         {"UTF-8 names late, one Latin-1 byte at the end", ascii + accented + "DH\xE9        8.25\n",
-         "DH\xE9     =8.250000;"},
+         "DH\xC3\xA9     =8.250000;"},
         {"a byte-order mark, Latin-1 names late", "\xEF\xBB\xBF" + ascii + "DH\xE9        8.25\n",
-         "DH\xE9     =8.250000;"},
+         "DH\xC3\xA9     =8.250000;"},
     };
     for (const auto& kase : cases) {
         SCOPED_TRACE(kase.name);

@@ -103,6 +103,35 @@ TEST(CArchiveTest, stringsAreCodePage1252InTheFile)
     }
 }
 
+// A text held in the code page's own bytes, as a name read from a Windows
+// file once was, is written as the same text in UTF-8 is: "é" and "ó" are
+// kept, and only a character the code page lacks is written "?" and counted.
+TEST(CArchiveTest, aTextHeldInCodePageBytesKeepsEveryCharacterTheCodePageHolds)
+{
+    const std::string kept = bytes({0x09, 'Z', 'o', 'n', 0xE9, ' ', 'L', 'e', 0xF3, 'n'});
+    const struct {
+        const char* what;
+        std::string held;
+        std::string stored;
+        std::size_t lost;
+    } cases[] = {
+        {"UTF-8", "Zon\xC3\xA9 Le\xC3\xB3n", kept, 0},
+        {"code page 1252 bytes", "Zon\xE9 Le\xF3n", kept, 0},
+        {"a character the code page lacks", "Zon\xC3\xA9 \xC5\x90", bytes({0x06, 'Z', 'o', 'n', 0xE9, ' ', '?'}), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CArchive ar;
+        ar << c.held;
+        EXPECT_EQ(ar.buffer(), c.stored);
+        EXPECT_EQ(ar.lostCharacters(), c.lost);
+    }
+    CArchive in(kept);
+    std::string back;
+    in >> back;
+    EXPECT_EQ(back, "Zon\xC3\xA9 Le\xC3\xB3n");
+}
+
 TEST(CArchiveTest, characterOutsideCodePageIsWrittenAsQuestionMarkAndReported)
 {
     CArchive ar;

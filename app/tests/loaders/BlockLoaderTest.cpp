@@ -1251,7 +1251,7 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 // before the right-aligned grades, padded by characters as an editor pads
 // them: in UTF-8 and in Latin-1 (code page 1252), in each line dialect,
 // whole or in parts on several threads, it stores the same grades in the
-// same envelopes, named as the file names them. IX, IY, IZ, envelope, Au,
+// same envelopes, named alike in UTF-8. IX, IY, IZ, envelope, Au,
 // Cu and the class ten characters wide; more rows than one part holds, the
 // first name that is not ASCII late in the file.
 TEST_F(BlockLoader, AFixedWidthFileWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
@@ -1285,10 +1285,8 @@ TEST_F(BlockLoader, AFixedWidthFileWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
                 std::vector<std::string> stored;
                 for (const Envelope& e : theEnvelopeSet().envelopes)
                     stored.push_back(e.name);
-                std::vector<std::string> expected;
-                for (const char* name : names)
-                    expected.push_back(latin1 ? platform::utf8ToCp1252(name) : name);
-                EXPECT_EQ(stored, expected);
+                // Held in UTF-8 whichever encoding the file was written in.
+                EXPECT_EQ(stored, std::vector<std::string>(std::begin(names), std::end(names)));
                 for (int iz = 1; iz <= 2; ++iz)
                     for (int ix = 1; ix <= 10; ++ix)
                         for (int iy = 1; iy <= 10; ++iy) {
@@ -1298,6 +1296,51 @@ TEST_F(BlockLoader, AFixedWidthFileWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
                             EXPECT_EQ(b.envelope, ix < 8 ? 0 : ix - 7) << ix << "," << iy << "," << iz;
                         }
             }
+}
+
+// A name read from a Windows file (code page 1252) is the name read from a
+// UTF-8 file, blanks at its ends aside, delimited or in fixed columns: the
+// project's "Zoné" holds it, so the load puts its blocks into a new
+// envelope of a free name and tells it, never into a second "Zoné" held in
+// other bytes that the name check would take for another name.
+TEST_F(BlockLoader, ANameFromAWindowsFileIsTheNameFromAUtf8File)
+{
+    const std::string zone = "Zon\xC3\xA9";
+    const DialectText::Rows rows = {{"1", "1", "1", zone, "5", "2", ""}, {"2", "1", "1", " " + zone + " ", "5", "2", ""}};
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Envelope", "Au", "Cu",
+                                             "Classification"};
+    const std::string told = "Block Set Loaded.\n0 Blocks were outside of the defined block model\n\nThe envelope "
+                             "name \"" + zone + "\" of 2 blocks is the name of an envelope, seam or tag of the "
+                             "project too: those blocks were loaded into a new envelope \"" + zone + " 2\".";
+    InstallModelSources();
+    for (const bool fixed : {false, true})
+        for (const bool windows : {false, true}) {
+            SCOPED_TRACE(std::string(fixed ? "fixed columns, " : "delimited, ") +
+                         (windows ? "code page 1252" : "UTF-8"));
+            theBlockModel().InitializeBlocks();
+            EnvelopeSet& set = theEnvelopeSet();
+            set.Reset();
+            Envelope held;
+            held.name = zone;
+            set.envelopes.push_back(held);
+            set.count = 1;
+            theSeamSet().Reset();
+            theCompositeTags().Reset();
+            theCompositeTags().SyncTags();
+            std::string text = fixed ? DialectText::TenWide(rows) : DialectText{rows}.Write(titles);
+            if (windows)
+                text = platform::utf8ToCp1252(text);
+            m_ui.describeFile = fixed ? std::function<void(GeoUserFlatFile&)>(TenWide) : nullptr;
+            m_ui.messages.clear();
+            m_ui.envelopeDialogs.clear();
+            m_ui.importPath = File(fixed ? "zone.dat" : "zone.csv", text);
+            m_ui.blocks = BlockLoadChoice{0, 0, ""};
+            ASSERT_EQ(LoadBlocks(), LoadResult::Loaded);
+            EXPECT_EQ(set.Names(), (std::vector<std::string>{zone, zone + " 2"}));
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, told);
+            EXPECT_EQ(set.envelopes.at(1).blockRuns.at(0).at(0), (std::vector<std::int32_t>{0, 1}));
+        }
 }
 
 // A fixed-width last line without its line end that stops before the end

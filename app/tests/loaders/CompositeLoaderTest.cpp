@@ -391,7 +391,7 @@ TEST_F(CompositeLoader, AFixedWidthTableWithAccentedNamesLoadsTheSameInUtf8AndLa
             ASSERT_EQ(list.size(), rows.size());
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 SCOPED_TRACE(rows[r][0]);
-                EXPECT_EQ(list[r].name, latin1 ? platform::utf8ToCp1252(rows[r][0]) : rows[r][0]);
+                EXPECT_EQ(list[r].name, rows[r][0]); // held in UTF-8 either way
                 EXPECT_EQ(list[r].x, std::stod(rows[r][1]));
                 EXPECT_EQ(list[r].y, std::stod(rows[r][2]));
                 EXPECT_EQ(list[r].z, std::stod(rows[r][3]));

@@ -809,6 +809,45 @@ TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
     }
 }
 
+// Envelope names a block load would read back as one name refuse the
+// export, delimited or in fixed columns, and the old file stays: the load
+// would put the blocks of both into one envelope. The same name in code
+// page 1252 and in UTF-8, names alike but for a blank at an end, and in
+// fixed columns names cut alike to the column; names that differ in case
+// are written.
+TEST_F(BlockExportTest, EnvelopeNamesALoadCouldNotTellApartRefuseTheExport)
+{
+    const long delimited = GeoUserFlatFile::TypeDelimited, fixed = GeoUserFlatFile::TypeFixedWidth;
+    std::vector<NamePairCase> cases = NamePairCases("envelope", "Envelope", "Ore");
+    cases.insert(cases.end(), {
+        {"fixed columns, a blank before", fixed, " Ore", "Ore",
+         "The envelopes \" Ore\" and \"Ore\" would both be written \"Ore\" in the field \"Envelope\" (width 14), and "
+         "a load could not tell them apart."},
+        {"fixed columns, cut alike", fixed, "NorthEastPit-01", "NorthEastPit-02",
+         "The envelopes \"NorthEastPit-01\" and \"NorthEastPit-02\" would both be written \"NorthEastPit-0\" in the "
+         "field \"Envelope\" (width 14), and a load could not tell them apart."},
+        {"delimited, cut alike in fixed columns only", delimited, "NorthEastPit-01", "NorthEastPit-02", ""},
+    });
+    CQuarrixDoc doc;
+    theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid(2, 1, {0, 1});
+        EnvelopeSet& set = theEnvelopeSet();
+        Envelope first, second;
+        first.name = c.first;
+        first.blockRuns = {{{0, 0}}};
+        second.name = c.second;
+        second.blockRuns = {{{1, 1}}};
+        set.envelopes = {first, second};
+        set.count = 2;
+        set.priority.clear();
+        set.limitsValid = 0;
+        ExpectWrittenOrRefused(prompts, Target(c.type == delimited ? "blocks.csv" : "blocks.dat"), c.type, c.reason,
+                               "Error in exporting Blocks", [&doc] { doc.OnExportBlocks(); });
+    }
+}
+
 // Surfaces chosen for the export that the project no longer has, after a
 // surface load that replaced them all, are shown on the export page as
 // none and the export writes; a surface deleted is followed by the choice.

@@ -519,3 +519,24 @@ TEST_F(CompositeExportTest, WhatWouldNotLoadBackIsToldOrRefused)
         }
     }
 }
+
+// Tag names a composite load that takes its tags from the file would read
+// back as one name refuse the export, delimited or in fixed columns, and
+// the old file stays: the load would give the composites of both one tag.
+// The same name in code page 1252 and in UTF-8, names alike but for a blank
+// at an end; names that differ in case are written.
+TEST_F(CompositeExportTest, TagNamesALoadCouldNotTellApartRefuseTheExport)
+{
+    const long delimited = GeoUserFlatFile::TypeDelimited;
+    CQuarrixDoc doc;
+    theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
+    for (const NamePairCase& c : NamePairCases("tag", "Tag", "Assay2019")) {
+        SCOPED_TRACE(c.what);
+        CompositeTagSet& tags = theCompositeTags();
+        tags.m_aTags = {Tag(c.first, Tag::kManual), Tag(c.second, Tag::kManual)};
+        tags.m_nTagCount = 2;
+        theCompositeModel().composites[0].userTag = 1;
+        ExpectWrittenOrRefused(prompts, Target().string() + (c.type == delimited ? "" : ".dat"), c.type, c.reason,
+                               "Error in exporting Composites", [&doc] { doc.OnExportComposites(); });
+    }
+}

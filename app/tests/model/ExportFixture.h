@@ -9,6 +9,9 @@
 #include "flatfile/FlatFileWriter.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -159,4 +162,64 @@ inline std::string FileBytes(const std::filesystem::path& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// Two names an export writes in one text column of a delimited or a
+// fixed-width file, and why the export refuses them (none: it writes).
+struct NamePairCase {
+    const char* what;
+    long type;
+    std::string first, second;
+    std::string reason;
+};
+
+// The pairs every column export refuses or writes, for names of a kind
+// ("envelope") written in the text column titled title, 14 characters wide
+// in a fixed-width file: the same name in code page 1252 and in UTF-8, and
+// name beside itself with a blank after it, refused in each kind of file;
+// name beside itself in capitals, written.
+inline std::vector<NamePairCase> NamePairCases(const std::string& kind, const std::string& title,
+                                               const std::string& name)
+{
+    const long delimited = GeoUserFlatFile::TypeDelimited, fixed = GeoUserFlatFile::TypeFixedWidth;
+    const std::string zone = "Zon\xC3\xA9";
+    const std::string bothZone = "Two " + kind + "s are named \"" + zone + "\", one of them in the bytes of code page "
+                                 "1252, and a load could not tell them apart.";
+    const std::string blank = "The " + kind + "s \"" + name + "\" and \"" + name + " \" would both be ";
+    const std::string apart = ", and a load could not tell them apart.";
+    std::string capitals = name;
+    for (char& c : capitals)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {
+        {"delimited, code page 1252 beside UTF-8", delimited, "Zon\xE9", zone, bothZone},
+        {"fixed columns, code page 1252 beside UTF-8", fixed, "Zon\xE9", zone, bothZone},
+        {"delimited, a blank after", delimited, name, name + " ", blank + "read back as \"" + name + "\"" + apart},
+        {"fixed columns, a blank after", fixed, name, name + " ",
+         blank + "written \"" + name + "\" in the field \"" + title + "\" (width 14)" + apart},
+        {"delimited, in capitals", delimited, name, capitals, ""},
+        {"fixed columns, in capitals", fixed, name, capitals, ""},
+    };
+}
+
+// Runs an export (run) of a file of that type over an older file at
+// target: it writes and tells nothing where there is no reason; else it
+// tells error and the reason, once, and the older file stays.
+inline void ExpectWrittenOrRefused(ScriptedExportPrompts& prompts, const std::filesystem::path& target, long type,
+                                   const std::string& reason, const std::string& error,
+                                   const std::function<void()>& run)
+{
+    const std::string old = "an older export\n";
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+    prompts.path = target.string();
+    prompts.fileType = type;
+    prompts.messages.clear();
+    run();
+    if (reason.empty()) {
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        EXPECT_NE(FileBytes(target), old);
+        return;
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], error + "\n" + reason);
+    EXPECT_EQ(FileBytes(target), old);
 }

@@ -596,8 +596,8 @@ TEST(DatasetFile, ColumnsCountCharactersInAUtf8FileAndBytesInAnyOther)
                 const NamedRow& want = kNamedRows[row++];
                 const dataset::LineText text = reader.Text(line);
                 const ColumnLayout layout = NamedValues();
-                EXPECT_EQ(dataset::TextField(text, layout, 0),
-                          latin1 ? platform::utf8ToCp1252(want.name) : want.name);
+                // Held in UTF-8 whichever encoding the file was written in.
+                EXPECT_EQ(dataset::TextField(text, layout, 0), want.name);
                 EXPECT_DOUBLE_EQ(dataset::CheckedDecimal(text, reader.Number(), layout, 1), want.value);
                 EXPECT_EQ(dataset::CheckedWhole(text, reader.Number(), layout, 2), want.whole);
             }

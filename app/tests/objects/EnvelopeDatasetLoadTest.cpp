@@ -13,6 +13,7 @@
 #include "view/ViewSettings.h"
 
 #include "platform/ClassicFormat.h"
+#include "platform/CodePage1252.h"
 
 #include "scene/Scene.h"
 
@@ -143,6 +144,31 @@ TEST_F(EnvelopeDatasetLoadTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
     EXPECT_EQ(messages[0], kObjectNameTaken);
     EXPECT_EQ(messages[1], kObjectNameTaken);
     EXPECT_EQ(messages[3], "2 Envelopes Loaded");
+}
+
+// A tag read from a Windows file (code page 1252) is the tag read from a
+// UTF-8 file, blanks at its ends aside: one envelope "Zoné", held in UTF-8
+// as the name check and the exports hold it, takes both contours.
+TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
+{
+    const std::string zone = "Zon\xC3\xA9";
+    const std::string contour = "2     10.00     10.00      5.00\n"
+                                "2     20.00     10.00      5.00\n"
+                                "2     20.00     20.00      5.00\n";
+    const std::string text = "1 0001   " + zone + "\n" + contour + "1 0002    " + zone + "  \n" + contour;
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "code page 1252" : "UTF-8");
+        m_ui.openPaths = {File("zone.dig", windows ? platform::utf8ToCp1252(text) : text)};
+        m_ui.datasetPages = {TaggedLayout()};
+        m_ui.envelopeChoices = {EnvelopeChoice{}};
+        ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+        ASSERT_EQ(m_ui.envelopeDialogs.size(), 1u);
+        EXPECT_EQ(m_ui.envelopeDialogs[0].first, zone);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", zone}));
+        EXPECT_EQ(theEnvelopeSet().envelopes.at(2).contourCount, 2);
+        SetUp();
+        m_ui.envelopeDialogs.clear();
+    }
 }
 
 TEST_F(EnvelopeDatasetLoadTest, OverwriteAllKeepsContourlessEnvelopesAndMergesOnRequest)

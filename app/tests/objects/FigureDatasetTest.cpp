@@ -299,7 +299,7 @@ TEST(FigureDataset, AccentedNamesReadBackInUtf8AndInLatin1)
                 const Figure* written[] = {&first, &second};
                 for (std::size_t i = 0; i < 2; ++i) {
                     const Figure& f = read.figures[i];
-                    EXPECT_EQ(f.name, latin1 ? platform::utf8ToCp1252(written[i]->name) : written[i]->name);
+                    EXPECT_EQ(f.name, written[i]->name); // held in UTF-8 either way
                     EXPECT_EQ(f.level, written[i]->level);
                     EXPECT_EQ(f.zoneFlag, 1);
                     EXPECT_DOUBLE_EQ(f.area, 1234.5);

@@ -459,13 +459,19 @@ const char* const kDialects[] = {"LF", "CR LF", "CR LF with a byte-order mark", 
 
 // A name with a character of two bytes in UTF-8 (one in Latin-1), padded
 // by characters as an editor pads it: the thicknesses after it read whole,
-// where a count of bytes read 2 for 2.5 and 4.2 for 4.25.
+// where a count of bytes read 2 for 2.5 and 4.2 for 4.25. The name asked
+// for finds its outlines whichever encoding the file and the name are held
+// in.
 TEST(GeoDigEnvelopeFilesTest, columnsAfterAnAccentedNameCountCharactersInAUtf8File)
 {
     const struct {
         const char* encoding;
-        std::string name;
-    } encodings[] = {{"UTF-8", "Or\xC3\xA9"}, {"Latin-1", "Or\xE9"}};
+        std::string name;  // in the file
+        std::string asked; // the name loaded
+    } encodings[] = {{"UTF-8", "Or\xC3\xA9", "Or\xC3\xA9"},
+                     {"Latin-1", "Or\xE9", "Or\xE9"},
+                     {"Latin-1, asked in UTF-8", "Or\xE9", "Or\xC3\xA9"},
+                     {"UTF-8, asked in Latin-1", "Or\xC3\xA9", "Or\xE9"}};
     const struct {
         const char* what;
         bool front;
@@ -488,7 +494,7 @@ TEST(GeoDigEnvelopeFilesTest, columnsAfterAnAccentedNameCountCharactersInAUtf8Fi
                 writeAll(path, inDialect(lf, dialect));
                 GeoDigEnvelope dig;
                 std::string why;
-                ASSERT_TRUE(load(dig, path, e.name, 1, 0, accentedHeaderLayout(t.front), &why)) << why;
+                ASSERT_TRUE(load(dig, path, e.asked, 1, 0, accentedHeaderLayout(t.front), &why)) << why;
                 EXPECT_EQ(slabs(dig), t.slabs);
                 EXPECT_DOUBLE_EQ(dig.getVolume(), t.volume);
             }

@@ -292,8 +292,8 @@ TEST(FlatFileDialect, AccentedHoleNamesInFixedColumnsLoadAsInTheDelimitedFiles)
         };
         const Loaded reference = load(accented, false);
         ASSERT_EQ(reference.holes.size(), 3u);
-        EXPECT_NE(std::find(reference.holes.begin(), reference.holes.end(),
-                            latin1 ? platform::utf8ToCp1252("S\xC3\x83O-1") : std::string("S\xC3\x83O-1")),
+        // Held in UTF-8 whichever encoding the file was written in.
+        EXPECT_NE(std::find(reference.holes.begin(), reference.holes.end(), std::string("S\xC3\x83O-1")),
                   reference.holes.end());
         for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);

@@ -113,8 +113,8 @@ std::string summaryOf(const ScriptedPrompts& prompts)
 
 // A name longer than its 31 bytes is cut before the UTF-8 character that
 // does not fit whole, so that the stored name and its export are UTF-8; a
-// Latin-1 name (no UTF-8) is cut at 31 bytes, one byte a character; a name
-// of 31 bytes or fewer is stored whole, and exported in UTF-8. The hole
+// Latin-1 name (no UTF-8) is read in UTF-8 and cut so; a name of 31 bytes
+// or fewer is stored whole, and exported in UTF-8. The hole
 // keeps its survey and its assay, from delimited and fixed-width files alike.
 TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
 {
@@ -126,7 +126,7 @@ TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
     } cases[] = {
         {"31 characters ending in \xC3\x91", a30 + "\xC3\x91", a30},
         {"a euro sign over the 31st byte", std::string(29, 'A') + "\xE2\x82\xAC" "B", std::string(29, 'A')},
-        {"Latin-1, 35 bytes", a30 + "\xB0" "ABCD", a30 + "\xB0"},
+        {"Latin-1, 35 bytes", a30 + "\xB0" "ABCD", a30},
         {"31 bytes", a30 + "A", a30 + "A"},
         {"UTF-8, 31 bytes", std::string(29, 'A') + "\xC3\x91", std::string(29, 'A') + "\xC3\x91"},
     };
@@ -142,11 +142,13 @@ TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
                                     {}};
             load(loader, prompts, source, tables);
             ASSERT_EQ(loader.holeNames(), std::vector<std::string>{c.stored});
-            EXPECT_EQ(isUtf8(c.stored), isUtf8(c.name));
+            // The name as read: in UTF-8, whichever encoding the file has.
+            std::string storage;
+            const std::string read(platform::utf8Text(c.name, storage));
             EXPECT_EQ(loader.getNbAssays(), 1 + 1);
             const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
             for (const char* table : {"Collars", "Deviations", "Assays"}) {
-                const std::string told = "Warning, the hole name \"" + c.name + "\" of the " + table +
+                const std::string told = "Warning, the hole name \"" + read + "\" of the " + table +
                                          " table is longer than the 31 bytes it is stored in and was cut to \"" +
                                          c.stored + "\" (line ";
                 EXPECT_EQ(log.find(told) != std::string::npos, cut) << told << log;
@@ -155,16 +157,14 @@ TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
                 EXPECT_EQ(log, "");
             }
 
-            // The export writes the name as stored, in UTF-8: a Latin-1 one
-            // converted, so that the file holds one encoding.
+            // The export writes the name as stored, in UTF-8.
             tabulix_test::ScriptedDialogs dialogs;
             bindora_test::ScratchFolder folder;
             const auto path = folder.path() / "collars.csv";
             exportTo(dialogs, path.string());
             loader.viewExportHoleData(loader.holeNames(), HoleTableView::Collars, true);
             const std::string written = fileText(path);
-            const std::string inUtf8 = isUtf8(c.stored) ? c.stored : platform::cp1252ToUtf8(c.stored);
-            EXPECT_NE(written.find("\n" + inUtf8 + ","), std::string::npos) << written;
+            EXPECT_NE(written.find("\n" + c.stored + ","), std::string::npos) << written;
             EXPECT_TRUE(isUtf8(written));
         }
     }

@@ -17,6 +17,9 @@ std::string cp1252ToUtf8(std::string_view cp1252);
 // read as code page 1252 (as a name read from such a file is held),
 // converted into storage.
 std::string_view utf8Text(std::string_view text, std::string& storage);
+// The same in place, for a text read from a file: the program holds it in
+// UTF-8 whichever of the two the file was written in.
+void holdAsUtf8(std::string& text);
 // Wide (UTF-16) text, as some stored strings hold it, narrowed to the code page.
 std::string utf16ToCp1252(std::u16string_view utf16, std::size_t* lostCharacters = nullptr);
 

@@ -320,7 +320,9 @@ std::size_t CsvFileReader::fieldEnd(std::string_view line, std::size_t pos, bool
     const std::size_t size = line.size();
     std::size_t i = pos;
     if (!inside) {
-        while (i < size && (line[i] == ' ' || line[i] == '\t'))
+        // The blanks before a quote are never the delimiter itself: the first
+        // delimiter ends the field, an empty one too (a tab or a blank).
+        while (i < size && line[i] != m_delimiter && isBlankOrTab(line[i]))
             ++i;
         if (i < size && line[i] == '"') {
             inside = true;

@@ -1929,3 +1929,79 @@ TEST_F(BlockLoader, AQuoteLeftOpenIsRefusedOnItsLine)
     m_ui.describeFile = nullptr;
     SetBlockFileReading(0, 0);
 }
+
+// A block file written with a tab or a blank loads as the same file written
+// with ";", by titles, in file order under a title line with a column after
+// those read, and without titles: with a tab an empty field took the next
+// column's value (the class "Measured" from the Note column where the class
+// is blank), or the row was refused for a wrong reason.
+TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification",
+                                             "Note"};
+    const std::vector<std::string> first = {"1", "1", "1", "1.5", "2", "Measured", ""};
+    const std::vector<std::string> last = {"3", "2", "1", "5", "6", "", "x"};
+    const struct {
+        const char* what;
+        std::vector<std::string> row;
+        bool loads; // with ";" in every mode
+    } cases[] = {
+        {"a blank class", {"2", "1", "1", "3", "4", "", "Measured"}, true},
+        {"a blank Cu and class", {"2", "1", "1", "3", "", "", "Measured"}, false},
+        {"a blank first index", {"", "1", "1", "3", "4", "Measured", "7"}, false},
+        {"blanks for a grade", {"2", "1", "1", "  ", "4", "Measured", "7"}, false},
+        {"a quoted empty class", {"2", "1", "1", "3", "4", "\"\"", "Measured"}, true},
+    };
+    const struct {
+        const char* what;
+        long loadType; // -1: no title line
+    } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
+    SelectMeasuredClass();
+    BlockModel& model = theBlockModel();
+    // What the load told and stored.
+    const auto load = [&](char delimiter, long loadType, const std::vector<std::string>& row) {
+        Rows rows = {first, row, last};
+        if (loadType >= 0)
+            rows.insert(rows.begin(), titles);
+        else
+            for (auto& r : rows)
+                r.resize(6);
+        model.InitializeBlocks();
+        m_ui.messages.clear();
+        m_ui.describeFile = [delimiter, loadType](GeoUserFlatFile& f) {
+            f.setDelimiter(delimiter);
+            f.setHeader(loadType >= 0);
+            f.setLoadType(loadType > 0 ? loadType : 0);
+        };
+        m_ui.importPath = File("delimited.txt", tabulix_test::delimitedRows(rows, delimiter));
+        m_ui.blocks = BlockLoadChoice{1, 2, ""};
+        std::ostringstream told;
+        told << (LoadBlocks() == LoadResult::Loaded ? "loaded" : "not loaded");
+        for (const auto& [text, icon] : m_ui.messages)
+            told << "\n" << text << " (" << static_cast<int>(icon) << ")";
+        told << "\n" << model.storedBlockCount << " blocks";
+        const CompositeModel& c = theCompositeModel();
+        for (const std::int32_t ix : {0, 1, 2}) {
+            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+            if (!model.GetBlock(model.GetBlockNumber(ix, ix == 2 ? 1 : 0, 0), b, false, true, false, false, 0))
+                continue;
+            told << "\n" << ix << ": " << b.values[0][0] << " " << b.values[0][1] << " class " << b.classIndex;
+        }
+        return told.str();
+    };
+    for (const auto& m : modes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            const std::string semicolon = load(';', m.loadType, c.row);
+            EXPECT_EQ(semicolon.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << semicolon;
+            for (const char delimiter : {'\t', ' ', ','}) {
+                // No field of blanks between blanks; titles hold blanks.
+                if (delimiter == ' ' && (c.row[3] == "  " || m.loadType >= 0))
+                    continue;
+                SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+                EXPECT_EQ(load(delimiter, m.loadType, c.row), semicolon);
+            }
+        }
+    m_ui.describeFile = nullptr;
+}

@@ -207,6 +207,10 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         {"BHID;XCOLLAR;XCOLLAR;YCOLLAR;LENGTH\nH1;100;100;200;50\n", ';',
          {"Not used", "BHID", "XCOLLAR (column 2)", "XCOLLAR (column 3)", "YCOLLAR", "LENGTH"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
+        // A blank title between two tabs is a column of its own.
+        {"Hole\t\tAu\tCu\n", '\t', {"Not used", "Hole", "", "Au", "Cu"}},
+        {"\tHole\t \tAu\n", '\t', {"Not used", "", "Hole", " ", "Au"}},
+        {"Hole  Au\n", ' ', {"Not used", "Hole", "", "Au"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
         {"\" A \";B;\"C\"\n", ';', {"Not used", "A", "B", "C"}},
@@ -224,7 +228,7 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         DialogImportCsv dialog(values);
         dialog.onInitDialog();
         EXPECT_EQ(dialog.titleItems(), c.items) << c.content;
-        EXPECT_EQ(dialog.delimiterText(), c.delimiter == '\t' ? "T" : ";");
+        EXPECT_EQ(dialog.delimiterText(), DialogImportCsv::delimiterToText(c.delimiter));
         EXPECT_TRUE(dialog.titleEnabled());
         EXPECT_EQ(dialog.peers()[2], "???"); // names no title of the file
         EXPECT_EQ(dialog.peers()[1], "");    // a column not read stays so
@@ -300,6 +304,48 @@ TEST(ImportStepsTest, theDelimitedDialogTellsApartTheColumnsOfATitleHeldTwice)
     ASSERT_TRUE(reader.readLine());
     for (const char* field : {"H1", "100", "77", "9999"})
         EXPECT_STREQ(reader.getString(), field);
+}
+
+// A tab-delimited file with a blank title, as a spreadsheet saves a sheet
+// with an empty title cell: the titles after it, chosen in the dialog, read
+// their own columns, not the one to their left, a row's empty cells empty.
+TEST(ImportStepsTest, theTitlesAfterABlankTitleReadTheirOwnColumns)
+{
+    TempFolder temp;
+    const std::string path = temp.file("assays.txt");
+    writeAll(path, "Hole\t\tAu\tCu\tNote\nDH1\tx\t1.25\t7\tok\nDH2\t\t\t4\t9\n");
+    DialogImportCsv::Values values;
+    values.path = path;
+    values.names = {"Hole", "Au", "Cu"};
+    values.peers = {"", "", ""};
+    values.header = true;
+    values.readMethod = 1;
+    values.delimiter = '\t';
+    DialogImportCsv dialog(values);
+    dialog.onInitDialog();
+    EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "Hole", "", "Au", "Cu", "Note"}));
+    const char* chosen[] = {"Hole", "Au", "Cu"};
+    for (int i = 0; i < 3; ++i) {
+        dialog.selectField(i);
+        dialog.chooseTitle(chosen[i]);
+    }
+    std::vector<const char*> names;
+    for (const std::string& peer : dialog.peers())
+        names.push_back(peer.c_str());
+    CsvFileReader reader(path.c_str(), dialog.delimiter(), names.data(), static_cast<int>(names.size()));
+    ASSERT_FALSE(reader.inError()) << reader.getError();
+    const struct {
+        const char* hole;
+        double au, cu;
+    } rows[] = {{"DH1", 1.25, 7}, {"DH2", -99, 4}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_FALSE(reader.rowCutShort());
+        EXPECT_STREQ(reader.getString(), row.hole);
+        EXPECT_DOUBLE_EQ(reader.getDouble(-99), row.au);
+        EXPECT_DOUBLE_EQ(reader.getDouble(-99), row.cu);
+    }
+    EXPECT_FALSE(reader.readLine());
 }
 
 TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)

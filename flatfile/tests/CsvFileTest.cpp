@@ -1227,3 +1227,49 @@ TEST(CsvFileReader, TheFirstDelimiterEndsAnEmptyField)
                     EXPECT_FALSE(reader->readLine());
                 }
 }
+
+// A title line that ends with its delimiter has no empty title after its
+// last: its rows, which do not end with it, are whole (they were all cut
+// short by one title), by titles and in order, and the titles are those the
+// import dialog lists. A row that ends with it too is whole as before; text
+// past the last title is a row wider than its titles.
+TEST(CsvFileReader, ATitleLineEndingWithItsDelimiterHasNoEmptyTitleAfterIt)
+{
+    TempFolder temp;
+    const std::string path = temp.file("titles.txt");
+    for (const char delimiter : {',', '\t', ' '}) {
+        SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+        const std::string d(1, delimiter);
+        writeAll(path, "HOLE" + d + "AU" + d + "CU" + d + "\nDH1" + d + "1.5" + d + "7\nDH2" + d + "2.5" + d + "8" +
+                           d + "\nDH3" + d + "3.5" + d + "9" + d + "x\n");
+        const char* names[] = {"CU", "HOLE", "AU"};
+        CsvFileReader byTitles(path.c_str(), delimiter, names, 3);
+        ASSERT_FALSE(byTitles.inError()) << byTitles.getError();
+        EXPECT_EQ(byTitles.titles(), (std::vector<std::string>{"HOLE", "AU", "CU"}));
+        CsvFileReader inOrder(path.c_str(), delimiter);
+        ASSERT_TRUE(inOrder.readLine());
+        inOrder.noteTitles();
+        EXPECT_EQ(inOrder.titles(), (std::vector<std::string>{"HOLE", "AU", "CU"}));
+        inOrder.setFieldLimit(static_cast<int>(inOrder.titles().size()), true);
+        const struct {
+            const char* hole;
+            double au, cu;
+            bool wide;
+        } rows[] = {{"DH1", 1.5, 7, false}, {"DH2", 2.5, 8, false}, {"DH3", 3.5, 9, true}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.hole);
+            ASSERT_TRUE(byTitles.readLine());
+            EXPECT_FALSE(byTitles.rowCutShort());
+            EXPECT_EQ(byTitles.rowTooWide(), row.wide);
+            EXPECT_DOUBLE_EQ(byTitles.getDouble(-99), row.cu);
+            EXPECT_STREQ(byTitles.getString(), row.hole);
+            EXPECT_DOUBLE_EQ(byTitles.getDouble(-99), row.au);
+            ASSERT_TRUE(inOrder.readLine());
+            EXPECT_STREQ(inOrder.getString(), row.hole);
+            EXPECT_DOUBLE_EQ(inOrder.getDouble(-99), row.au);
+            EXPECT_DOUBLE_EQ(inOrder.getDouble(-99), row.cu);
+            EXPECT_FALSE(inOrder.rowCutShort());
+            EXPECT_EQ(inOrder.rowTooWide(), row.wide);
+        }
+    }
+}

@@ -319,6 +319,26 @@ TEST(FlatFileDialect, TheSameFilesWithASemicolonOrATabLoadTheSameTables)
     }
 }
 
+// A title line that ends with its delimiter, as some exports write it, has
+// no empty title after its last: rows that do not end with it are whole, and
+// load the tables of the plain files; every row was dropped as cut short.
+TEST(FlatFileDialect, ATitleLineEndingWithItsDelimiterLoadsTheSameTables)
+{
+    const Loaded reference = load(kPlain, true);
+    ASSERT_EQ(reference.holes, (std::vector<std::string>{"DH1", "DH2", "DH3"}));
+    for (const char delimiter : {',', '\t'}) {
+        SCOPED_TRACE(delimiter == ',' ? "comma" : "tab");
+        const Dialect titleEnds = [delimiter](const std::string& text) {
+            const std::string delimited = delimitedBy(delimiter, false)(text);
+            const std::size_t end = delimited.find('\n');
+            return delimited.substr(0, end) + delimiter + delimited.substr(end);
+        };
+        const Loaded loaded = load(titleEnds, true, false, {}, nullptr, delimiter);
+        expectSameTables(loaded, reference);
+        EXPECT_EQ(loaded.log, reference.log);
+    }
+}
+
 // Hole names with "Ã", "ñ" and "é" before the number columns, in fixed
 // columns padded by characters as an editor pads them: in UTF-8 and in
 // Latin-1 (code page 1252), in each line dialect, they load the tables of

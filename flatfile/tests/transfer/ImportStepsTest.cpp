@@ -207,10 +207,13 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         {"BHID;XCOLLAR;XCOLLAR;YCOLLAR;LENGTH\nH1;100;100;200;50\n", ';',
          {"Not used", "BHID", "XCOLLAR (column 2)", "XCOLLAR (column 3)", "YCOLLAR", "LENGTH"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
-        // A blank title between two tabs is a column of its own.
+        // A blank title between two tabs is a column of its own; a title
+        // line that ends with its delimiter has no title after it.
         {"Hole\t\tAu\tCu\n", '\t', {"Not used", "Hole", "", "Au", "Cu"}},
         {"\tHole\t \tAu\n", '\t', {"Not used", "", "Hole", " ", "Au"}},
         {"Hole  Au\n", ' ', {"Not used", "Hole", "", "Au"}},
+        {"Hole;Au;Cu;\n", ';', {"Not used", "Hole", "Au", "Cu"}},
+        {"Hole\tAu\tCu\t\n", '\t', {"Not used", "Hole", "Au", "Cu"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
         {"\" A \";B;\"C\"\n", ';', {"Not used", "A", "B", "C"}},

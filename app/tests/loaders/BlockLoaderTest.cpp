@@ -1937,7 +1937,6 @@ TEST_F(BlockLoader, AQuoteLeftOpenIsRefusedOnItsLine)
 // is blank), or the row was refused for a wrong reason.
 TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
 {
-    using Rows = std::vector<std::vector<std::string>>;
     const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification",
                                              "Note"};
     const std::vector<std::string> first = {"1", "1", "1", "1.5", "2", "Measured", ""};
@@ -1960,26 +1959,16 @@ TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
     SelectMeasuredClass();
     BlockModel& model = theBlockModel();
     // What the load told and stored.
-    const auto load = [&](char delimiter, long loadType, const std::vector<std::string>& row) {
-        Rows rows = {first, row, last};
-        if (loadType >= 0)
-            rows.insert(rows.begin(), titles);
-        else
-            for (auto& r : rows)
-                r.resize(6);
+    const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
         model.InitializeBlocks();
         m_ui.messages.clear();
-        m_ui.describeFile = [delimiter, loadType](GeoUserFlatFile& f) {
-            f.setDelimiter(delimiter);
-            f.setHeader(loadType >= 0);
-            f.setLoadType(loadType > 0 ? loadType : 0);
-        };
-        m_ui.importPath = File("delimited.txt", tabulix_test::delimitedRows(rows, delimiter));
+        m_ui.describeFile = describe;
+        m_ui.importPath = File("delimited.txt", text);
         m_ui.blocks = BlockLoadChoice{1, 2, ""};
         std::ostringstream told;
         told << (LoadBlocks() == LoadResult::Loaded ? "loaded" : "not loaded");
-        for (const auto& [text, icon] : m_ui.messages)
-            told << "\n" << text << " (" << static_cast<int>(icon) << ")";
+        for (const auto& [message, icon] : m_ui.messages)
+            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
         told << "\n" << model.storedBlockCount << " blocks";
         const CompositeModel& c = theCompositeModel();
         for (const std::int32_t ix : {0, 1, 2}) {
@@ -1993,15 +1982,10 @@ TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
     for (const auto& m : modes)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(m.what) + ", " + c.what);
-            const std::string semicolon = load(';', m.loadType, c.row);
-            EXPECT_EQ(semicolon.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << semicolon;
-            for (const char delimiter : {'\t', ' ', ','}) {
-                // No field of blanks between blanks; titles hold blanks.
-                if (delimiter == ' ' && (c.row[3] == "  " || m.loadType >= 0))
-                    continue;
-                SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
-                EXPECT_EQ(load(delimiter, m.loadType, c.row), semicolon);
-            }
+            // No field of blanks between blanks.
+            const std::string read =
+                ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, 6, c.row[3] != "  ", load);
+            EXPECT_EQ(read.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << read;
         }
     m_ui.describeFile = nullptr;
 }

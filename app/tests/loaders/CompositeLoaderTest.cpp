@@ -1074,7 +1074,6 @@ TEST_F(CompositeLoader, ARowALostQuoteMovedOrCutShortIsRefusedAtItsLine)
 // from the Au field, or the file was refused for a wrong reason.
 TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
 {
-    using Rows = std::vector<std::vector<std::string>>;
     const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Tag", "Au",
                                              "Cu", "Note"};
     const std::vector<std::string> first = {"DH1", "100", "10", "5", "A", "1", "2", ""};
@@ -1095,28 +1094,18 @@ TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
         long loadType; // -1: no title line
     } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
     // What the load told and holds.
-    const auto load = [&](char delimiter, long loadType, const std::vector<std::string>& row) {
-        Rows rows = {first, row, last};
-        if (loadType >= 0)
-            rows.insert(rows.begin(), titles);
-        else
-            for (auto& r : rows)
-                r.resize(7);
+    const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
         theCompositeModel().composites.clear();
         theCompositeModel().compositeCount = 0;
         theCompositeTags().m_aTags.clear();
         m_ui.messages.clear();
         m_ui.composites = CompositeLoadChoice{1, "", false};
-        m_ui.describeFile = [delimiter, loadType](GeoUserFlatFile& f) {
-            f.setDelimiter(delimiter);
-            f.setHeader(loadType >= 0);
-            f.setLoadType(loadType > 0 ? loadType : 0);
-        };
-        m_ui.importPath = File("delimited.txt", tabulix_test::delimitedRows(rows, delimiter));
+        m_ui.describeFile = describe;
+        m_ui.importPath = File("delimited.txt", text);
         std::ostringstream told;
         told << (LoadComposites(0) == LoadResult::Loaded ? "loaded" : "not loaded");
-        for (const auto& [text, icon] : m_ui.messages)
-            told << "\n" << text << " (" << static_cast<int>(icon) << ")";
+        for (const auto& [message, icon] : m_ui.messages)
+            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
         for (const Composite& c : theCompositeModel().composites) {
             told << "\n" << c.name << " " << c.x << " " << c.y << " " << c.z << " tag " << c.userTag << ":";
             for (const float value : c.values)
@@ -1129,15 +1118,10 @@ TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
     for (const auto& m : modes)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(m.what) + ", " + c.what);
-            const std::string semicolon = load(';', m.loadType, c.row);
-            EXPECT_EQ(semicolon.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << semicolon;
-            for (const char delimiter : {'\t', ' ', ','}) {
-                // No field of blanks between blanks; titles hold blanks.
-                if (delimiter == ' ' && (c.row[4] == "  " || m.loadType >= 0))
-                    continue;
-                SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
-                EXPECT_EQ(load(delimiter, m.loadType, c.row), semicolon);
-            }
+            // No field of blanks between blanks.
+            const std::string read =
+                ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, 7, c.row[4] != "  ", load);
+            EXPECT_EQ(read.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << read;
         }
     m_ui.describeFile = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "tests/DelimitedRowsDialogs.h"
+#include "tests/SameUnderEveryDelimiter.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
@@ -451,14 +453,7 @@ TEST(GeoBlocksEnvelopeTest, savingWritesThePendingBlocksAsRuns)
 TEST(GeoBlocksEnvelopeTest, blockFilesReadAlikeWhateverTheirDelimiter)
 {
     TempFolder folder;
-    ScriptedDialogs dialogs;
-    char delimiter = ';';
-    dialogs.csv = [&delimiter](DialogImportCsv& d) {
-        d.setDelimiterText(DialogImportCsv::delimiterToText(delimiter));
-        d.setHeader(false);
-        d.setReadMethod(0);
-        return true;
-    };
+    tabulix_test::DelimitedRowsDialogs dialogs;
     const std::string path = folder.file("pit.blk");
     using Rows = std::vector<std::vector<std::string>>;
     const std::vector<std::string> titles = {"ix", "iy", "iz", "pit"};
@@ -482,7 +477,7 @@ TEST(GeoBlocksEnvelopeTest, blockFilesReadAlikeWhateverTheirDelimiter)
     };
     // The blocks read, or why none was.
     const auto load = [&](char with, const Rows& rows) {
-        delimiter = with;
+        dialogs.delimiter = with;
         writeAll(path, tabulix_test::delimitedRows(rows, with));
         GeoBlocksEnvelope blocks(grid10());
         std::string error;
@@ -503,13 +498,9 @@ TEST(GeoBlocksEnvelopeTest, blockFilesReadAlikeWhateverTheirDelimiter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string semicolon = load(';', c.rows);
-        EXPECT_EQ(semicolon, c.error.empty() ? "3 4: 2 3\n1 12: 9 9\n" : c.error);
-        for (const char with : {'\t', ' ', ','}) {
-            if (with == ' ' && c.rows.back()[1] == "  ")
-                continue; // no field of blanks between blanks
-            SCOPED_TRACE(with == '\t' ? "tab" : std::string(1, with));
-            EXPECT_EQ(load(with, c.rows), semicolon);
-        }
+        // No field of blanks between blanks.
+        const std::string read = tabulix_test::expectSameUnderEveryDelimiter(
+            [&](char with) { return load(with, c.rows); }, c.rows.back()[1] != "  ");
+        EXPECT_EQ(read, c.error.empty() ? "3 4: 2 3\n1 12: 9 9\n" : c.error);
     }
 }

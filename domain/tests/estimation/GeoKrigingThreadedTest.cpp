@@ -5,6 +5,7 @@
 #include "domain/estimation/GeoKrigingThread.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "tests/RecordingPrompts.h"
+#include "tests/SameUnderEveryDelimiter.h"
 #include "tests/TestFiles.h"
 
 #include "LineEnds.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -979,29 +981,30 @@ TEST(GeoKrigingThreaded, localMeanFileReadsAlikeWhateverItsDelimiter)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(m.what) + ", " + c.what);
             const std::string name = meanFileName(m.kind);
-            const MeanRun semicolon =
-                krigeFromMeans<TestThreaded>(m.kind, write(';', m.titled, {a, c.row, b}), m.titled, 0, ';');
-            if (c.told.empty()) {
-                EXPECT_TRUE(semicolon.result);
-                EXPECT_TRUE(semicolon.errors.empty());
-                EXPECT_EQ(semicolon.stored.size(), 3u);
-            } else {
-                EXPECT_FALSE(semicolon.result);
-                EXPECT_TRUE(semicolon.stored.empty());
-                EXPECT_EQ(semicolon.errors, std::vector<std::string>{refused + "Line " +
-                                                                     std::to_string(m.titled ? 3 : 2) + " of " +
-                                                                     name + c.told});
-            }
-            for (const char delimiter : {'\t', ' ', ','}) {
-                // Blanks only are no field a blank delimiter can hold.
-                if (delimiter == ' ' && c.row[1] == " ")
-                    continue;
-                SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+            // What the run kriged or told.
+            const auto krige = [&](char delimiter) {
                 const MeanRun run = krigeFromMeans<TestThreaded>(m.kind, write(delimiter, m.titled, {a, c.row, b}),
                                                                  m.titled, 0, delimiter);
-                EXPECT_EQ(run.result, semicolon.result);
-                EXPECT_EQ(run.errors, semicolon.errors);
-                EXPECT_EQ(run.stored, semicolon.stored);
+                std::ostringstream told;
+                told.precision(17);
+                told << (run.result ? "kriged" : "refused");
+                for (const std::string& error : run.errors)
+                    told << "\n" << error;
+                for (const auto& [block, values] : run.stored) {
+                    told << "\n" << std::get<0>(block) << " " << std::get<1>(block) << " " << std::get<2>(block) << ":";
+                    for (const double value : values)
+                        told << " " << value;
+                }
+                return told.str();
+            };
+            // No field of blanks between blanks.
+            const std::string read = tabulix_test::expectSameUnderEveryDelimiter(krige, c.row[1] != " ");
+            if (c.told.empty()) {
+                EXPECT_EQ(read.rfind("kriged\n", 0), 0u) << read;
+                EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 3) << read;
+            } else {
+                EXPECT_EQ(read, "refused\n" + refused + "Line " + std::to_string(m.titled ? 3 : 2) + " of " + name +
+                                    c.told);
             }
         }
 }

@@ -7,6 +7,8 @@
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/geometry/GeoTriangulate.h"
 #include "envelopes/TestFacesEnvelopes.h"
+#include "tests/DelimitedRowsDialogs.h"
+#include "tests/SameUnderEveryDelimiter.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
@@ -449,14 +451,7 @@ TEST(GeoSurfaceEnvelopeTest, uniteWithACubeRaisesTheSurface)
 TEST(GeoSurfaceEnvelopeTest, pointFilesReadAlikeWhateverTheirDelimiter)
 {
     TempFolder folder;
-    ScriptedDialogs dialogs;
-    char delimiter = ';';
-    dialogs.csv = [&delimiter](DialogImportCsv& d) {
-        d.setDelimiterText(DialogImportCsv::delimiterToText(delimiter));
-        d.setHeader(false);
-        d.setReadMethod(0);
-        return true;
-    };
+    tabulix_test::DelimitedRowsDialogs dialogs;
     const std::string path = folder.file("topo.xyz");
     using Rows = std::vector<std::vector<std::string>>;
     const Rows points = {{"x", "y", "z", "note"}, {"0", "0", "10", ""}, {"10", "0", "10", ""}, {"10", "10", "11", ""}};
@@ -479,7 +474,7 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesReadAlikeWhateverTheirDelimiter)
     };
     // The points read, or why none was.
     const auto load = [&](char by, const Rows& rows) {
-        delimiter = by;
+        dialogs.delimiter = by;
         writeAll(path, tabulix_test::delimitedRows(rows, by));
         GeoSurfaceEnvelope surface;
         std::string error;
@@ -495,17 +490,13 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesReadAlikeWhateverTheirDelimiter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string semicolon = load(';', c.rows);
+        // No field of blanks between blanks.
+        const std::string read = tabulix_test::expectSameUnderEveryDelimiter(
+            [&](char by) { return load(by, c.rows); }, c.rows.back()[1] != "  ");
         if (c.error.empty()) {
-            EXPECT_NE(semicolon.find("0.000000 10.000000 12.000000\n"), std::string::npos) << semicolon;
+            EXPECT_NE(read.find("0.000000 10.000000 12.000000\n"), std::string::npos) << read;
         } else {
-            EXPECT_EQ(semicolon, c.error);
-        }
-        for (const char by : {'\t', ' ', ','}) {
-            if (by == ' ' && c.rows.back()[1] == "  ")
-                continue; // no field of blanks between blanks
-            SCOPED_TRACE(by == '\t' ? "tab" : std::string(1, by));
-            EXPECT_EQ(load(by, c.rows), semicolon);
+            EXPECT_EQ(read, c.error);
         }
     }
 }

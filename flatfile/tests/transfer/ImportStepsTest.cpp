@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 using tabulix_test::ScriptedDialogs;
 using tabulix_test::TempFolder;
@@ -26,6 +27,21 @@ GeoUserFlatFile* blockFile()
     const long types[] = {2, 3, 3};
     const double defaults[] = {-999, -999, -999};
     return UserFlatFileFactory(names, types, defaults, 3);
+}
+
+// The delimited step of a file with a title line, its columns read by their
+// titles.
+DialogImportCsv::Values byTitles(const std::string& path, std::vector<std::string> names,
+                                 std::vector<std::string> peers, char delimiter = ',')
+{
+    DialogImportCsv::Values values;
+    values.path = path;
+    values.names = std::move(names);
+    values.peers = std::move(peers);
+    values.header = true;
+    values.readMethod = 1;
+    values.delimiter = delimiter;
+    return values;
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -221,14 +237,7 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
     for (const auto& c : cases) {
         const std::string path = temp.file("t.csv");
         writeAll(path, c.content);
-        DialogImportCsv::Values values;
-        values.path = path;
-        values.names = {"Hole", "Au", "Ag"};
-        values.peers = {"A", "", "X"};
-        values.header = true;
-        values.readMethod = 1;
-        values.delimiter = c.delimiter;
-        DialogImportCsv dialog(values);
+        DialogImportCsv dialog(byTitles(path, {"Hole", "Au", "Ag"}, {"A", "", "X"}, c.delimiter));
         dialog.onInitDialog();
         EXPECT_EQ(dialog.titleItems(), c.items) << c.content;
         EXPECT_EQ(dialog.delimiterText(), DialogImportCsv::delimiterToText(c.delimiter));
@@ -277,12 +286,8 @@ TEST(ImportStepsTest, theDelimitedDialogTellsApartTheColumnsOfATitleHeldTwice)
     TempFolder temp;
     const std::string path = temp.file("collars.csv");
     writeAll(path, "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n");
-    DialogImportCsv::Values values;
-    values.path = path;
-    values.names = {"Hole Name", "Easting", "Length", "Northing"};
-    values.peers = {"BHID", "XCOLLAR", "LENGTH", "XCOLLAR (column 2)"};
-    values.header = true;
-    values.readMethod = 1;
+    const DialogImportCsv::Values values = byTitles(path, {"Hole Name", "Easting", "Length", "Northing"},
+                                                    {"BHID", "XCOLLAR", "LENGTH", "XCOLLAR (column 2)"});
     DialogImportCsv dialog(values);
     dialog.onInitDialog();
     EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "BHID", "XCOLLAR (column 2)", "LENGTH",
@@ -317,14 +322,7 @@ TEST(ImportStepsTest, theTitlesAfterABlankTitleReadTheirOwnColumns)
     TempFolder temp;
     const std::string path = temp.file("assays.txt");
     writeAll(path, "Hole\t\tAu\tCu\tNote\nDH1\tx\t1.25\t7\tok\nDH2\t\t\t4\t9\n");
-    DialogImportCsv::Values values;
-    values.path = path;
-    values.names = {"Hole", "Au", "Cu"};
-    values.peers = {"", "", ""};
-    values.header = true;
-    values.readMethod = 1;
-    values.delimiter = '\t';
-    DialogImportCsv dialog(values);
+    DialogImportCsv dialog(byTitles(path, {"Hole", "Au", "Cu"}, {"", "", ""}, '\t'));
     dialog.onInitDialog();
     EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "Hole", "", "Au", "Cu", "Note"}));
     const char* chosen[] = {"Hole", "Au", "Cu"};

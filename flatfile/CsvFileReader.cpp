@@ -80,18 +80,18 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     readRawLine();
     if (m_error)
         return;
-    const int titleCount = countColumns();
+    // The titles as the import dialog lists them: a line that ends with its
+    // delimiter has no empty title after it, so that rows that do not end
+    // with it are whole.
+    noteTitles();
+    if (m_titles.empty())
+        m_titles.emplace_back();
+    const int titleCount = static_cast<int>(m_titles.size());
     // The columns of each title, in order.
     std::unordered_map<std::string, std::vector<int>> titles;
-    titles.reserve(static_cast<std::size_t>(titleCount));
-    m_titles.reserve(static_cast<std::size_t>(titleCount));
-    for (int k = 0; k < titleCount; ++k) {
-        // Matched as the wanted names are, without what surrounds them.
-        std::string title = getString();
-        trim(title);
-        titles[title].push_back(k);
-        m_titles.push_back(std::move(title));
-    }
+    titles.reserve(m_titles.size());
+    for (int k = 0; k < titleCount; ++k)
+        titles[m_titles[static_cast<std::size_t>(k)]].push_back(k);
     const int wanted = count < 0 ? 0 : count;
     const int mapped = wanted < titleCount ? wanted : titleCount;
     for (int i = 0; i < mapped; ++i) {
@@ -160,6 +160,9 @@ void CsvFileReader::setFieldLimit(int fields, bool titles)
 
 void CsvFileReader::noteTitles()
 {
+    // Cut as the rows are, each matched as a wanted name is, without what
+    // surrounds it; past the last delimiter of a line that ends with one
+    // there is no title.
     m_titles.clear();
     std::size_t pos = 0;
     std::size_t begin = 0;
@@ -326,7 +329,9 @@ std::size_t CsvFileReader::fieldEnd(std::string_view line, std::size_t pos, bool
     const std::size_t size = line.size();
     std::size_t i = pos;
     if (!inside) {
-        while (i < size && (line[i] == ' ' || line[i] == '\t'))
+        // The blanks before a quote are never the delimiter itself: the first
+        // delimiter ends the field, an empty one too (a tab or a blank).
+        while (i < size && line[i] != m_delimiter && isBlankOrTab(line[i]))
             ++i;
         if (i < size && line[i] == '"') {
             inside = true;

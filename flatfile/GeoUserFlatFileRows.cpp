@@ -153,7 +153,8 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 refusal = titleRefusal(*reader);
                 if (!refusal.empty())
                     return nullptr;
-                const int titles = reader->countColumns();
+                // Counted as the import dialog lists them.
+                const auto titles = static_cast<int>(reader->titles().size());
                 reader->setFieldLimit(std::max(titles, read), titles >= read);
             } else {
                 reader->setFieldLimit(read, false);

@@ -1163,3 +1163,146 @@ TEST(CsvFileReader, AReadThatFailsPastARowsLineNamesThatRow)
         EXPECT_EQ(reader.failedRowLine(), c.failedRow);
     }
 }
+
+// The first delimiter ends a field, an empty one too, whatever the
+// delimiter: a tab or a blank before a quote was skipped with the blanks
+// there, and the empty field took the next column's value (1<TAB><TAB>3
+// read as 1, 3). Read by titles, in order under a title line with a column
+// after those read, and in order without titles.
+TEST(CsvFileReader, TheFirstDelimiterEndsAnEmptyField)
+{
+    const struct {
+        const char* what;
+        char delimiter;
+        const char* blanks; // a field of blanks only, none of them the delimiter
+    } delimiters[] = {
+        {"comma", ',', " \t "},
+        {"semicolon", ';', " \t "},
+        {"tab", '\t', "  "},
+        {"blank", ' ', "\t"},
+    };
+    const struct {
+        const char* what;
+        std::size_t column;
+    } places[] = {{"first", 0}, {"middle", 2}, {"last", 4}};
+    const struct {
+        const char* what;
+        bool blanks;
+        const char* text;
+    } empties[] = {{"empty", false, ""}, {"blanks only", true, ""}, {"quoted empty", false, "\"\""}};
+    enum class Mode { ByTitles, InOrderTitled, InOrderUntitled };
+    const struct {
+        const char* what;
+        Mode mode;
+        std::size_t read; // the columns read, in file order unless by titles
+    } modes[] = {
+        {"by titles", Mode::ByTitles, 5},
+        {"in order under titles, the last column not read", Mode::InOrderTitled, 4},
+        {"in order without titles", Mode::InOrderUntitled, 5},
+    };
+    const std::vector<std::string> titles = {"A", "B", "C", "D", "E"};
+    const std::vector<double> values = {1, 2, 3, 4, 5};
+    // By titles the columns are asked for in another order.
+    const std::vector<std::size_t> asked = {2, 0, 4, 1, 3};
+    TempFolder temp;
+    const std::string path = temp.file("empty.txt");
+    for (const auto& d : delimiters)
+        for (const auto& p : places)
+            for (const auto& e : empties)
+                for (const auto& m : modes) {
+                    SCOPED_TRACE(std::string(d.what) + ", " + p.what + " field " + e.what + ", " + m.what);
+                    const std::string delimiter(1, d.delimiter);
+                    std::string row;
+                    for (std::size_t k = 0; k < values.size(); ++k)
+                        row += (k ? delimiter : "") +
+                            (k == p.column ? std::string(e.blanks ? d.blanks : e.text) : std::to_string(k + 1));
+                    std::string text;
+                    if (m.mode != Mode::InOrderUntitled) {
+                        for (std::size_t k = 0; k < titles.size(); ++k)
+                            text += (k ? delimiter : "") + titles[k];
+                        text += "\n";
+                    }
+                    // The row twice: an empty field moved nothing of the row after it.
+                    text += row + "\n" + row + "\n";
+                    writeAll(path, text);
+                    std::vector<const char*> names;
+                    for (const std::size_t k : asked)
+                        names.push_back(titles[k].c_str());
+                    auto reader = m.mode == Mode::ByTitles
+                        ? std::make_unique<CsvFileReader>(path.c_str(), d.delimiter, names.data(),
+                                                          static_cast<int>(names.size()))
+                        : std::make_unique<CsvFileReader>(path.c_str(), d.delimiter);
+                    ASSERT_FALSE(reader->inError()) << reader->getError();
+                    if (m.mode == Mode::InOrderTitled) {
+                        ASSERT_TRUE(reader->readLine());
+                        reader->noteTitles();
+                        EXPECT_EQ(reader->titles(), titles);
+                        reader->setFieldLimit(static_cast<int>(reader->titles().size()), true);
+                    } else if (m.mode == Mode::InOrderUntitled) {
+                        reader->setFieldLimit(static_cast<int>(m.read), false);
+                    }
+                    for (int r = 0; r < 2; ++r) {
+                        ASSERT_TRUE(reader->readLine());
+                        EXPECT_FALSE(reader->rowCutShort());
+                        EXPECT_FALSE(reader->rowTooWide());
+                        for (std::size_t i = 0; i < m.read; ++i) {
+                            const std::size_t k = m.mode == Mode::ByTitles ? asked[i] : i;
+                            SCOPED_TRACE("column " + titles[k]);
+                            if (k != p.column) {
+                                EXPECT_TRUE(reader->isDouble());
+                            }
+                            EXPECT_DOUBLE_EQ(reader->getDouble(-99), k == p.column ? -99 : values[k]);
+                            EXPECT_EQ(reader->lastNumberField(), k == p.column ? FlatFileReader::NumberField::Empty
+                                                                               : FlatFileReader::NumberField::Number);
+                        }
+                        EXPECT_FALSE(reader->rowCutShort());
+                    }
+                    EXPECT_FALSE(reader->readLine());
+                }
+}
+
+// A title line that ends with its delimiter has no empty title after its
+// last: its rows, which do not end with it, are whole (they were all cut
+// short by one title), by titles and in order, and the titles are those the
+// import dialog lists. A row that ends with it too is whole as before; text
+// past the last title is a row wider than its titles.
+TEST(CsvFileReader, ATitleLineEndingWithItsDelimiterHasNoEmptyTitleAfterIt)
+{
+    TempFolder temp;
+    const std::string path = temp.file("titles.txt");
+    for (const char delimiter : {',', '\t', ' '}) {
+        SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+        const std::string d(1, delimiter);
+        writeAll(path, "HOLE" + d + "AU" + d + "CU" + d + "\nDH1" + d + "1.5" + d + "7\nDH2" + d + "2.5" + d + "8" +
+                           d + "\nDH3" + d + "3.5" + d + "9" + d + "x\n");
+        const char* names[] = {"CU", "HOLE", "AU"};
+        CsvFileReader byTitles(path.c_str(), delimiter, names, 3);
+        ASSERT_FALSE(byTitles.inError()) << byTitles.getError();
+        EXPECT_EQ(byTitles.titles(), (std::vector<std::string>{"HOLE", "AU", "CU"}));
+        CsvFileReader inOrder(path.c_str(), delimiter);
+        ASSERT_TRUE(inOrder.readLine());
+        inOrder.noteTitles();
+        EXPECT_EQ(inOrder.titles(), (std::vector<std::string>{"HOLE", "AU", "CU"}));
+        inOrder.setFieldLimit(static_cast<int>(inOrder.titles().size()), true);
+        const struct {
+            const char* hole;
+            double au, cu;
+            bool wide;
+        } rows[] = {{"DH1", 1.5, 7, false}, {"DH2", 2.5, 8, false}, {"DH3", 3.5, 9, true}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.hole);
+            ASSERT_TRUE(byTitles.readLine());
+            EXPECT_FALSE(byTitles.rowCutShort());
+            EXPECT_EQ(byTitles.rowTooWide(), row.wide);
+            EXPECT_DOUBLE_EQ(byTitles.getDouble(-99), row.cu);
+            EXPECT_STREQ(byTitles.getString(), row.hole);
+            EXPECT_DOUBLE_EQ(byTitles.getDouble(-99), row.au);
+            ASSERT_TRUE(inOrder.readLine());
+            EXPECT_STREQ(inOrder.getString(), row.hole);
+            EXPECT_DOUBLE_EQ(inOrder.getDouble(-99), row.au);
+            EXPECT_DOUBLE_EQ(inOrder.getDouble(-99), row.cu);
+            EXPECT_FALSE(inOrder.rowCutShort());
+            EXPECT_EQ(inOrder.rowTooWide(), row.wide);
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
         EXPECT_TRUE(file.close());
         EXPECT_EQ(prompts.waits, 0);
     }
+}
+
+// A title line that ends with its delimiter has no empty title after its
+// last, in file order as by titles: its rows, which do not end with it, are
+// whole (every one was cut short by that title), and so is one that does.
+TEST(GeoUserFlatFileRows, ATitleLineEndingWithItsDelimiterCutsNoRowShort)
+{
+    TempFolder temp;
+    const std::string path = temp.file("assays.txt");
+    for (const char delimiter : {',', '\t'})
+        for (const long loadType : {0L, 1L}) {
+            SCOPED_TRACE(std::string(delimiter == ',' ? "comma" : "tab") + (loadType ? ", by titles" : ", in order"));
+            writeAll(path, tabulix_test::delimitedRows({{"HOLE", "DEPTH", "AU", ""}, {"DH1", "10", "1.25"},
+                                                        {"DH2", "11", "2.5", ""}},
+                                                       delimiter));
+            GeoUserFlatFile file;
+            describeAssays(file, path, GeoUserFlatFile::TypeDelimited);
+            file.setDelimiter(delimiter);
+            file.setHeader(true);
+            file.setLoadType(loadType);
+            file.column(0)->peer = "HOLE";
+            file.column(1)->peer = "DEPTH";
+            file.column(2)->peer = "AU";
+            ASSERT_TRUE(file.openForReading()) << file.getError();
+            for (const auto& [hole, depth, au] : {std::tuple{"DH1", 10L, 1.25}, std::tuple{"DH2", 11L, 2.5}}) {
+                ASSERT_TRUE(file.readLine());
+                EXPECT_FALSE(file.rowCutShort()) << hole;
+                EXPECT_FALSE(file.rowTooWide()) << hole;
+                EXPECT_STREQ(file.getString(), hole);
+                EXPECT_EQ(file.getLong(0), depth);
+                EXPECT_DOUBLE_EQ(file.getDouble(0), au);
+                EXPECT_FALSE(file.rowCutShort()) << hole;
+            }
+            EXPECT_FALSE(file.readLine());
+            EXPECT_FALSE(file.inError()) << file.getError();
+            EXPECT_TRUE(file.close());
+        }
 }
 
 // Read as rows over lines, as the library's own callers read: a file cut

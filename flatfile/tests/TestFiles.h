@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -56,6 +57,22 @@ inline void writeAll(const std::filesystem::path& path, const std::string& bytes
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The rows as lines of fields between the delimiter, each line ended by a
+// line feed.
+inline std::string delimitedRows(const std::vector<std::vector<std::string>>& rows, char delimiter)
+{
+    std::string text;
+    for (const auto& row : rows) {
+        for (std::size_t f = 0; f < row.size(); ++f) {
+            if (f)
+                text += delimiter;
+            text += row[f];
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 inline std::string dataFile(const std::string& name)

@@ -1972,3 +1972,63 @@ TEST_F(BlockLoader, AQuoteLeftOpenIsRefusedOnItsLine)
     m_ui.describeFile = nullptr;
     SetBlockFileReading(0, 0);
 }
+
+// A block file written with a tab or a blank loads as the same file written
+// with ";", by titles, in file order under a title line with a column after
+// those read, and without titles: with a tab an empty field took the next
+// column's value (the class "Measured" from the Note column where the class
+// is blank), or the row was refused for a wrong reason.
+TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
+{
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification",
+                                             "Note"};
+    const std::vector<std::string> first = {"1", "1", "1", "1.5", "2", "Measured", ""};
+    const std::vector<std::string> last = {"3", "2", "1", "5", "6", "", "x"};
+    const struct {
+        const char* what;
+        std::vector<std::string> row;
+        bool loads; // with ";" in every mode
+    } cases[] = {
+        {"a blank class", {"2", "1", "1", "3", "4", "", "Measured"}, true},
+        {"a blank Cu and class", {"2", "1", "1", "3", "", "", "Measured"}, false},
+        {"a blank first index", {"", "1", "1", "3", "4", "Measured", "7"}, false},
+        {"blanks for a grade", {"2", "1", "1", "  ", "4", "Measured", "7"}, false},
+        {"a quoted empty class", {"2", "1", "1", "3", "4", "\"\"", "Measured"}, true},
+    };
+    const struct {
+        const char* what;
+        long loadType; // -1: no title line
+    } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
+    SelectMeasuredClass();
+    BlockModel& model = theBlockModel();
+    // What the load told and stored.
+    const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
+        model.InitializeBlocks();
+        m_ui.messages.clear();
+        m_ui.describeFile = describe;
+        m_ui.importPath = File("delimited.txt", text);
+        m_ui.blocks = BlockLoadChoice{1, 2, ""};
+        std::ostringstream told;
+        told << (LoadBlocks() == LoadResult::Loaded ? "loaded" : "not loaded");
+        for (const auto& [message, icon] : m_ui.messages)
+            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
+        told << "\n" << model.storedBlockCount << " blocks";
+        const CompositeModel& c = theCompositeModel();
+        for (const std::int32_t ix : {0, 1, 2}) {
+            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+            if (!model.GetBlock(model.GetBlockNumber(ix, ix == 2 ? 1 : 0, 0), b, false, true, false, false, 0))
+                continue;
+            told << "\n" << ix << ": " << b.values[0][0] << " " << b.values[0][1] << " class " << b.classIndex;
+        }
+        return told.str();
+    };
+    for (const auto& m : modes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            // No field of blanks between blanks.
+            const std::string read =
+                ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, 6, c.row[3] != "  ", load);
+            EXPECT_EQ(read.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << read;
+        }
+    m_ui.describeFile = nullptr;
+}

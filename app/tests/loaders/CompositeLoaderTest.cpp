@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -1063,5 +1064,64 @@ TEST_F(CompositeLoader, ARowALostQuoteMovedOrCutShortIsRefusedAtItsLine)
                     EXPECT_EQ(held[0].name, "before");
                 }
             }
+    m_ui.describeFile = nullptr;
+}
+
+// A composite file written with a tab or a blank loads as the same file
+// written with ";", by titles, in file order under a title line with a column
+// after those read, and without titles: with a tab a blank Au took Cu's
+// value and Cu the Note's, a blank tag gave the composite a second tag read
+// from the Au field, or the file was refused for a wrong reason.
+TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
+{
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Tag", "Au",
+                                             "Cu", "Note"};
+    const std::vector<std::string> first = {"DH1", "100", "10", "5", "A", "1", "2", ""};
+    const std::vector<std::string> last = {"DH3", "150", "30", "7", "A", "5", "6", "x"};
+    const struct {
+        const char* what;
+        std::vector<std::string> row;
+        bool loads; // with ";" in every mode
+    } cases[] = {
+        {"a blank tag", {"DH2", "200", "20", "6", "", "3", "4", "9"}, true},
+        {"blanks for a tag", {"DH2", "200", "20", "6", "  ", "3", "4", "9"}, true},
+        {"a quoted empty tag", {"DH2", "200", "20", "6", "\"\"", "3", "4", "9"}, true},
+        {"a blank Au", {"DH2", "200", "20", "6", "B", "", "4", "9"}, false},
+        {"a blank name", {"", "200", "20", "6", "B", "3", "4", "9"}, true},
+    };
+    const struct {
+        const char* what;
+        long loadType; // -1: no title line
+    } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
+    // What the load told and holds.
+    const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
+        theCompositeModel().composites.clear();
+        theCompositeModel().compositeCount = 0;
+        theCompositeTags().m_aTags.clear();
+        m_ui.messages.clear();
+        m_ui.composites = CompositeLoadChoice{1, "", false};
+        m_ui.describeFile = describe;
+        m_ui.importPath = File("delimited.txt", text);
+        std::ostringstream told;
+        told << (LoadComposites(0) == LoadResult::Loaded ? "loaded" : "not loaded");
+        for (const auto& [message, icon] : m_ui.messages)
+            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
+        for (const Composite& c : theCompositeModel().composites) {
+            told << "\n" << c.name << " " << c.x << " " << c.y << " " << c.z << " tag " << c.userTag << ":";
+            for (const float value : c.values)
+                told << " " << value;
+        }
+        for (const Tag& tag : theCompositeTags().m_aTags)
+            told << "\ntag " << tag.m_strName;
+        return told.str();
+    };
+    for (const auto& m : modes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            // No field of blanks between blanks.
+            const std::string read =
+                ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, 7, c.row[4] != "  ", load);
+            EXPECT_EQ(read.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << read;
+        }
     m_ui.describeFile = nullptr;
 }

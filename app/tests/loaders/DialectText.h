@@ -4,7 +4,11 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "platform/Utf8Characters.h"
 
+#include "tests/SameUnderEveryDelimiter.h"
+#include "tests/TestFiles.h"
+
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,3 +103,29 @@ inline const DelimitedDialect kDelimitedDialects[] = {
     {"without titles", -1, "", "\n", false},
     {"without titles, every field quoted, CR LF and a mark", -1, "\"", "\r\n", true},
 };
+
+// What a loader told and holds after loading the rows written with ";", read
+// by their titles (load type 1), in file order under the title line (0) or
+// without one (-1, each row then cut to the first `read` fields); checked to
+// be the same with a tab, a comma, and a blank where blanks fit. load takes
+// the file's text and the description of its columns.
+inline std::string ExpectLoadedAlike(
+    long loadType, const std::vector<std::string>& titles, DialectText::Rows rows, std::size_t read, bool blankFits,
+    const std::function<std::string(const std::string&, const std::function<void(GeoUserFlatFile&)>&)>& load)
+{
+    if (loadType >= 0)
+        rows.insert(rows.begin(), titles);
+    else
+        for (auto& row : rows)
+            row.resize(read);
+    // Titles hold blanks.
+    return tabulix_test::expectSameUnderEveryDelimiter(
+        [&](char delimiter) {
+            return load(tabulix_test::delimitedRows(rows, delimiter), [delimiter, loadType](GeoUserFlatFile& f) {
+                f.setDelimiter(delimiter);
+                f.setHeader(loadType >= 0);
+                f.setLoadType(loadType > 0 ? loadType : 0);
+            });
+        },
+        blankFits && loadType < 0);
+}

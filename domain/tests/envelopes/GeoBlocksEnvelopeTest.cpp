@@ -5,6 +5,8 @@
 
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "tests/DelimitedRowsDialogs.h"
+#include "tests/SameUnderEveryDelimiter.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
@@ -441,4 +443,64 @@ TEST(GeoBlocksEnvelopeTest, savingWritesThePendingBlocksAsRuns)
     GeoL3d runs(grid10());
     read.getL3d(&runs);
     EXPECT_EQ(runs.getX(3, 4), (std::vector<std::int32_t>{2, 3}));
+}
+
+// A block file written with a tab or a blank reads as the same file written
+// with ";": an empty field is empty whatever the delimiter. With a tab a
+// blank index took the next column's value ((3, 4, 8) for 3, blank, 4 and a
+// pit column), where ";" refused the row; a blank column after the indices
+// is no field of theirs.
+TEST(GeoBlocksEnvelopeTest, blockFilesReadAlikeWhateverTheirDelimiter)
+{
+    TempFolder folder;
+    tabulix_test::DelimitedRowsDialogs dialogs;
+    const std::string path = folder.file("pit.blk");
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> titles = {"ix", "iy", "iz", "pit"};
+    const struct {
+        const char* what;
+        Rows rows;
+        std::string error; // with ";"
+    } cases[] = {
+        {"a blank column after the indices", {titles, {"2", "3", "4", ""}, {"3", "3", "4", ""}, {"9", "1", "12", ""}},
+         ""},
+        {"a blank index", {titles, {"2", "3", "4", ""}, {"3", "", "4", ""}},
+         "Line 3 of " + path + ", column \"iy\": the field is empty."},
+        {"a blank first index", {titles, {"2", "3", "4", ""}, {"", "3", "4", ""}},
+         "Line 3 of " + path + ", column \"ix\": the field is empty."},
+        {"blanks for an index", {titles, {"2", "3", "4", ""}, {"3", "  ", "4", ""}},
+         "Line 3 of " + path + ", column \"iy\": the field is empty."},
+        {"a quoted empty index", {titles, {"2", "3", "4", ""}, {"3", "\"\"", "4", ""}},
+         "Line 3 of " + path + ", column \"iy\": the field is empty."},
+        {"a blank last index without titles", {{"2", "3", "4"}, {"3", "3", ""}},
+         "Line 2 of " + path + ", column \"iz\": the field is empty."},
+    };
+    // The blocks read, or why none was.
+    const auto load = [&](char with, const Rows& rows) {
+        dialogs.delimiter = with;
+        writeAll(path, tabulix_test::delimitedRows(rows, with));
+        GeoBlocksEnvelope blocks(grid10());
+        std::string error;
+        if (!blocks.loadBlk(path.c_str(), 2, &error))
+            return error.empty() ? std::string("not read") : error;
+        GeoL3d runs(grid10());
+        if (!blocks.getL3d(&runs))
+            return std::string("no runs");
+        // Each row of blocks, and its runs from and to.
+        std::string read;
+        for (const auto& [y, z] : runs.rowsWithRuns()) {
+            read += std::to_string(y) + " " + std::to_string(z) + ":";
+            for (const std::int32_t x : runs.getX(y, z))
+                read += " " + std::to_string(x);
+            read += "\n";
+        }
+        return read;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // No field of blanks between blanks.
+        const std::string read = tabulix_test::expectSameUnderEveryDelimiter(
+            [&](char with) { return load(with, c.rows); }, c.rows.back()[1] != "  ");
+        EXPECT_EQ(read, c.error.empty() ? "3 4: 2 3\n1 12: 9 9\n" : c.error);
+    }
 }

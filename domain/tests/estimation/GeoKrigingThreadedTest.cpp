@@ -5,6 +5,7 @@
 #include "domain/estimation/GeoKrigingThread.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "tests/RecordingPrompts.h"
+#include "tests/SameUnderEveryDelimiter.h"
 #include "tests/TestFiles.h"
 
 #include "LineEnds.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -528,7 +530,8 @@ struct MeanRun {
 // titled: a delimited file's first line holds its titles; offset: the
 // characters before a fixed-width file's columns (a name not read).
 template <typename Kriging>
-MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = true, long offset = 0)
+MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = true, long offset = 0,
+                       char delimiter = ',')
 {
     tabulix_test::RecordingPrompts prompts;
     tabulix_test::TempFolder temp;
@@ -548,6 +551,7 @@ MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = tru
             file->column(column)->position += offset;
     } else {
         file->setFileType(GeoUserFlatFile::TypeDelimited);
+        file->setDelimiter(delimiter);
         file->setHeader(titled);
         file->setLoadType(kind == MeanFile::ByNames ? 1 : 0);
     }
@@ -933,4 +937,74 @@ TEST(GeoKrigingThreaded, localMeanQuoteLeftOpenIsRefusedOnItsLine)
                 EXPECT_TRUE(run.stored.empty());
                 EXPECT_EQ(run.errors, std::vector<std::string>{c.told});
             }
+}
+
+// A local-mean file written with a tab or a blank kriges as the same file
+// written with ";": an empty field is empty whatever the delimiter. With a
+// tab a blank iy took iz's value and iz the mean's (block (2,3,5) kriged
+// with the mean of the column after it), where ";" refused the row. A blank
+// column after those read, the default file's Note, is no field of theirs.
+TEST(GeoKrigingThreaded, localMeanFileReadsAlikeWhateverItsDelimiter)
+{
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::vector<std::string> a{"1", "1", "1", "4.5", "ok"}, b{"3", "2", "2", "5", ""};
+    const struct {
+        const char* what;
+        std::vector<std::string> row;
+        std::string told; // after the line; empty: kriged
+    } cases[] = {
+        {"a blank note", {"2", "2", "1", "3.5", ""}, ""},
+        {"a blank index", {"2", "", "1", "3.5", "8"}, ": the field \"iy\" is empty."},
+        {"a blank first index", {"", "2", "1", "3.5", "8"}, ": the field \"ix\" is empty."},
+        {"blanks for an index", {"2", " ", "1", "3.5", "8"}, ": the field \"iy\" is empty."},
+        {"a quoted empty mean", {"2", "2", "1", "\"\"", "8"}, ": the field \"localMean\" is empty."},
+    };
+    const struct {
+        const char* what;
+        MeanFile kind;
+        bool titled;
+    } modes[] = {
+        {"in order under titles", MeanFile::InOrder, true},
+        {"by names", MeanFile::ByNames, true},
+        {"in order without titles", MeanFile::InOrder, false},
+    };
+    // Without titles a row holds the four fields read.
+    const auto write = [](char delimiter, bool titled, std::vector<std::vector<std::string>> rows) {
+        if (titled)
+            rows.insert(rows.begin(), {"ix", "iy", "iz", "localMean", "Note"});
+        else
+            for (auto& row : rows)
+                row.resize(4);
+        return tabulix_test::delimitedRows(rows, delimiter);
+    };
+    for (const auto& m : modes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            const std::string name = meanFileName(m.kind);
+            // What the run kriged or told.
+            const auto krige = [&](char delimiter) {
+                const MeanRun run = krigeFromMeans<TestThreaded>(m.kind, write(delimiter, m.titled, {a, c.row, b}),
+                                                                 m.titled, 0, delimiter);
+                std::ostringstream told;
+                told.precision(17);
+                told << (run.result ? "kriged" : "refused");
+                for (const std::string& error : run.errors)
+                    told << "\n" << error;
+                for (const auto& [block, values] : run.stored) {
+                    told << "\n" << std::get<0>(block) << " " << std::get<1>(block) << " " << std::get<2>(block) << ":";
+                    for (const double value : values)
+                        told << " " << value;
+                }
+                return told.str();
+            };
+            // No field of blanks between blanks.
+            const std::string read = tabulix_test::expectSameUnderEveryDelimiter(krige, c.row[1] != " ");
+            if (c.told.empty()) {
+                EXPECT_EQ(read.rfind("kriged\n", 0), 0u) << read;
+                EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 3) << read;
+            } else {
+                EXPECT_EQ(read, "refused\n" + refused + "Line " + std::to_string(m.titled ? 3 : 2) + " of " + name +
+                                    c.told);
+            }
+        }
 }

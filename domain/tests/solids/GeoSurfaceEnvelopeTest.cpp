@@ -7,6 +7,8 @@
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/geometry/GeoTriangulate.h"
 #include "envelopes/TestFacesEnvelopes.h"
+#include "tests/DelimitedRowsDialogs.h"
+#include "tests/SameUnderEveryDelimiter.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
@@ -440,4 +442,61 @@ TEST(GeoSurfaceEnvelopeTest, uniteWithACubeRaisesTheSurface)
     EXPECT_EQ(owned->crossByYZ(15, -1), (std::vector<double>{-10, 20}));
     EXPECT_FALSE(owned->isInside(15, 15, 1));
     GeoEnvelopesSet::getMaster(nullptr);
+}
+
+// A point file written with a tab or a blank reads as the same file written
+// with ";": an empty field is empty whatever the delimiter. With a tab a
+// blank y took z's value and z was told empty, where ";" refused the y;
+// a blank column after x, y and z is no field of theirs.
+TEST(GeoSurfaceEnvelopeTest, pointFilesReadAlikeWhateverTheirDelimiter)
+{
+    TempFolder folder;
+    tabulix_test::DelimitedRowsDialogs dialogs;
+    const std::string path = folder.file("topo.xyz");
+    using Rows = std::vector<std::vector<std::string>>;
+    const Rows points = {{"x", "y", "z", "note"}, {"0", "0", "10", ""}, {"10", "0", "10", ""}, {"10", "10", "11", ""}};
+    const auto with = [&points](std::vector<std::string> row) {
+        Rows rows = points;
+        rows.push_back(std::move(row));
+        return rows;
+    };
+    const struct {
+        const char* what;
+        Rows rows;
+        std::string error; // with ";"
+    } cases[] = {
+        {"a blank column after the numbers", with({"0", "10", "12", ""}), ""},
+        {"a blank y", with({"0", "", "12", ""}), "Line 5 of " + path + ", column \"y\": the field is empty."},
+        {"a blank x", with({"", "10", "12", ""}), "Line 5 of " + path + ", column \"x\": the field is empty."},
+        {"blanks for y", with({"0", "  ", "12", ""}), "Line 5 of " + path + ", column \"y\": the field is empty."},
+        {"a quoted empty z", with({"0", "10", "\"\"", ""}),
+         "Line 5 of " + path + ", column \"z\": the field is empty."},
+    };
+    // The points read, or why none was.
+    const auto load = [&](char by, const Rows& rows) {
+        dialogs.delimiter = by;
+        writeAll(path, tabulix_test::delimitedRows(rows, by));
+        GeoSurfaceEnvelope surface;
+        std::string error;
+        if (!surface.loadXYZ(path, true, 2, &error))
+            return error.empty() ? std::string("not read") : error;
+        std::string read;
+        for (long i = 0; i < surface.sizePoints(); ++i) {
+            double x = 0, y = 0, z = 0;
+            surface.getPoint(i, &x, &y, &z);
+            read += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + "\n";
+        }
+        return read;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // No field of blanks between blanks.
+        const std::string read = tabulix_test::expectSameUnderEveryDelimiter(
+            [&](char by) { return load(by, c.rows); }, c.rows.back()[1] != "  ");
+        if (c.error.empty()) {
+            EXPECT_NE(read.find("0.000000 10.000000 12.000000\n"), std::string::npos) << read;
+        } else {
+            EXPECT_EQ(read, c.error);
+        }
+    }
 }

@@ -145,14 +145,33 @@ struct Loaded {
 using Dialect = std::function<std::string(const std::string&)>;
 const Dialect kPlain = [](const std::string& text) { return text; };
 
+// Every comma the delimiter given; with a note, a last column "Note" that
+// is not read, 9 on every row.
+Dialect delimitedBy(char delimiter, bool note)
+{
+    return [delimiter, note](const std::string& text) {
+        bool title = true;
+        return eachLine(text, [&](const std::string& line) {
+            std::string out = line;
+            std::replace(out.begin(), out.end(), ',', delimiter);
+            if (note)
+                out += std::string(1, delimiter) + (title ? "Note" : "9");
+            title = false;
+            return out;
+        });
+    };
+}
+
 // The three files loaded through Tabulix's import, every hole chosen; a
 // fixed-width copy has no title line, and its columns are at least as wide
 // as asked (one list a file), its lines then written in the dialect given.
 Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
-            const std::array<std::vector<long>, 3>& widths = {}, const quarrix_test::LineDialect* lines = nullptr)
+            const std::array<std::vector<long>, 3>& widths = {}, const quarrix_test::LineDialect* lines = nullptr,
+            char delimiter = '\0')
 {
     CsvFiles files;
     files.byTitles = byTitles;
+    files.delimiter = delimiter;
     const char* const texts[3] = {kCollars, kSurveys, kAssays};
     for (std::size_t f = 0; f < 3; ++f) {
         const std::string source = dialect(byTitles ? texts[f] : withoutTitles(texts[f]));
@@ -270,6 +289,53 @@ TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
                                      (notRead == 1 ? " line after it was" : " lines after it were") + " not read.\n";
             EXPECT_NE(blank.log.find(told), std::string::npos) << told << blank.log;
         }
+    }
+}
+
+// The plain files written with ";" or a tab, every empty field where it was
+// (a collar's first column, a blank azimuth, blank grades in the middle and
+// at the end of a row), load the tables of the plain files, by their titles
+// with a column after those read or in column order: with a tab an empty
+// field took the next column's value (a blank Au read Cu's grade), or its
+// rows were dropped as cut short and a collar file whose first column is
+// empty lost its table.
+TEST(FlatFileDialect, TheSameFilesWithASemicolonOrATabLoadTheSameTables)
+{
+    for (const bool byTitles : {true, false}) {
+        const Loaded reference = load(kPlain, byTitles);
+        ASSERT_EQ(reference.holes, (std::vector<std::string>{"DH1", "DH2", "DH3"}));
+        for (const bool note : {false, true}) {
+            // Without titles every column of a row is read.
+            if (note && !byTitles)
+                continue;
+            for (const char delimiter : {';', '\t'}) {
+                SCOPED_TRACE(std::string(delimiter == ';' ? ";" : "tab") + (byTitles ? ", by titles" : ", in order") +
+                             (note ? ", a column after those read" : ""));
+                const Loaded loaded = load(delimitedBy(delimiter, note), byTitles, false, {}, nullptr, delimiter);
+                expectSameTables(loaded, reference);
+                EXPECT_EQ(loaded.log, reference.log);
+            }
+        }
+    }
+}
+
+// A title line that ends with its delimiter, as some exports write it, has
+// no empty title after its last: rows that do not end with it are whole, and
+// load the tables of the plain files; every row was dropped as cut short.
+TEST(FlatFileDialect, ATitleLineEndingWithItsDelimiterLoadsTheSameTables)
+{
+    const Loaded reference = load(kPlain, true);
+    ASSERT_EQ(reference.holes, (std::vector<std::string>{"DH1", "DH2", "DH3"}));
+    for (const char delimiter : {',', '\t'}) {
+        SCOPED_TRACE(delimiter == ',' ? "comma" : "tab");
+        const Dialect titleEnds = [delimiter](const std::string& text) {
+            const std::string delimited = delimitedBy(delimiter, false)(text);
+            const std::size_t end = delimited.find('\n');
+            return delimited.substr(0, end) + delimiter + delimited.substr(end);
+        };
+        const Loaded loaded = load(titleEnds, true, false, {}, nullptr, delimiter);
+        expectSameTables(loaded, reference);
+        EXPECT_EQ(loaded.log, reference.log);
     }
 }
 

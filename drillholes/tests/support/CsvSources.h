@@ -44,6 +44,8 @@ public:
             return d.onOk(message);
         };
         dialogs.csv = [this](DialogImportCsv& d) {
+            if (delimiter != '\0')
+                d.setDelimiterText(DialogImportCsv::delimiterToText(delimiter));
             d.setHeader(byTitles);
             d.setReadMethod(byTitles ? 1 : 0);
             // Every column by its own name, but those left unmapped.
@@ -98,6 +100,8 @@ public:
     // Files with a title line read by name, the columns left out, and those
     // read from a title other than their name.
     bool byTitles = false;
+    // The delimiter chosen in the dialog; none: the one it guesses.
+    char delimiter = '\0';
     std::set<std::string> unmapped;
     std::map<std::string, std::string> titles;
     // The files written fixed-width: their columns' starts and widths.

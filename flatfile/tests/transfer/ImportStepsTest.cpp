@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 using tabulix_test::ScriptedDialogs;
 using tabulix_test::TempFolder;
@@ -26,6 +27,21 @@ GeoUserFlatFile* blockFile()
     const long types[] = {2, 3, 3};
     const double defaults[] = {-999, -999, -999};
     return UserFlatFileFactory(names, types, defaults, 3);
+}
+
+// The delimited step of a file with a title line, its columns read by their
+// titles.
+DialogImportCsv::Values byTitles(const std::string& path, std::vector<std::string> names,
+                                 std::vector<std::string> peers, char delimiter = ',')
+{
+    DialogImportCsv::Values values;
+    values.path = path;
+    values.names = std::move(names);
+    values.peers = std::move(peers);
+    values.header = true;
+    values.readMethod = 1;
+    values.delimiter = delimiter;
+    return values;
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -207,6 +223,13 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         {"BHID;XCOLLAR;XCOLLAR;YCOLLAR;LENGTH\nH1;100;100;200;50\n", ';',
          {"Not used", "BHID", "XCOLLAR (column 2)", "XCOLLAR (column 3)", "YCOLLAR", "LENGTH"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
+        // A blank title between two tabs is a column of its own; a title
+        // line that ends with its delimiter has no title after it.
+        {"Hole\t\tAu\tCu\n", '\t', {"Not used", "Hole", "", "Au", "Cu"}},
+        {"\tHole\t \tAu\n", '\t', {"Not used", "", "Hole", " ", "Au"}},
+        {"Hole  Au\n", ' ', {"Not used", "Hole", "", "Au"}},
+        {"Hole;Au;Cu;\n", ';', {"Not used", "Hole", "Au", "Cu"}},
+        {"Hole\tAu\tCu\t\n", '\t', {"Not used", "Hole", "Au", "Cu"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
         {"\" A \";B;\"C\"\n", ';', {"Not used", "A", "B", "C"}},
@@ -214,17 +237,10 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
     for (const auto& c : cases) {
         const std::string path = temp.file("t.csv");
         writeAll(path, c.content);
-        DialogImportCsv::Values values;
-        values.path = path;
-        values.names = {"Hole", "Au", "Ag"};
-        values.peers = {"A", "", "X"};
-        values.header = true;
-        values.readMethod = 1;
-        values.delimiter = c.delimiter;
-        DialogImportCsv dialog(values);
+        DialogImportCsv dialog(byTitles(path, {"Hole", "Au", "Ag"}, {"A", "", "X"}, c.delimiter));
         dialog.onInitDialog();
         EXPECT_EQ(dialog.titleItems(), c.items) << c.content;
-        EXPECT_EQ(dialog.delimiterText(), c.delimiter == '\t' ? "T" : ";");
+        EXPECT_EQ(dialog.delimiterText(), DialogImportCsv::delimiterToText(c.delimiter));
         EXPECT_TRUE(dialog.titleEnabled());
         EXPECT_EQ(dialog.peers()[2], "???"); // names no title of the file
         EXPECT_EQ(dialog.peers()[1], "");    // a column not read stays so
@@ -270,12 +286,8 @@ TEST(ImportStepsTest, theDelimitedDialogTellsApartTheColumnsOfATitleHeldTwice)
     TempFolder temp;
     const std::string path = temp.file("collars.csv");
     writeAll(path, "BHID,XCOLLAR,LENGTH,XCOLLAR\nH1,100,77,9999\n");
-    DialogImportCsv::Values values;
-    values.path = path;
-    values.names = {"Hole Name", "Easting", "Length", "Northing"};
-    values.peers = {"BHID", "XCOLLAR", "LENGTH", "XCOLLAR (column 2)"};
-    values.header = true;
-    values.readMethod = 1;
+    const DialogImportCsv::Values values = byTitles(path, {"Hole Name", "Easting", "Length", "Northing"},
+                                                    {"BHID", "XCOLLAR", "LENGTH", "XCOLLAR (column 2)"});
     DialogImportCsv dialog(values);
     dialog.onInitDialog();
     EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "BHID", "XCOLLAR (column 2)", "LENGTH",
@@ -300,6 +312,41 @@ TEST(ImportStepsTest, theDelimitedDialogTellsApartTheColumnsOfATitleHeldTwice)
     ASSERT_TRUE(reader.readLine());
     for (const char* field : {"H1", "100", "77", "9999"})
         EXPECT_STREQ(reader.getString(), field);
+}
+
+// A tab-delimited file with a blank title, as a spreadsheet saves a sheet
+// with an empty title cell: the titles after it, chosen in the dialog, read
+// their own columns, not the one to their left, a row's empty cells empty.
+TEST(ImportStepsTest, theTitlesAfterABlankTitleReadTheirOwnColumns)
+{
+    TempFolder temp;
+    const std::string path = temp.file("assays.txt");
+    writeAll(path, "Hole\t\tAu\tCu\tNote\nDH1\tx\t1.25\t7\tok\nDH2\t\t\t4\t9\n");
+    DialogImportCsv dialog(byTitles(path, {"Hole", "Au", "Cu"}, {"", "", ""}, '\t'));
+    dialog.onInitDialog();
+    EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "Hole", "", "Au", "Cu", "Note"}));
+    const char* chosen[] = {"Hole", "Au", "Cu"};
+    for (int i = 0; i < 3; ++i) {
+        dialog.selectField(i);
+        dialog.chooseTitle(chosen[i]);
+    }
+    std::vector<const char*> names;
+    for (const std::string& peer : dialog.peers())
+        names.push_back(peer.c_str());
+    CsvFileReader reader(path.c_str(), dialog.delimiter(), names.data(), static_cast<int>(names.size()));
+    ASSERT_FALSE(reader.inError()) << reader.getError();
+    const struct {
+        const char* hole;
+        double au, cu;
+    } rows[] = {{"DH1", 1.25, 7}, {"DH2", -99, 4}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_FALSE(reader.rowCutShort());
+        EXPECT_STREQ(reader.getString(), row.hole);
+        EXPECT_DOUBLE_EQ(reader.getDouble(-99), row.au);
+        EXPECT_DOUBLE_EQ(reader.getDouble(-99), row.cu);
+    }
+    EXPECT_FALSE(reader.readLine());
 }
 
 TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)

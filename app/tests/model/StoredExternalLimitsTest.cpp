@@ -363,12 +363,14 @@ TEST_F(ExternalLimitsTest, LimitsComeBackAsSavedInANewProcess)
     gone["Export Composites"] = deleted + "exported composites was deleted" + again + "\"Export Composites\".";
     EXPECT_EQ(settings(), gone) << "imported again";
 
-    // A project whose limits are all off and nameless has no such stream.
-    EnvelopeSet& set = theEnvelopeSet();
-    set.estimationLimit = {};
-    set.estimationScreen = {};
-    set.blockExportLimit = {};
-    set.compositeExportLimit = {};
+    // A new project holds no limit of the one before, and its file, whose
+    // limits are all off and nameless, no such stream.
+    doc.m_runWizard = [](CProjectSetupWizard&) { return true; };
+    {
+        ModalAnswerer answers;
+        doc.NewProject();
+    }
+    EXPECT_EQ(choices(), "0 \"\" | 0 \"\" | 0 \"\" | 0 \"\"");
     const QString path = QString::fromStdString(file("plain.qrd"));
     ASSERT_TRUE(doc.OnSaveDocument(path));
     EXPECT_EQ(platform::readCompoundFile(path.toStdString()).streams.count(StoredExternalLimits::kStreamName), 0u);

@@ -264,6 +264,16 @@ TEST_F(BlockExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheBlockAndCompo
             EXPECT_EQ(FileBytes(Target()), old);
             EXPECT_EQ((set.*e.limit).name, "Pit");
             EXPECT_TRUE((set.*e.limit).gone);
+            if (g.importedAgain) {
+                // Chosen again on the page: the new one is the limit.
+                e.choose("Pit");
+                prompts.messages.clear();
+                e.run();
+                EXPECT_TRUE(prompts.messages.empty());
+                EXPECT_FALSE((set.*e.limit).gone);
+                EXPECT_EQ(static_cast<GeoElement*>((set.*e.limit).getEnvelope()), theGeoEnvelopesSet().getElement(pit));
+                std::ofstream(Target(), std::ios::binary) << old;
+            }
             theGeoEnvelopesSet().remove(pit, true);
         }
         set.*e.limit = {};

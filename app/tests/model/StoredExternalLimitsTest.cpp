@@ -430,3 +430,24 @@ TEST_F(ExternalLimitsTest, AnEnvelopeReadAgainFromItsChangedFileLimitsTheRunsAsI
                                                           {"Export Blocks", "12 rows"},
                                                           {"Export Composites", "6 rows"}}));
 }
+
+TEST_F(ExternalLimitsTest, ALimitOnAnEnvelopeTheSetDoesNotHoldIsRefusedByItsNameOnceOpened)
+{
+    const QString path = QString::fromStdString(file("elsewhere.qrd"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    // The block export's limit on "nowhere", as another copy of the
+    // program may have written it.
+    platform::CompoundStorage root = platform::readCompoundFile(path.toStdString());
+    root.streams[StoredExternalLimits::kStreamName] = fromHex("01 00 00 00 03 00 00 00 01 00 07 6e 6f 77 68 65 72 65");
+    platform::writeCompoundFile(path.toStdString(), root);
+    freshProject();
+    CQuarrixDoc reader;
+    reader.m_askTrust = [](const QString&, const std::string&) { return true; };
+    ASSERT_TRUE(reader.OnOpenDocument(path));
+    storeEveryBlock();
+    const std::map<std::string, std::string> met = settings();
+    EXPECT_EQ(met.at("Export Blocks wizard"), "on \"nowhere\"");
+    EXPECT_EQ(met.at("Export Blocks"), "The external envelope \"nowhere\" that limits the exported blocks is not in "
+                                       "the envelope set.\nChoose another one, or none, in \"Export Blocks\".");
+    EXPECT_EQ(met.at("Export Composites"), "25 rows");
+}

@@ -9,6 +9,7 @@
 #include "../ModalHelper.h"
 #include "../NewProcess.h"
 #include "../WholeProjectSnapshot.h"
+#include "FileSizeLimit.h"
 
 #include "model/EstimationSettingsSheet.h"
 #include "model/FrameworkObjects.h"
@@ -450,4 +451,30 @@ TEST_F(ExternalLimitsTest, ALimitOnAnEnvelopeTheSetDoesNotHoldIsRefusedByItsName
     EXPECT_EQ(met.at("Export Blocks"), "The external envelope \"nowhere\" that limits the exported blocks is not in "
                                        "the envelope set.\nChoose another one, or none, in \"Export Blocks\".");
     EXPECT_EQ(met.at("Export Composites"), "25 rows");
+}
+
+TEST_F(ExternalLimitsTest, ASaveThatFailsLeavesTheFileWithTheLimitsItHeld)
+{
+    chooseLimits("orebody_dxf", "pit_dxf", "orebody_dxf");
+    const std::string path = file("limits.qrd");
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+    const std::string before = FileBytes(path);
+    const auto whole = static_cast<rlim_t>(before.size());
+    // Limits the file did not hold, saved onto a disk full early and at the
+    // last bytes.
+    PointFrameworkEnvelope(theEnvelopeSet().compositeExportLimit, 1, "pit_dxf");
+    for (const rlim_t limit : {rlim_t{4096}, whole - 1}) {
+        SCOPED_TRACE(limit);
+        {
+            const quarrix_test::FileSizeLimit full(limit);
+            ModalAnswerer answers;
+            EXPECT_FALSE(doc.OnSaveDocument(QString::fromStdString(path)));
+            EXPECT_EQ(answers.messages.size(), 1);
+        }
+        EXPECT_EQ(FileBytes(path), before);
+    }
+    EXPECT_EQ(platform::readCompoundFile(path).streams.at(StoredExternalLimits::kStreamName),
+              fromHex("04 00 00 00 01 00 00 00 01 00 0b") + "orebody_dxf" + fromHex("02 00 00 00 00 00 07")
+                  + "pit_dxf" + fromHex("03 00 00 00 01 00 07") + "pit_dxf" + fromHex("04 00 00 00 01 00 0b")
+                  + "orebody_dxf");
 }

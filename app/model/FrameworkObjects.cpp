@@ -123,18 +123,38 @@ void FrameworkObjectSnapshot::Restore()
     m_object.setSerialMode(m_mode);
 }
 
+GeoEnvelope* FrameworkEnvelopeChoice::getEnvelope() const
+{
+    if (gone)
+        return nullptr;
+    GeoEnvelopesSet& set = theGeoEnvelopesSet();
+    for (std::int32_t i = 0; serial != 0 && i < set.size(); ++i)
+        if (set.getSerial(i) == serial)
+            return set.getEnvelope(i);
+    // Chosen before the set held it, or the set was read anew from its
+    // stored form (which gives new serials): by its name, as the followers
+    // keep it.
+    return name.empty() ? nullptr : set.getEnvelope(name);
+}
+
 void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name)
 {
     choice.selected = selected;
-    if (choice.name == name && (choice.envelope || name.empty() || choice.gone))
+    // A page shows an envelope that went as none: left so, the choice stays
+    // the one that went, told by its name when a run would use it.
+    if (choice.gone && name.empty())
         return;
     choice.name = name;
     choice.gone = false;
-    choice.envelope.reset();
+    choice.serial = 0;
     if (name.empty())
         return;
-    if (auto* found = dynamic_cast<GeoEnvelope*>(theGeoEnvelopesSet().getElement(name)))
-        choice.envelope.reset(dynamic_cast<GeoEnvelope*>(found->clone()));
+    GeoEnvelopesSet& set = theGeoEnvelopesSet();
+    const std::int32_t index = set.findName(name);
+    if (index < 0)
+        return;
+    choice.name = set.getNameByIndex(index);
+    choice.serial = set.getSerial(index);
 }
 
 std::string FrameworkEnvelopeRefusal(const FrameworkEnvelopeChoice& choice, const std::string& role,
@@ -144,8 +164,16 @@ std::string FrameworkEnvelopeRefusal(const FrameworkEnvelopeChoice& choice, cons
         return std::string();
     if (choice.name.empty())
         return "No external envelope is chosen that " + role + ".\nChoose one, or none, in \"" + settings + "\".";
-    return "The external envelope \"" + choice.name + "\" that " + role
-           + " is not in the envelope set.\nChoose another one, or none, in \"" + settings + "\".";
+    const std::string envelope = "The external envelope \"" + choice.name + "\" that " + role;
+    if (!choice.gone)
+        return envelope + " is not in the envelope set.\nChoose another one, or none, in \"" + settings + "\".";
+    // One of its name read in since is another envelope, which the user
+    // may mean or not.
+    if (theGeoEnvelopesSet().findName(choice.name) >= 0)
+        return envelope + " was deleted; the envelope \"" + choice.name
+               + "\" in the envelope set now is a new one.\nChoose it again, another one, or none, in \"" + settings
+               + "\".";
+    return envelope + " was deleted.\nChoose another one, or none, in \"" + settings + "\".";
 }
 
 std::string ShownFrameworkEnvelope(const FrameworkEnvelopeChoice& choice)

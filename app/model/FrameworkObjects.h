@@ -22,18 +22,20 @@ GeoKrigingThreaded& theKrigingObject();
 GeoEstimationByScript& theEstimationByScript();
 GeoClassificationByScript& theClassificationByScript();
 
-// Points a run's framework envelope at the name: the switch, the name and a
-// copy of the envelope of that name in the project's envelope set, so that
-// the run holds its own (none when the name resolves to nothing). A choice
-// whose envelope went keeps holding none under the same name.
+// Points a run's framework envelope at the name: the switch, the name and
+// the identity of the envelope of that name in the project's envelope set,
+// through which the run reaches it as the set holds it at the run (none
+// when the set holds no such name). A choice whose envelope went and a page
+// that shows it as none (an empty name) keep it gone under its name.
 void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name);
 // The name a settings page shows for the choice: none for an envelope that
 // went, which the page then offers to choose again (its name is the one of
 // another envelope, if any, by now).
 std::string ShownFrameworkEnvelope(const FrameworkEnvelopeChoice& choice);
 // Why a run may not go with the choice: it is switched on but holds no
-// envelope (none chosen, or one the set does not hold), where the run would
-// take every block or composite instead. role says what the envelope does
+// envelope (none chosen, one the set does not hold, or one that was
+// deleted, named), where the run would take every block or composite
+// instead. role says what the envelope does
 // ("limits the estimated blocks"), settings where it is chosen. Empty when
 // the choice is off or holds its envelope.
 std::string FrameworkEnvelopeRefusal(const FrameworkEnvelopeChoice& choice, const std::string& role,

@@ -15,18 +15,22 @@
 class GeoEnvelope;
 
 // An envelope of the project's framework envelope set chosen for a run: the
-// switch, the name and the envelope the name refers to.
+// switch, the name and the envelope's identity in the set, through which
+// the run reaches the envelope as the set holds it now (read again from its
+// file, it is still the one chosen).
 struct FrameworkEnvelopeChoice {
     std::uint8_t selected = 0;
     std::string name;
-    std::shared_ptr<GeoEnvelope> envelope;
+    // GeoEnvelopesSetInfo::serial of the envelope chosen; 0 when the set
+    // held no envelope of the name when it was chosen (found by name then).
+    std::uint64_t serial = 0;
     // The envelope of the name went from the set: the choice holds none and
     // keeps the name to tell it, and a new envelope of that name is not
     // taken for it until it is chosen again.
     bool gone = false;
 
-    // Null when the reference does not resolve.
-    GeoEnvelope* getEnvelope() const { return envelope.get(); }
+    // The envelope in the project's set now; null when it holds none.
+    GeoEnvelope* getEnvelope() const;
 };
 namespace platform { class CArchive; }
 

@@ -20,6 +20,7 @@
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "model/StoredExternalLimits.h"
 #include "model/TagFollowers.h"
 #include "model/VariableEdits.h"
 
@@ -250,6 +251,8 @@ void CQuarrixDoc::ProjectSetup()
     // Every part of the project, the script from "default.as" among them:
     // nothing of the project before may show or land in this one's file.
     ResetProjectParts(*this);
+    // The runs' external envelope limits, kept beside the records, too.
+    StoredExternalLimits().Apply();
     // A new project holds no embedded items and runs the default script.
     m_strItemBytes.assign(4, '\0');
     m_keptStorage = {};

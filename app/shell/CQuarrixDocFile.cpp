@@ -19,6 +19,7 @@
 #include "model/CalculatedField.h"
 #include "model/FrameworkObjects.h"
 #include "model/RepeatedObjectNames.h"
+#include "model/StoredExternalLimits.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
@@ -387,6 +388,20 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         return refuse(QStringLiteral("It holds no Quarrix project (there is no stream \"Contents\")."));
     platform::CArchive ar(std::move(input.stream));
     platform::CompoundStorage& root = input.rest;
+    // The runs' external envelope limits are kept beside the records: read
+    // whole before anything of the project changes, or the file is refused.
+    StoredExternalLimits limits;
+    if (const auto kept = root.streams.find(StoredExternalLimits::kStreamName); kept != root.streams.end()) {
+        try {
+            limits = StoredExternalLimits::FromBytes(kept->second);
+        } catch (const std::exception& e) {
+            return refuse(QStringLiteral("The stream \"%1\" is damaged or cut short: %2\n\nThe project was left as "
+                                         "it was.")
+                              .arg(QString::fromLatin1(StoredExternalLimits::kStreamName),
+                                   QString::fromStdString(e.what())));
+        }
+        root.streams.erase(kept);
+    }
 
     // Everything the reading changes is kept, so that a file that cannot be
     // read leaves the project exactly as it was.
@@ -417,6 +432,8 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     m_keptStorage = std::move(root);
     // What is never stored: the project read has none of it.
     ResetPartsForReading(*this, ProjectPartReading::ResetOnceRead);
+    // Once the envelope set is read, where the limits find their envelopes.
+    limits.Apply();
 
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     if (version > kVersion)
@@ -479,6 +496,14 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
         marked = m_keptStorage;
         marked.streams[GoneEnvelopeChoices::kStreamName] = GoneEnvelopeChoices::Stored(gone);
         root = &marked;
+    }
+    // So are the runs' external envelope limits, where any is set.
+    if (std::string limits = StoredExternalLimits::Taken().Bytes(); !limits.empty()) {
+        if (root != &marked) {
+            marked = m_keptStorage;
+            root = &marked;
+        }
+        marked.streams[StoredExternalLimits::kStreamName] = std::move(limits);
     }
     std::size_t lost = 0;
     try {

@@ -53,7 +53,7 @@ void followEstimator(GeoEstimationAlgorithm& estimator, const ListChange& change
     followReference(estimator.screeningEnvelopeReference(), change, oldKeys, settings, cleared);
 }
 
-// A run's choice, held by name with its own copy of the envelope: under the
+// A run's choice, held by its name and the envelope's identity: under the
 // new name, or gone (told when the run uses it).
 void followChoice(FrameworkEnvelopeChoice& choice, const ListChange& change, const char* settings,
                   ClearedChoices& cleared)
@@ -65,7 +65,7 @@ void followChoice(FrameworkEnvelopeChoice& choice, const ListChange& change, con
         return;
     const std::int32_t now = change.Follow(old);
     if (now == ListChange::kGone) {
-        choice.envelope.reset();
+        choice.serial = 0;
         choice.gone = true;
         if (choice.selected != 0)
             cleared.Add(settings);

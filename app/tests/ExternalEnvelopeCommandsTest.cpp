@@ -15,6 +15,8 @@
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
 
+#include "EnvelopeManagerUser.h"
+
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
@@ -38,22 +40,15 @@ using namespace CommandIds;
 
 namespace {
 
-// Answers the file dialog from a queue and records, for each manager shown,
-// the names of its rows and of its selected rows; what the user does in the
-// manager, when given, is done before it closes. Messages are noted and
-// answered Yes.
-class RecordingPrompts : public dialtrix::EnvelopeSetPrompts {
+// The envelope manager's user who also notes, for each manager shown, the
+// names of its rows and of its selected rows.
+class RecordingPrompts : public EnvelopeManagerUser {
 public:
-    int runModal(QDialog& dialog) override
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> shown;
+
+protected:
+    void closing(DialogList& list) override
     {
-        dialog.show();
-        QApplication::processEvents();
-        auto& list = static_cast<DialogList&>(dialog);
-        if (act) {
-            const std::function<void(GeoEnvelopesSetDialogPeer&, DialogList&)> once = std::move(act);
-            act = {};
-            once(*dynamic_cast<GeoEnvelopesSetDialogPeer*>(list.m_listener), list);
-        }
         std::vector<std::string> rows;
         for (int row = 0; row < list.list()->GetItemCount(); ++row)
             rows.push_back(list.list()->GetItemText(row, 0));
@@ -61,27 +56,7 @@ public:
         for (int row : list.list()->selectedRows())
             selected.push_back(list.list()->GetItemText(row, 0));
         shown.push_back({rows, selected});
-        dialog.hide();
-        return DialogList::kOk;
     }
-    std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest&) override
-    {
-        std::optional<dialtrix::FileAnswer> answer = file;
-        file.reset();
-        return answer;
-    }
-
-    int message(const std::string&, const std::string& text, dialtrix::MessageIcon, dialtrix::MessageButtons,
-                dialtrix::MessageOwner) override
-    {
-        messages.push_back(text);
-        return dialtrix::IDYES;
-    }
-
-    std::optional<dialtrix::FileAnswer> file;
-    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> shown;
-    std::function<void(GeoEnvelopesSetDialogPeer&, DialogList&)> act;
-    std::vector<std::string> messages;
 };
 
 // Counts the redraws of the envelope set in the scene, with the number of
@@ -172,7 +147,7 @@ std::map<std::string, std::string> externalHolders()
         return r.isGone() ? r.heldName() + " (gone)" : r.getEnvelopeName().empty() ? "-" : r.getEnvelopeName();
     };
     const auto choice = [](const FrameworkEnvelopeChoice& c) {
-        return c.name.empty() ? "-" : c.gone ? c.name + " (gone)" : c.envelope ? c.name : c.name + " (none)";
+        return c.name.empty() ? "-" : c.gone ? c.name + " (gone)" : c.getEnvelope() ? c.name : c.name + " (none)";
     };
     const EnvelopeSet& set = theEnvelopeSet();
     return {

@@ -53,6 +53,7 @@
 #include "envelopes/TestEnvelopes.h"
 #include "ProjectContents.h"
 #include "ModalHelper.h"
+#include "NewProcess.h"
 #include "ProjectFixture.h"
 #include "model/RecordChecks.h"
 #include "GeologistProject.h"
@@ -128,37 +129,6 @@ std::array<std::string, 4> defaultForms()
 {
     return {defaultForm<GeoEnvelopesSet>(), defaultForm<GeoKrigingThreaded>(), defaultForm<GeoEstimationByScript>(),
             defaultForm<GeoClassificationByScript>()};
-}
-
-// Every process-wide object as a new program has it.
-void freshProject()
-{
-    theProjectSettings() = CProjectSettings();
-    theEstimationSettings() = CEstimationSettings();
-    theClassificationSettings() = BlockClassificationSettings();
-    theViewSettings() = ViewSettings();
-    theSectionSet() = CSectionSet();
-    theColorTable() = CColorTable();
-    theCompositeModel() = CompositeModel();
-    theEnvelopeSet() = EnvelopeSet();
-    theFigureSet() = FigureSet();
-    theSurfaceSet() = SurfaceSet();
-    theSeamSet() = SeamSet();
-    theBlockModel().Reset();
-    theResourceReport() = ResourceReport();
-    theWhittleExportSettings() = WhittleExportSettings();
-    theCompositeTags() = CompositeTagSet();
-    theConeSet() = ConeSet();
-    MapProfiles().clear();
-    CurrentMapProfile() = MapProfileDef();
-    lastMapFolder().clear();
-    lastMapProfile() = 0;
-    theCookieStores().Clear();
-    theProjectScript().clear();
-    ResetToDefaults(theGeoEnvelopesSet());
-    ResetToDefaults(theKrigingObject());
-    ResetToDefaults(theEstimationByScript());
-    ResetToDefaults(theClassificationByScript());
 }
 
 // What the document would write now: a fingerprint of the whole project.

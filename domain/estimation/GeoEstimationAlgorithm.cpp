@@ -6,6 +6,7 @@
 
 #include "StreamRestore.h"
 #include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/envelopes/GeoL3d.h"
 
 #include <algorithm>
@@ -206,14 +207,23 @@ std::string GeoEstimationAlgorithm::getMissingScreeningEnvelope() const
 
 std::string GeoEstimationAlgorithm::envelopeRefusal() const
 {
-    const auto refusal = [](const char* field, const std::string& name) {
-        return std::string("The ") + field + " \"" + name
-               + "\" is not in the envelope set: choose another envelope, or none, in the settings.";
+    const auto refusal = [](const char* field, const EnvelopeReference& reference, const std::string& name) {
+        const std::string envelope = std::string("The ") + field + " \"" + name + "\"";
+        if (!reference.isGone())
+            return envelope + " is not in the envelope set: choose another envelope, or none, in the settings.";
+        // One of its name read in since is another envelope, which the user
+        // may mean or not.
+        const GeoEnvelopesSet* master = GeoEnvelopesSet::getMaster(nullptr);
+        if (master && master->findName(name) >= 0)
+            return envelope + " was deleted; the envelope \"" + name
+                   + "\" in the envelope set now is a new one: choose it again, or another envelope, or none, in "
+                     "the settings.";
+        return envelope + " was deleted: choose another envelope, or none, in the settings.";
     };
     if (const std::string name = getMissingEstimationEnvelope(); !name.empty())
-        return refusal("Blocks Limit Envelope", name);
+        return refusal("Blocks Limit Envelope", m_estimationEnvelope, name);
     if (const std::string name = getMissingScreeningEnvelope(); !name.empty())
-        return refusal("Composites Screening Envelope", name);
+        return refusal("Composites Screening Envelope", m_screeningEnvelope, name);
     return std::string();
 }
 

@@ -169,7 +169,7 @@ bool GeoSet::rename(std::string oldName, std::string* newName, std::string* erro
         return fail("Unknow name \"" + oldName + "\".");
     // The element itself counts: a change of case alone is refused.
     if (findName(*newName) >= 0)
-        return fail("The envelope \"" + *newName + "\" already exist.");
+        return fail("The envelope \"" + *newName + "\" already exists.");
     info->name = *newName;
     return true;
 }

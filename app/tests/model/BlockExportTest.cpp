@@ -232,18 +232,50 @@ TEST_F(BlockExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheBlockAndCompo
                                                              + " is not in the envelope set.\nChoose another one, "
                                                                "or none, in "
                                                              + settings});
-        // One that went is shown as none, to choose again.
-        set.*e.limit = {1, "Pit", nullptr, true};
-        prompts.editBlocks = {};
-        prompts.editComposites = {};
-        prompts.messages.clear();
-        EXPECT_EQ(e.run(), "");
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{"No external envelope is chosen that limits " + what
-                                                             + ".\nChoose one, or none, in " + settings});
-        // Nothing written, no setting changed.
-        EXPECT_EQ(FileBytes(Target()), old);
-        EXPECT_EQ((set.*e.limit).name, "Pit");
-        EXPECT_TRUE((set.*e.limit).gone);
+        // One that went is shown as none, to choose again, and named; one
+        // of its name read in since is not taken for it.
+        const std::string deleted = "The external envelope \"Pit\" that limits " + what + " was deleted";
+        const struct {
+            const char* what;
+            bool importedAgain;
+            std::string told;
+        } gone[] = {
+            {"deleted", false, deleted + ".\nChoose another one, or none, in " + settings},
+            {"deleted and imported again", true,
+             deleted + "; the envelope \"Pit\" in the envelope set now is a new one.\nChoose it again, another "
+                       "one, or none, in "
+                 + settings},
+        };
+        for (const auto& g : gone) {
+            SCOPED_TRACE(g.what);
+            std::string pit = "Pit";
+            if (g.importedAgain) {
+                auto* cube = new GeoFacesEnvelope;
+                addCube(*cube, 0, 100, 200, 300);
+                theGeoEnvelopesSet().add(cube, "stl", &pit, "", "pit.stl", "");
+            }
+            set.*e.limit = {1, "Pit", 0, true};
+            prompts.editBlocks = {};
+            prompts.editComposites = {};
+            prompts.messages.clear();
+            EXPECT_EQ(e.run(), "");
+            EXPECT_EQ(prompts.messages, std::vector<std::string>{g.told});
+            // Nothing written, no setting changed.
+            EXPECT_EQ(FileBytes(Target()), old);
+            EXPECT_EQ((set.*e.limit).name, "Pit");
+            EXPECT_TRUE((set.*e.limit).gone);
+            if (g.importedAgain) {
+                // Chosen again on the page: the new one is the limit.
+                e.choose("Pit");
+                prompts.messages.clear();
+                e.run();
+                EXPECT_TRUE(prompts.messages.empty());
+                EXPECT_FALSE((set.*e.limit).gone);
+                EXPECT_EQ(static_cast<GeoElement*>((set.*e.limit).getEnvelope()), theGeoEnvelopesSet().getElement(pit));
+                std::ofstream(Target(), std::ios::binary) << old;
+            }
+            theGeoEnvelopesSet().remove(pit, true);
+        }
         set.*e.limit = {};
     }
 }

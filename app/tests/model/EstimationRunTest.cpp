@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EstimationFixture.h"
 
+#include "model/FrameworkObjects.h"
+
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/envelopes/GeoL3d.h"
 
 #include "../../../domain/tests/envelopes/TestEnvelopes.h"
@@ -51,6 +54,19 @@ protected:
         list.push_back(at(40, 40, 0, 7, "Low"));
         list.push_back(at(20, 20, 20, 50, "High"));
         setComposites(list);
+    }
+
+    void TearDown() override
+    {
+        ResetGeoEnvelopesSet();
+        EstimationFixture::TearDown();
+    }
+
+    // The envelope, put in the project's envelope set, chosen for the run.
+    static void choose(FrameworkEnvelopeChoice& choice, GeoEnvelope* envelope, std::string name)
+    {
+        theGeoEnvelopesSet().add(envelope, "tst", &name, "", "", "");
+        PointFrameworkEnvelope(choice, 1, name);
     }
 
     // The blocks and what the run did, after a run on that many threads.
@@ -247,8 +263,7 @@ TEST_F(EstimationRunTest, FrameworkEnvelopesLimitBlocksOrScreenComposites)
 {
     EnvelopeSet& set = theEnvelopeSet();
     // The blocks of columns 1 and 2 of rows 0 and 1, benches 0 to 2.
-    set.estimationLimit.envelope = std::make_shared<BoxEnvelope>(5, 25, -5, 15, -5, 25);
-    set.estimationLimit.selected = 1;
+    choose(set.estimationLimit, new BoxEnvelope(5, 25, -5, 15, -5, 25), "limit");
     RecordingProgress progress;
     EstimateBlocksByEnvelopeSetGrid();
     EXPECT_EQ(storedBlocks().size(), 2u * 2 * 3);
@@ -256,8 +271,7 @@ TEST_F(EstimationRunTest, FrameworkEnvelopesLimitBlocksOrScreenComposites)
 
     // Both switches: neither run goes.
     theBlockModel().InitializeBlocks();
-    set.estimationScreen.envelope = std::make_shared<BoxEnvelope>(-5, 15, -5, 45, 5, 15);
-    set.estimationScreen.selected = 1;
+    choose(set.estimationScreen, new BoxEnvelope(-5, 15, -5, 45, 5, 15), "screen");
     EstimateBlocksByEnvelopeSetGrid();
     EstimateBlocksByEnvelopeSet();
     EXPECT_TRUE(storedBlocks().empty());
@@ -285,8 +299,7 @@ TEST_F(EstimationRunTest, ALimitRunBeyondTheModelIsClippedToIt)
     GeoL3d runs(huge);
     TestRunsWriter::add(&runs, 1, 2, {m.minIndexX + 1, std::numeric_limits<std::int32_t>::max()});
     EnvelopeSet& set = theEnvelopeSet();
-    set.estimationLimit.envelope = std::make_shared<GeoBlocksEnvelope>(runs);
-    set.estimationLimit.selected = 1;
+    choose(set.estimationLimit, new GeoBlocksEnvelope(runs), "runs");
     // Run in this process: the program's threads and windows cannot be forked
     // into a child under a memory limit (the domain's tests measure that).
     RecordingProgress progress;

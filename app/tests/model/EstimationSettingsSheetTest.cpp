@@ -430,8 +430,8 @@ TEST_F(EstimationSettingsSheetTest, ExternalEnvelopesTravelBackHiddenAndResolved
     std::string name = "Pit";
     theGeoEnvelopesSet().newBool(&name);
     EnvelopeSet& set = theEnvelopeSet();
-    set.estimationScreen = {1, name, nullptr};
-    set.estimationLimit = {0, "Gone", nullptr};
+    set.estimationScreen = {1, name};
+    set.estimationLimit = {0, "Gone"};
     Run([](EstimationSettingsSheet& s) {
         s.sheet.SetActivePage(&s.composites);
         // This sheet offers no external envelope.
@@ -443,8 +443,8 @@ TEST_F(EstimationSettingsSheetTest, ExternalEnvelopesTravelBackHiddenAndResolved
     EXPECT_EQ(set.estimationScreen.selected, 1);
     EXPECT_EQ(set.estimationScreen.name, name);
     ASSERT_NE(set.estimationScreen.getEnvelope(), nullptr);
-    // The run holds its own copy of the set's envelope.
-    EXPECT_NE(static_cast<GeoElement*>(set.estimationScreen.getEnvelope()), theGeoEnvelopesSet().getElement(name));
+    // The run reaches the set's envelope itself, as the set holds it.
+    EXPECT_EQ(static_cast<GeoElement*>(set.estimationScreen.getEnvelope()), theGeoEnvelopesSet().getElement(name));
     EXPECT_EQ(set.estimationLimit.selected, 0);
     EXPECT_EQ(set.estimationLimit.name, "Gone");
     EXPECT_EQ(set.estimationLimit.getEnvelope(), nullptr);

@@ -391,17 +391,17 @@ TEST_F(FrameworkCommandTest, EstimateBlocksRefusesAnExternalEnvelopeSwitchedOnWi
         const char* refusal;
     };
     const Case cases[] = {
-        {"a limit whose envelope went", &EnvelopeSet::estimationLimit, {1, "orebody_dxf", nullptr, true},
-         "The external envelope \"orebody_dxf\" that limits the estimated blocks is not in the envelope set.\n"
+        {"a limit whose envelope went", &EnvelopeSet::estimationLimit, {1, "orebody_dxf", 0, true},
+         "The external envelope \"orebody_dxf\" that limits the estimated blocks was deleted.\n"
          "Choose another one, or none, in \"Estimation Settings\"."},
-        {"a limit the set never held", &EnvelopeSet::estimationLimit, {1, "pit", nullptr, false},
+        {"a limit the set never held", &EnvelopeSet::estimationLimit, {1, "pit", 0, false},
          "The external envelope \"pit\" that limits the estimated blocks is not in the envelope set.\n"
          "Choose another one, or none, in \"Estimation Settings\"."},
-        {"a limit without a name", &EnvelopeSet::estimationLimit, {1, "", nullptr, false},
+        {"a limit without a name", &EnvelopeSet::estimationLimit, {1, "", 0, false},
          "No external envelope is chosen that limits the estimated blocks.\n"
          "Choose one, or none, in \"Estimation Settings\"."},
-        {"a screen whose envelope went", &EnvelopeSet::estimationScreen, {1, "orebody_dxf", nullptr, true},
-         "The external envelope \"orebody_dxf\" that screens the composites is not in the envelope set.\n"
+        {"a screen whose envelope went", &EnvelopeSet::estimationScreen, {1, "orebody_dxf", 0, true},
+         "The external envelope \"orebody_dxf\" that screens the composites was deleted.\n"
          "Choose another one, or none, in \"Estimation Settings\"."},
     };
     for (const Case& c : cases) {

@@ -76,8 +76,8 @@ TEST(GeoEnvelopesSetTest, renameReportsItsThreeErrorsAndFollowsFormulas)
         const char* error;
     };
     const Case cases[] = {
-        {"pit", "PIT", false, "PIT", "The envelope \"PIT\" already exist."},
-        {"pit", "ore", false, "ore", "The envelope \"ore\" already exist."},
+        {"pit", "PIT", false, "PIT", "The envelope \"PIT\" already exists."},
+        {"pit", "ore", false, "ore", "The envelope \"ore\" already exists."},
         {"pit", "pit", true, "pit", ""},
         {"pit", "", false, "", "The name can't be empty."},
         {"x", "y", false, "y", "Unknow name \"x\"."},

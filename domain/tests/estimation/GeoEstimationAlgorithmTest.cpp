@@ -300,26 +300,49 @@ TEST(GeoEstimationAlgorithm, breakStopsBeforeTheNextBlockAndTheRunSaysSo)
 TEST(GeoEstimationAlgorithm, envelopesThatAreNotFoundRefuseTheRunByName)
 {
     // Named but not found, either envelope would leave no block, or no
-    // composite, without a word: the run refuses it by its name.
+    // composite, without a word: the run refuses it by its name. One that
+    // was deleted is told so, as is the one the manager may list under its
+    // name again, imported since: another envelope.
+    MasterEnvelopes envelopes;
+    enum class Went { No, Deleted, DeletedAndImportedAgain };
     struct Case {
         const char* what;
         void (GeoEstimationAlgorithm::*set)(const std::string&);
+        GeoEnvelopeWrapper& (GeoEstimationAlgorithm::*reference)();
+        Went went;
         const char* refusal;
     };
     const Case cases[] = {
         {"estimation", &GeoEstimationAlgorithm::setEstimationEnvelope,
-         "The Blocks Limit Envelope \"no such envelope\" is not in the envelope set: choose another envelope, or "
-         "none, in the settings."},
+         &GeoEstimationAlgorithm::estimationEnvelopeReference, Went::No,
+         "The Blocks Limit Envelope \"pit\" is not in the envelope set: choose another envelope, or none, in the "
+         "settings."},
         {"screening", &GeoEstimationAlgorithm::setScreeningEnvelope,
-         "The Composites Screening Envelope \"no such envelope\" is not in the envelope set: choose another "
-         "envelope, or none, in the settings."},
+         &GeoEstimationAlgorithm::screeningEnvelopeReference, Went::No,
+         "The Composites Screening Envelope \"pit\" is not in the envelope set: choose another envelope, or none, "
+         "in the settings."},
+        {"estimation deleted", &GeoEstimationAlgorithm::setEstimationEnvelope,
+         &GeoEstimationAlgorithm::estimationEnvelopeReference, Went::Deleted,
+         "The Blocks Limit Envelope \"pit\" was deleted: choose another envelope, or none, in the settings."},
+        {"screening deleted", &GeoEstimationAlgorithm::setScreeningEnvelope,
+         &GeoEstimationAlgorithm::screeningEnvelopeReference, Went::Deleted,
+         "The Composites Screening Envelope \"pit\" was deleted: choose another envelope, or none, in the "
+         "settings."},
+        {"estimation deleted and imported again", &GeoEstimationAlgorithm::setEstimationEnvelope,
+         &GeoEstimationAlgorithm::estimationEnvelopeReference, Went::DeletedAndImportedAgain,
+         "The Blocks Limit Envelope \"pit\" was deleted; the envelope \"pit\" in the envelope set now is a new "
+         "one: choose it again, or another envelope, or none, in the settings."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestEstimator estimator;
         setUp(estimator, 15);
         estimator.addComposite(0, 0, 0, 1, "A", 1, 1);
-        (estimator.*c.set)("no such envelope");
+        (estimator.*c.set)("pit");
+        if (c.went != Went::No)
+            (estimator.*c.reference)().markGone("pit");
+        if (c.went == Went::DeletedAndImportedAgain)
+            envelopes.addBox("pit", -5, 5, -5, 5, -5, 5);
         EXPECT_EQ(estimator.envelopeRefusal(), c.refusal);
         EXPECT_FALSE(estimator.run(nullptr));
         EXPECT_EQ(estimator.initialized, 0);

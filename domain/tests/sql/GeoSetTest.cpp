@@ -131,8 +131,8 @@ TEST(GeoSetTest, renameNormalisesAndRefusesClashes)
         {"x", "x", true, "x", ""}, // not looked up
         {"Pit", "", false, "", "The name can't be empty."},
         {"Nope", "y", false, "y", "Unknow name \"Nope\"."},
-        {"Pit", "PIT", false, "PIT", "The envelope \"PIT\" already exist."},
-        {"Pit", "waste", false, "waste", "The envelope \"waste\" already exist."},
+        {"Pit", "PIT", false, "PIT", "The envelope \"PIT\" already exists."},
+        {"Pit", "waste", false, "waste", "The envelope \"waste\" already exists."},
         {"Pit", "new.pit", true, "new_pit", ""},
     };
     for (const Case& c : cases) {

@@ -117,7 +117,9 @@ public:
     // Why a run refuses its envelopes: the "Blocks Limit Envelope" or the
     // "Composites Screening Envelope" names one the master set does not
     // hold, which would leave no block to estimate or no composite to
-    // estimate from, without a word. Empty when neither does.
+    // estimate from, without a word; one that was deleted is told so, and
+    // so is the new envelope of its name the set may hold since. Empty when
+    // neither does.
     std::string envelopeRefusal() const;
 
     // Search type (0 distance, else octant), fewest samples, most samples

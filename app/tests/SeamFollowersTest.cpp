@@ -10,6 +10,7 @@
 #include "ModalHelper.h"
 #include "loaders/OverwriteSurfaces.h"
 #include "model/BlockFixture.h"
+#include "model/EstimationFixture.h"
 #include "model/ExportFixture.h"
 #include "options/ScriptedPagePrompts.h"
 
@@ -20,6 +21,8 @@
 #include "shell/options/COptionsTaggingDialog.h"
 #include "view/SceneItems.h"
 
+#include "model/ClassificationSettingsSheet.h"
+#include "model/EstimationSettingsSheet.h"
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
 #include "objects/CSeamDefineDialog.h"
@@ -30,6 +33,7 @@
 #include "propsheet/CPropertySheet.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -433,6 +437,107 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
         SaveAndOpen();
         EXPECT_EQ(Read(), c.expected) << "after a save and open";
     }
+}
+
+// Composites chosen by their seam Body alone, where choosing no seam is
+// every composite: once Body goes, by any road, the choice is none, not
+// every composite; each run refuses it until its settings are confirmed
+// again, also after a save and open.
+TEST_F(SeamFollowersTest, ACompositeChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAgain)
+{
+    const auto text = [](const QStringList& list) {
+        std::vector<std::string> out;
+        for (const QString& line : list)
+            out.push_back(line.toStdString());
+        return out;
+    };
+    const auto refusal = [](const std::string& settings) {
+        return "Every seam whose composites \"" + settings
+               + "\" chose was removed, and the choice of composites is now none.\nChoose the composites again in \""
+               + settings + "\" (none chosen there is every composite).";
+    };
+    const struct {
+        const char* settings;
+        std::int32_t Seam::*mark;
+        std::int32_t Tag::*tagUsed;
+        std::function<std::vector<std::string>()> run;
+        std::function<void()> confirm;
+    } runs[] = {
+        {"Estimation Settings", &Seam::estimateMark, &Tag::m_nReserved1,
+         [&] {
+             RecordingProgress progress;
+             ModalAnswerer answer;
+             doc.OnEstimateBlocks();
+             return text(answer.messages);
+         },
+         [&] {
+             doc.m_runEstimationSettings = [](EstimationSettingsSheet& s) { return s.sheet.pressOk(); };
+             doc.OnEstimationSettings();
+         }},
+        {"Classification Setup", &Seam::classifyMark, &Tag::m_nReserved2,
+         [&] {
+             ModalAnswerer answer;
+             doc.OnClassifyBlocks();
+             return text(answer.messages);
+         },
+         [&] {
+             doc.m_runClassificationSettings = [](ClassificationSettingsSheet& s) { return s.sheet.pressOk(); };
+             doc.OnClassificationSettings();
+         }},
+    };
+    const struct {
+        const char* road;
+        std::function<void()> run;
+    } roads[] = {
+        {"the surface top deleted on the surface page",
+         [] {
+             auto* page = new COptionsSurfacePage;
+             propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
+             sheet.AddPage(page);
+             sheet.show();
+             page->m_list->setCurrentIndex(1);
+             page->OnSelectionChange();
+             page->OnDelete();
+             EXPECT_TRUE(sheet.pressOk());
+         }},
+        {"the surfaces overwritten by a load",
+         [&] { OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); }},
+        {"Body removed in \"Define Seams\"",
+         [&] {
+             DefineSeams([](CSeamDefineDialog& d) {
+                 d.OnSelectRow(0);
+                 d.OnRemove();
+             });
+         }},
+    };
+    for (const auto& road : roads)
+        for (const auto& r : runs) {
+            SCOPED_TRACE(std::string(road.road) + ", " + r.settings);
+            SetUp();
+            const auto refused = [&] {
+                const std::vector<std::string> said = r.run();
+                return std::find(said.begin(), said.end(), refusal(r.settings)) != said.end();
+            };
+            // Body's composites chosen, and those without a manual tag, as
+            // the settings leave them.
+            CompositeTagSet& tags = theCompositeTags();
+            tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+            tags.m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 1;
+            tags.m_aTags.at(0).*r.tagUsed = 1;
+            theSeamSet().seams.at(1).*r.mark = 1;
+            EXPECT_FALSE(refused());
+
+            road.run();
+            EXPECT_TRUE(refused());
+            // The runs logged: the log of an earlier case's project goes
+            // with it.
+            QFile::remove(dir.filePath(QStringLiteral("seams.txt")));
+            SaveAndOpen();
+            EXPECT_TRUE(refused()) << "after a save and open";
+
+            r.confirm();
+            EXPECT_FALSE(refused());
+        }
 }
 
 // A seam renamed on the "Composite Handling" page, or by any edit of the

@@ -8,6 +8,7 @@
 #include "exchange/WhittleFixture.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
+#include "model/RunCommands.h"
 #include "options/TagFixture.h"
 
 #include "exchange/WhittleExportSettings.h"
@@ -423,12 +424,6 @@ TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComp
 TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUntilChosenAgain)
 {
     setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
-    const auto text = [](const QStringList& list) {
-        std::vector<std::string> out;
-        for (const QString& line : list)
-            out.push_back(line.toStdString());
-        return out;
-    };
     const auto blocksGone = [](const std::string& settings) {
         return "Every envelope chosen in \"" + settings
                + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \"" + settings
@@ -470,25 +465,10 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
         // The settings confirmed as they stand.
         std::function<void()> confirm;
     };
-    const auto estimate = [&] {
-        RecordingProgress progress;
-        ModalAnswerer answer;
-        doc.OnEstimateBlocks();
-        return text(answer.messages);
-    };
-    const auto confirmEstimation = [this] {
-        doc.m_runEstimationSettings = [](EstimationSettingsSheet& s) { return s.sheet.pressOk(); };
-        doc.OnEstimationSettings();
-    };
-    const auto classify = [&] {
-        ModalAnswerer answer;
-        doc.OnClassifyBlocks();
-        return text(answer.messages);
-    };
-    const auto confirmClassification = [this] {
-        doc.m_runClassificationSettings = [](ClassificationSettingsSheet& s) { return s.sheet.pressOk(); };
-        doc.OnClassificationSettings();
-    };
+    const auto estimate = [this] { return run_commands::EstimateBlocks(doc); };
+    const auto confirmEstimation = [this] { run_commands::ConfirmEstimationSettings(doc); };
+    const auto classify = [this] { return run_commands::ClassifyBlocks(doc); };
+    const auto confirmClassification = [this] { run_commands::ConfirmClassificationSettings(doc); };
     const Case cases[] = {
         {"Estimation Settings", &Envelope::estimationSelected, 0, blocksGone("Estimation Settings"),
          std::string("\x01\x00\x00\x00", 4), estimate, confirmEstimation},

@@ -10,8 +10,8 @@
 #include "ModalHelper.h"
 #include "loaders/OverwriteSurfaces.h"
 #include "model/BlockFixture.h"
-#include "model/EstimationFixture.h"
 #include "model/ExportFixture.h"
+#include "model/RunCommands.h"
 #include "options/ScriptedPagePrompts.h"
 
 #include "shell/CQuarrixDoc.h"
@@ -21,8 +21,6 @@
 #include "shell/options/COptionsTaggingDialog.h"
 #include "view/SceneItems.h"
 
-#include "model/ClassificationSettingsSheet.h"
-#include "model/EstimationSettingsSheet.h"
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
 #include "objects/CSeamDefineDialog.h"
@@ -232,6 +230,26 @@ protected:
         return told ? told->messages : QStringList{};
     }
 
+    // The surface "top", which Body lies on, deleted on the surface page.
+    static void DeleteTopOnSurfacePage()
+    {
+        auto* page = new COptionsSurfacePage;
+        propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
+        sheet.AddPage(page);
+        sheet.show();
+        page->m_list->setCurrentIndex(1);
+        page->OnSelectionChange();
+        page->OnDelete();
+        EXPECT_TRUE(sheet.pressOk());
+    }
+    QStringList RemoveBodyInDefineSeams()
+    {
+        return DefineSeams([](CSeamDefineDialog& d) {
+            d.OnSelectRow(0);
+            d.OnRemove();
+        });
+    }
+
     Holders Read()
     {
         Holders h;
@@ -382,15 +400,8 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
         std::vector<std::string> messages;
     } cases[] = {
         {"the surface top deleted on the surface page",
-         [&] {
-             auto* page = new COptionsSurfacePage;
-             propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
-             sheet.AddPage(page);
-             sheet.show();
-             page->m_list->setCurrentIndex(1);
-             page->OnSelectionChange();
-             page->OnDelete();
-             EXPECT_TRUE(sheet.pressOk());
+         [] {
+             DeleteTopOnSurfacePage();
              return std::vector<std::string>{};
          },
          bodyGone,
@@ -399,16 +410,7 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
          [&] { return OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); },
          overwritten,
          {"1 Surfaces Loaded\n\nSeams removed, as a surface they lie on was replaced: \"Body\".\n" + told}},
-        {"Body removed in \"Define Seams\"",
-         [&] {
-             std::vector<std::string> shown;
-             for (const QString& m : DefineSeams([](CSeamDefineDialog& d) {
-                      d.OnSelectRow(0);
-                      d.OnRemove();
-                  }))
-                 shown.push_back(m.toStdString());
-             return shown;
-         },
+        {"Body removed in \"Define Seams\"", [&] { return run_commands::Texts(RemoveBodyInDefineSeams()); },
          bodyGone,
          {told}},
         {"Body replaced in \"Define Seams\"",
@@ -445,12 +447,6 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
 // again, also after a save and open.
 TEST_F(SeamFollowersTest, ACompositeChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAgain)
 {
-    const auto text = [](const QStringList& list) {
-        std::vector<std::string> out;
-        for (const QString& line : list)
-            out.push_back(line.toStdString());
-        return out;
-    };
     const auto refusal = [](const std::string& settings) {
         return "Every seam whose composites \"" + settings
                + "\" chose was removed, and the choice of composites is now none.\nChoose the composites again in \""
@@ -464,51 +460,20 @@ TEST_F(SeamFollowersTest, ACompositeChoiceWhoseSeamsAllWentIsNoneAndRefusedUntil
         std::function<void()> confirm;
     } runs[] = {
         {"Estimation Settings", &Seam::estimateMark, &Tag::m_nReserved1,
-         [&] {
-             RecordingProgress progress;
-             ModalAnswerer answer;
-             doc.OnEstimateBlocks();
-             return text(answer.messages);
-         },
-         [&] {
-             doc.m_runEstimationSettings = [](EstimationSettingsSheet& s) { return s.sheet.pressOk(); };
-             doc.OnEstimationSettings();
-         }},
+         [this] { return run_commands::EstimateBlocks(doc); },
+         [this] { run_commands::ConfirmEstimationSettings(doc); }},
         {"Classification Setup", &Seam::classifyMark, &Tag::m_nReserved2,
-         [&] {
-             ModalAnswerer answer;
-             doc.OnClassifyBlocks();
-             return text(answer.messages);
-         },
-         [&] {
-             doc.m_runClassificationSettings = [](ClassificationSettingsSheet& s) { return s.sheet.pressOk(); };
-             doc.OnClassificationSettings();
-         }},
+         [this] { return run_commands::ClassifyBlocks(doc); },
+         [this] { run_commands::ConfirmClassificationSettings(doc); }},
     };
     const struct {
         const char* road;
         std::function<void()> run;
     } roads[] = {
-        {"the surface top deleted on the surface page",
-         [] {
-             auto* page = new COptionsSurfacePage;
-             propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
-             sheet.AddPage(page);
-             sheet.show();
-             page->m_list->setCurrentIndex(1);
-             page->OnSelectionChange();
-             page->OnDelete();
-             EXPECT_TRUE(sheet.pressOk());
-         }},
+        {"the surface top deleted on the surface page", [] { DeleteTopOnSurfacePage(); }},
         {"the surfaces overwritten by a load",
          [&] { OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); }},
-        {"Body removed in \"Define Seams\"",
-         [&] {
-             DefineSeams([](CSeamDefineDialog& d) {
-                 d.OnSelectRow(0);
-                 d.OnRemove();
-             });
-         }},
+        {"Body removed in \"Define Seams\"", [&] { RemoveBodyInDefineSeams(); }},
     };
     for (const auto& road : roads)
         for (const auto& r : runs) {

@@ -13,6 +13,7 @@
 #include "model/ProjectSurfacesSwap.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/KeptUntilWritten.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
@@ -26,6 +27,10 @@
 #include <cstdio>
 
 namespace {
+
+constexpr const char* kGoneEnvelopesQuestion =
+    "Every envelope chosen in \"Export Blocks\" was deleted, and the choice is now none.\n"
+    "Export the whole model?";
 
 // Tells the selected rules whose labels a block load cannot match as the
 // export writes them. Rules an earlier version let through are told at the
@@ -49,6 +54,7 @@ void KeepExportSettings(KeptUntilWritten& kept, BlockModel& model)
     kept.Keep(model.exportPlanFrom).Keep(model.exportPlanTo);
     kept.Keep(model.exportRotation).Keep(model.rotateExportOutput);
     kept.Keep(theEnvelopeSet().blockExportLimit);
+    kept.Keep(theEnvelopeSet().choicesGone);
 }
 
 } // namespace
@@ -121,6 +127,11 @@ int BlockModel::AskExportSettings()
         prompts.Message(ExportPrompts::kNoEnvelopeToExport);
         return 999;
     }
+    // The envelopes chosen before all went: the list the wizard showed as
+    // "Entire Model" is none, and the whole model only when the user says so.
+    if (chosen.empty() && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExport) != 0
+        && !prompts.AskYesNo(kGoneEnvelopesQuestion))
+        return 999;
     const std::int32_t seam = std::max(pages.seamChoice - 1, 0);
     if (seam >= seamEntryCount) {
         prompts.Message("The block model has no room for the seam chosen.");
@@ -139,6 +150,7 @@ int BlockModel::AskExportSettings()
     exportBottomSurface = pages.bottomChoice - 1;
     exportSeam = seam;
     exportEnvelopes = chosen;
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kBlockExport);
     exportBySlices = pages.bySlices;
     exportSliceKind = pages.sliceKind;
     exportEastWestFrom = pages.eastWestFrom;

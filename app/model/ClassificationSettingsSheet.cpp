@@ -134,6 +134,8 @@ std::string ClassificationSettingsSheet::WriteBack()
     WriteSeamSelection(seams, seamPriority, kClassificationSelections);
     s.betweenSurfacesOnly = composites.m_betweenSurfaces;
     WriteCompositeSelection(composites, theCompositeModel().classificationFilter, kClassificationSelections);
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kClassificationComposites
+                                   | GoneEnvelopeChoices::kClassificationSeamComposites);
 
     // Blocks keep their rule when the rules move, and lose a rule no longer
     // selected or removed, even when a new rule took its name.

@@ -184,17 +184,23 @@ private:
 
 std::string EstimationRun::EnvelopeRefusal() const
 {
+    using namespace GoneEnvelopeChoices;
     const EnvelopeSet& set = theEnvelopeSet();
+    // Every kind of run takes its composites through the choice of them.
+    constexpr std::int32_t composites = kEstimationComposites | kEstimationSeamComposites;
     switch (m_kind) {
-    case RunKind::EnvelopeSetGrid:
-        return FrameworkEnvelopeRefusal(set.estimationLimit, "limits the estimated blocks", "Estimation Settings");
+    case RunKind::EnvelopeSetGrid: {
+        const std::string limit =
+            FrameworkEnvelopeRefusal(set.estimationLimit, "limits the estimated blocks", "Estimation Settings");
+        return limit.empty() ? Refusal(composites) : limit;
+    }
     case RunKind::EnvelopeSet: {
         const std::string screen =
             FrameworkEnvelopeRefusal(set.estimationScreen, "screens the composites", "Estimation Settings");
-        return screen.empty() ? GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimation) : screen;
+        return screen.empty() ? Refusal(kEstimation | composites) : screen;
     }
     default:
-        return GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimation);
+        return Refusal(kEstimation | composites);
     }
 }
 

@@ -142,8 +142,9 @@ public:
     std::int32_t estimateOutside = 0;
     std::int32_t classifyOutside = 0;
     std::int32_t whittleOutside = 0;
-    // The runs whose choice of envelopes lost every envelope it held and
-    // chooses none (GoneEnvelopeChoices).
+    // The runs whose choice of envelopes (or of composites by their
+    // envelopes or seams) lost every item it held and chooses none
+    // (GoneEnvelopeChoices).
     std::int32_t choicesGone = 0;
     ColumnLayout digColumns;
     BlockRuns outsideRuns;

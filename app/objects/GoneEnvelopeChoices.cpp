@@ -11,8 +11,11 @@ namespace {
 
 std::int32_t heldBy(const Envelope& e)
 {
+    // As the runs read them.
     return (e.estimationSelected != 0 ? kEstimation : 0) | (e.classificationSelected == 1 ? kClassification : 0)
-           | (e.reportSelected == 1 ? kReport : 0) | (e.whittleSelected != 0 ? kWhittle : 0);
+           | (e.reportSelected == 1 ? kReport : 0) | (e.whittleSelected != 0 ? kWhittle : 0)
+           | (e.estimationTagSelected != 0 ? kEstimationComposites : 0)
+           | (e.classificationTagSelected == 1 ? kClassificationComposites : 0);
 }
 
 } // namespace
@@ -38,30 +41,51 @@ const char* Settings(Choice choice)
 {
     switch (choice) {
     case kEstimation:
+    case kEstimationComposites:
+    case kEstimationSeamComposites:
         return "Estimation Settings";
     case kClassification:
+    case kClassificationComposites:
+    case kClassificationSeamComposites:
         return "Classification Setup";
     case kReport:
         return "Resource Report Settings";
     case kWhittle:
         return "Whittle Export Settings";
+    case kBlockExport:
+        return "Export Blocks";
     }
     return "";
 }
 
-std::string Refusal(Choice choice)
+std::string Refusal(std::int32_t choices)
 {
-    if ((theEnvelopeSet().choicesGone & choice) == 0)
-        return std::string();
-    const std::string settings = Settings(choice);
-    return "Every envelope chosen in \"" + settings
-           + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \"" + settings
-           + "\" (none chosen there is the whole model).";
+    const std::int32_t gone = theEnvelopeSet().choicesGone & choices;
+    for (std::int32_t bit = 1; bit <= kEveryChoice; bit <<= 1) {
+        if ((gone & bit) == 0)
+            continue;
+        const auto choice = static_cast<Choice>(bit);
+        const std::string settings = Settings(choice);
+        if (choice == kEstimationComposites || choice == kClassificationComposites)
+            return "Every envelope whose composites \"" + settings
+                   + "\" chose was deleted, and the choice of composites is now none.\nChoose the composites "
+                     "again in \""
+                   + settings + "\" (none chosen there is every composite).";
+        if (choice == kEstimationSeamComposites || choice == kClassificationSeamComposites)
+            return "Every seam whose composites \"" + settings
+                   + "\" chose was removed, and the choice of composites is now none.\nChoose the composites "
+                     "again in \""
+                   + settings + "\" (none chosen there is every composite).";
+        return "Every envelope chosen in \"" + settings
+               + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \"" + settings
+               + "\" (none chosen there is the whole model).";
+    }
+    return std::string();
 }
 
-void Confirmed(Choice choice)
+void Confirmed(std::int32_t choices)
 {
-    theEnvelopeSet().choicesGone &= ~choice;
+    theEnvelopeSet().choicesGone &= ~choices;
 }
 
 std::string Stored(std::int32_t gone)
@@ -80,7 +104,7 @@ std::int32_t FromStored(const std::string& bytes)
     std::uint32_t bits = 0;
     for (std::size_t i = 0; i < 4; ++i)
         bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    return static_cast<std::int32_t>(bits) & (kEstimation | kClassification | kReport | kWhittle);
+    return static_cast<std::int32_t>(bits) & kEveryChoice;
 }
 
 } // namespace GoneEnvelopeChoices

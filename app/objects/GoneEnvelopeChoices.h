@@ -11,10 +11,14 @@ class ListChange;
 // each envelope's switches (and in a switch for the blocks outside all
 // envelopes), where choosing nothing means every block (the estimation, the
 // classification, the resource report) or, for the Whittle export, what its
-// settings make of it. A choice whose every envelope went is none, never
-// every block: EnvelopeSet::choicesGone marks it, its run refuses it, and it
-// stands again once its settings are confirmed. A stored choice that chose
-// nothing, as old projects hold it, still chooses every block.
+// settings make of it. So do the estimation's and the classification's
+// choices of composites by their envelopes and by their seams, where
+// choosing nothing means every composite, and the block export's envelopes.
+// A choice whose every envelope or seam went is none, never every block or
+// composite: EnvelopeSet::choicesGone marks it, its run refuses it (the
+// block export asks), and it stands again once its settings are confirmed.
+// A stored choice that chose nothing, as old projects hold it, still
+// chooses every block.
 //
 // The mark is kept in a stream of its own beside the project's records, in
 // the project file, so that the records keep their layout for every reader
@@ -26,19 +30,31 @@ enum Choice : std::int32_t {
     kClassification = 2,
     kReport = 4,
     kWhittle = 8,
+    // The composites chosen by their envelopes, by their seams.
+    kEstimationComposites = 16,
+    kClassificationComposites = 32,
+    kEstimationSeamComposites = 64,
+    kClassificationSeamComposites = 128,
+    kBlockExport = 256,
 };
+inline constexpr std::int32_t kEveryChoice = kEstimation | kClassification | kReport | kWhittle
+                                             | kEstimationComposites | kClassificationComposites
+                                             | kEstimationSeamComposites | kClassificationSeamComposites
+                                             | kBlockExport;
 
-// The choices that the set's envelopes hold, as a mask.
+// The choices that the set's envelopes hold, as a mask (the block export's
+// envelopes are the block model's).
 std::int32_t Held(const EnvelopeSet& set);
 // The choices that the envelopes a change of the list removes hold, taken
 // before the set changes.
 std::int32_t HeldByRemoved(const EnvelopeSet& set, const ListChange& change);
 // The settings that keep the choice, as the words that tell them.
 const char* Settings(Choice choice);
-// Why the run of the choice refuses to run: empty while its choice stands.
-std::string Refusal(Choice choice);
-// The choice's settings were confirmed: it stands as they chose it.
-void Confirmed(Choice choice);
+// Why a run refuses to run, for the first of its choices (a mask) that is
+// none: empty while they all stand.
+std::string Refusal(std::int32_t choices);
+// The choices' settings were confirmed: they stand as they chose them.
+void Confirmed(std::int32_t choices);
 
 // The stream of the project file that keeps the mark, and its bytes: a
 // little-endian int32. Bytes of another size, or bits of no choice, mark

@@ -154,7 +154,10 @@ void CQuarrixDoc::OnClassifyBlocks()
     BlockModel& blocks = theBlockModel();
     if (blocks.gridDefined == 0 || blocks.storedBlockCount == 0)
         return;
-    if (const std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kClassification); !gone.empty()) {
+    if (const std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kClassification
+                                                              | GoneEnvelopeChoices::kClassificationComposites
+                                                              | GoneEnvelopeChoices::kClassificationSeamComposites);
+        !gone.empty()) {
         QMessageBox::warning(m_pMessageParent, appTitle(), QString::fromStdString(gone));
         return;
     }

@@ -28,7 +28,11 @@ void markGoneChoices(std::int32_t removed, ClearedChoices& cleared)
     standing |= set.classifyOutside == 1 ? kClassification : 0;
     standing |= theResourceReport().outsideAllEnvelopes == 1 ? kReport : 0;
     standing |= set.whittleOutside != 0 ? kWhittle : 0;
-    for (const Choice choice : {kEstimation, kClassification, kReport, kWhittle}) {
+    // The composites in no envelope stand for the composites' choice.
+    standing |= set.estimationOutsideTagSelected != 0 ? kEstimationComposites : 0;
+    standing |= set.classificationOutsideTagSelected == 1 ? kClassificationComposites : 0;
+    for (const Choice choice :
+         {kEstimation, kClassification, kReport, kWhittle, kEstimationComposites, kClassificationComposites}) {
         if ((removed & choice) == 0)
             continue;
         cleared.Add(Settings(choice));
@@ -53,8 +57,14 @@ ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removed
     for (const auto& [settings, filter] : theCompositeModel().NamedFilters())
         if (change.FollowAll(filter->envelopeTags))
             cleared.Add(settings);
-    if (change.FollowAll(theBlockModel().exportEnvelopes))
+    // The block export's envelopes, an empty list of which is the whole
+    // model: one left empty by the change is none.
+    std::vector<std::int32_t>& exported = theBlockModel().exportEnvelopes;
+    if (change.FollowAll(exported)) {
         cleared.Add("Export Blocks");
+        if (exported.empty())
+            theEnvelopeSet().choicesGone |= GoneEnvelopeChoices::kBlockExport;
+    }
     // Rebuilt by each report from the envelopes' own choices: it only keeps
     // naming the envelopes it was made of.
     change.FollowAll(theResourceReport().envelopeList);

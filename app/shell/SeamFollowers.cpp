@@ -6,6 +6,8 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ResourceReport.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "project/CompositeTagSet.h"
 #include "sections/MapProfileSeams.h"
@@ -26,27 +28,40 @@ void followChoice(const ListChange& seams, std::int32_t& seam, const char* setti
 }
 
 // A selection of seams whose chosen seams all went now chooses none of them:
-// told under its settings.
-void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const std::vector<Seam>& after,
+// told under its settings. A choice of composites by their seams, where
+// choosing none is every composite, is marked none unless the composites
+// in no seam stand for it.
+void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const SeamSet& set,
                            ClearedChoices& cleared)
 {
+    using namespace GoneEnvelopeChoices;
     struct Selection {
         std::int32_t Seam::*flag;
         const char* settings;
+        std::int32_t gone;
+        std::int32_t SeamSet::*outside;
     };
     static constexpr Selection kSelections[] = {
-        {&Seam::classify, "Classification Setup"},      {&Seam::classifyMark, "Classification Setup"},
-        {&Seam::estimate, "Estimation Settings"},       {&Seam::estimateMark, "Estimation Settings"},
-        {&Seam::report, "Resource Report Settings"},
+        {&Seam::classify, "Classification Setup", 0, nullptr},
+        {&Seam::classifyMark, "Classification Setup", kClassificationSeamComposites,
+         &SeamSet::classificationOutsideTagSelected},
+        {&Seam::estimate, "Estimation Settings", 0, nullptr},
+        {&Seam::estimateMark, "Estimation Settings", kEstimationSeamComposites,
+         &SeamSet::estimationOutsideTagSelected},
+        {&Seam::report, "Resource Report Settings", 0, nullptr},
     };
+    const std::vector<Seam>& after = set.seams;
     for (const Selection& selection : kSelections) {
         bool went = false;
         for (std::size_t k = 1; k < before.size(); ++k)
             went = went || (before[k].*selection.flag != 0 && seams.Removes(static_cast<std::int32_t>(k)));
         const bool left = std::any_of(after.begin() + std::min<std::ptrdiff_t>(1, std::ssize(after)), after.end(),
                                       [&selection](const Seam& seam) { return seam.*selection.flag != 0; });
-        if (went && !left)
+        if (went && !left) {
             cleared.Add(selection.settings);
+            if (selection.gone != 0 && set.*selection.outside == 0)
+                theEnvelopeSet().choicesGone |= selection.gone;
+        }
     }
 }
 
@@ -77,7 +92,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
     followChoice(seams, blocks.displaySeam, "Block Display", cleared);
     SeamSet& set = theSeamSet();
-    tellEmptiedSelections(seams, before, set.seams, cleared);
+    tellEmptiedSelections(seams, before, set, cleared);
     seams.FollowAll(set.priorities);
     seams.FollowAll(set.estimationSeams);
     seams.FollowAll(set.classificationSeams);

@@ -8,6 +8,7 @@
 #include "exchange/WhittleFixture.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
+#include "model/RunCommands.h"
 #include "options/TagFixture.h"
 
 #include "exchange/WhittleExportSettings.h"
@@ -416,46 +417,65 @@ TEST_F(EnvelopeFollowersTest, AfterEnvelopeADeletedBlocksAreEstimatedFromTheComp
     EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 2.0f);
 }
 
+// A choice of the envelopes' blocks, of the composites by their envelopes,
+// or of the blocks to export, where choosing none is the whole model or
+// every composite: once every envelope it held went, on the page or by an
+// Overwrite All load, it is none, not the whole model.
 TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUntilChosenAgain)
 {
     setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
-    const auto text = [](const QStringList& list) {
-        std::vector<std::string> out;
-        for (const QString& line : list)
-            out.push_back(line.toStdString());
-        return out;
+    const auto blocksGone = [](const std::string& settings) {
+        return "Every envelope chosen in \"" + settings
+               + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \"" + settings
+               + "\" (none chosen there is the whole model).";
     };
+    const auto compositesGone = [](const std::string& settings) {
+        return "Every envelope whose composites \"" + settings
+               + "\" chose was deleted, and the choice of composites is now none.\nChoose the composites again in \""
+               + settings + "\" (none chosen there is every composite).";
+    };
+    const std::string exportGone = "Every envelope chosen in \"Export Blocks\" was deleted, and the choice is now "
+                                   "none.\nExport the whole model?";
+    // "View Blocks" as the user answers its question: what it asked, and
+    // the rows of the table it showed.
+    const auto viewBlocks = [this](std::int32_t order, bool yes) {
+        ScriptedExportPrompts prompts;
+        prompts.yes = yes;
+        prompts.editBlocks = [order](BlockExportPages& pages) { pages.order = order; };
+        doc.OnViewBlocks();
+        std::vector<std::string> said = prompts.questions;
+        if (prompts.tablesShown != 0)
+            said.push_back(std::to_string(prompts.tableRows.size()) + " rows");
+        return said;
+    };
+    // Each envelope's blocks, and every estimated block of the model,
+    // exported.
+    const std::string exportedOne = "1 rows", exportedTwo = "2 rows", exportedAll = "14 rows";
     struct Case {
         const char* settings;
+        // Where the choice is kept: each envelope's switch, or the block
+        // export's list.
         std::int32_t Envelope::*flag;
+        std::int32_t order;
+        std::string refusal;
+        // The mark as the project file keeps it.
+        std::string stored;
         // What the run tells.
         std::function<std::vector<std::string>()> run;
         // The settings confirmed as they stand.
         std::function<void()> confirm;
     };
+    const auto estimate = [this] { return run_commands::EstimateBlocks(doc); };
+    const auto confirmEstimation = [this] { run_commands::ConfirmEstimationSettings(doc); };
+    const auto classify = [this] { return run_commands::ClassifyBlocks(doc); };
+    const auto confirmClassification = [this] { run_commands::ConfirmClassificationSettings(doc); };
     const Case cases[] = {
-        {"Estimation Settings", &Envelope::estimationSelected,
-         [&] {
-             RecordingProgress progress;
-             ModalAnswerer answer;
-             doc.OnEstimateBlocks();
-             return text(answer.messages);
-         },
-         [this] {
-             doc.m_runEstimationSettings = [](EstimationSettingsSheet& s) { return s.sheet.pressOk(); };
-             doc.OnEstimationSettings();
-         }},
-        {"Classification Setup", &Envelope::classificationSelected,
-         [&] {
-             ModalAnswerer answer;
-             doc.OnClassifyBlocks();
-             return text(answer.messages);
-         },
-         [this] {
-             doc.m_runClassificationSettings = [](ClassificationSettingsSheet& s) { return s.sheet.pressOk(); };
-             doc.OnClassificationSettings();
-         }},
-        {"Resource Report Settings", &Envelope::reportSelected,
+        {"Estimation Settings", &Envelope::estimationSelected, 0, blocksGone("Estimation Settings"),
+         std::string("\x01\x00\x00\x00", 4), estimate, confirmEstimation},
+        {"Classification Setup", &Envelope::classificationSelected, 0, blocksGone("Classification Setup"),
+         std::string("\x02\x00\x00\x00", 4), classify, confirmClassification},
+        {"Resource Report Settings", &Envelope::reportSelected, 0, blocksGone("Resource Report Settings"),
+         std::string("\x04\x00\x00\x00", 4),
          [this] {
              ScriptedExportPrompts prompts;
              doc.OnResourceReport();
@@ -465,7 +485,8 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
              doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
              doc.OnReportSettings();
          }},
-        {"Whittle Export Settings", &Envelope::whittleSelected,
+        {"Whittle Export Settings", &Envelope::whittleSelected, 0, blocksGone("Whittle Export Settings"),
+         std::string("\x08\x00\x00\x00", 4),
          [this] {
              whittle_test::Answers answers;
              OnExportToWhittle(doc);
@@ -476,78 +497,145 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
              answers.settings = [](CWhittlePropertySheet&) { return true; };
              OnWhittleExportSettings(doc);
          }},
+        {"Estimation Settings", &Envelope::estimationTagSelected, 0, compositesGone("Estimation Settings"),
+         std::string("\x10\x00\x00\x00", 4), estimate, confirmEstimation},
+        {"Classification Setup", &Envelope::classificationTagSelected, 0, compositesGone("Classification Setup"),
+         std::string("\x20\x00\x00\x00", 4), classify, confirmClassification},
+        // Bench by bench and as stored, where an empty list is every block;
+        // the question's Yes is the whole model chosen.
+        {"Export Blocks", nullptr, 0, exportGone, std::string("\x00\x01\x00\x00", 4),
+         [&] { return viewBlocks(0, false); },
+         [&] { EXPECT_EQ(viewBlocks(0, true), (std::vector<std::string>{exportGone, exportedAll})); }},
+        {"Export Blocks", nullptr, 2, exportGone, std::string("\x00\x01\x00\x00", 4),
+         [&] { return viewBlocks(2, false); },
+         [&] { EXPECT_EQ(viewBlocks(2, true), (std::vector<std::string>{exportGone, exportedAll})); }},
+    };
+    // How B and C go: one by one on the envelope page, or together, with
+    // their contours, replaced by an Overwrite All load. What each tells.
+    const auto deleteSecond = [this] {
+        prompts.messages.clear();
+        auto& page = ShowEnvelopesPage();
+        Pick(page, 1);
+        page.OnDelete();
+        PressOk();
+        return prompts.messages;
+    };
+    const auto overwriteAll = [this] {
+        ui.messages.clear();
+        LoadEnvelope("D", 3);
+        std::vector<std::string> told;
+        for (const auto& [said, icon] : ui.messages)
+            told.push_back(said);
+        return told;
     };
     const std::string project = (std::filesystem::path(dir.path().toStdString()) / "choices.qrd").string();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.settings);
-        const std::string refusal = std::string("Every envelope chosen in \"") + c.settings
-                                    + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \""
-                                    + c.settings + "\" (none chosen there is the whole model).";
-        const std::string told =
-            std::string("Envelopes chosen in these settings were deleted and are now none: ") + c.settings + ".";
-        const auto deleteSecond = [this] {
-            auto& page = ShowEnvelopesPage();
-            Pick(page, 1);
-            page.OnDelete();
-            PressOk();
-        };
-        const auto refused = [&] {
-            const std::vector<std::string> said = c.run();
-            return std::find(said.begin(), said.end(), refusal) != said.end();
-        };
-        SetEnvelopes({BlockEnvelope("A", 1, 2, 2), BlockEnvelope("B", 3, 2, 2), BlockEnvelope("C", 2, 1, 2)});
-        WhittleExportSettings& whittle = theWhittleExportSettings();
-        whittle.variableNames = {"Au"};
-        whittle.ResetForModel(1, 3);
-        whittle.variableNames = {"Au"};
-        // Every composite without a manual tag used.
-        theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
-        theCompositeTags().m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 1;
-        {
-            // Blocks to classify.
-            RecordingProgress progress;
-            ModalAnswerer answer;
-            doc.OnEstimateBlocks();
-            EXPECT_EQ(answer.messages, QStringList{});
-        }
-        // B and C chosen.
-        theEnvelopeSet().envelopes[1].*c.flag = 1;
-        theEnvelopeSet().envelopes[2].*c.flag = 1;
-        EXPECT_FALSE(refused());
+    for (const bool byLoad : {false, true}) {
+        SCOPED_TRACE(byLoad ? "replaced by an Overwrite All load" : "deleted on the page");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.settings) + (c.flag ? "" : " in order " + std::to_string(c.order)));
+            const auto refused = [&] {
+                const std::vector<std::string> said = c.run();
+                return std::find(said.begin(), said.end(), c.refusal) != said.end();
+            };
+            Envelope b = BlockEnvelope("B", 3, 2, 2), cc = BlockEnvelope("C", 2, 1, 2);
+            if (byLoad)
+                for (Envelope* e : {&b, &cc}) {
+                    e->contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
+                    e->contourCount = 1;
+                }
+            SetEnvelopes({BlockEnvelope("A", 1, 2, 2), b, cc});
+            // Nothing outside all envelopes chosen, as an earlier case's
+            // confirmed settings may have left it.
+            EnvelopeSet& set = theEnvelopeSet();
+            set.estimateOutside = set.classifyOutside = set.whittleOutside = 0;
+            set.estimationOutsideTagSelected = set.classificationOutsideTagSelected = 0;
+            theResourceReport().outsideAllEnvelopes = 0;
+            WhittleExportSettings& whittle = theWhittleExportSettings();
+            whittle.variableNames = {"Au"};
+            whittle.ResetForModel(1, 3);
+            whittle.variableNames = {"Au"};
+            // Every composite without a manual tag used.
+            theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+            theCompositeTags().m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 1;
+            theBlockModel().exportEnvelopes.clear();
+            CompositeModel& composites = theCompositeModel();
+            composites.estimationFilter.envelopeTags.clear();
+            composites.classificationFilter.envelopeTags.clear();
+            {
+                // Blocks to classify and to export.
+                RecordingProgress progress;
+                ModalAnswerer answer;
+                doc.OnEstimateBlocks();
+                EXPECT_EQ(answer.messages, QStringList{});
+            }
+            if (!c.flag) {
+                EXPECT_EQ(c.run(), std::vector<std::string>{exportedAll});
+            }
+            // B and C chosen, as their settings leave them.
+            if (c.flag) {
+                theEnvelopeSet().envelopes[1].*c.flag = 1;
+                theEnvelopeSet().envelopes[2].*c.flag = 1;
+            } else {
+                theBlockModel().exportEnvelopes = {1, 2};
+                theBlockModel().exportOrder = c.order;
+            }
+            if (c.flag == &Envelope::estimationTagSelected)
+                composites.estimationFilter.envelopeTags = {1, 2};
+            EXPECT_FALSE(refused());
+            if (!c.flag) {
+                EXPECT_EQ(c.run(), std::vector<std::string>{exportedTwo});
+            }
 
-        // B deleted: the choice holds C, and is told.
-        prompts.messages.clear();
-        deleteSecond();
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
-        EXPECT_FALSE(refused());
+            const std::string told = std::string(" chosen in these settings were ") + (byLoad ? "replaced" : "deleted")
+                                     + " and are now none: " + c.settings + ".";
+            if (byLoad) {
+                EXPECT_EQ(overwriteAll(), std::vector<std::string>{"1 Envelopes Loaded\n\nEnvelopes" + told});
+            } else {
+                // B deleted: the choice holds C, and is told.
+                EXPECT_EQ(deleteSecond(), std::vector<std::string>{"Envelopes" + told});
+                EXPECT_FALSE(refused());
+                if (!c.flag) {
+                    EXPECT_EQ(c.run(), std::vector<std::string>{exportedOne});
+                }
+                // C deleted.
+                EXPECT_EQ(deleteSecond(), std::vector<std::string>{"Envelopes" + told});
+            }
+            // None, not the whole model; the export that asks writes nothing
+            // on No.
+            EXPECT_TRUE(refused());
+            if (!c.flag) {
+                EXPECT_EQ(c.run(), std::vector<std::string>{exportGone});
+            }
 
-        // C deleted: none, not the whole model.
-        prompts.messages.clear();
-        deleteSecond();
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
-        EXPECT_TRUE(refused());
+            // So it stays once saved and opened again, in a stream beside the
+            // records, which keep their layout and version.
+            {
+                ModalAnswerer answer;
+                ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+                const platform::CompoundStorage saved = platform::readCompoundFile(project);
+                EXPECT_EQ(saved.streams.at("Contents").substr(0, 4), std::string("\x47\x04\x00\x00", 4));
+                const auto gone = saved.streams.find("Choices Gone");
+                EXPECT_TRUE(gone != saved.streams.end());
+                if (gone != saved.streams.end()) {
+                    EXPECT_EQ(gone->second, c.stored);
+                }
+                theEnvelopeSet().choicesGone = 0;
+                ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(project)));
+            }
+            EXPECT_TRUE(refused());
 
-        // So it stays once saved and opened again, in a stream beside the
-        // records, which keep their layout and version.
-        {
-            ModalAnswerer answer;
-            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
-            const platform::CompoundStorage saved = platform::readCompoundFile(project);
-            EXPECT_EQ(saved.streams.at("Contents").substr(0, 4), std::string("\x47\x04\x00\x00", 4));
-            EXPECT_EQ(saved.streams.count("Choices Gone"), 1u);
-            theEnvelopeSet().choicesGone = 0;
-            ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(project)));
-        }
-        EXPECT_TRUE(refused());
-
-        // The settings confirmed, the choice stands as they show it, and the
-        // project is saved without the stream.
-        c.confirm();
-        EXPECT_FALSE(refused());
-        {
-            ModalAnswerer answer;
-            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
-            EXPECT_EQ(platform::readCompoundFile(project).streams.count("Choices Gone"), 0u);
+            // The settings confirmed, the choice stands as they show it, and
+            // the project is saved without the stream.
+            c.confirm();
+            EXPECT_FALSE(refused());
+            if (!c.flag) {
+                EXPECT_EQ(c.run(), std::vector<std::string>{exportedAll});
+            }
+            {
+                ModalAnswerer answer;
+                ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+                EXPECT_EQ(platform::readCompoundFile(project).streams.count("Choices Gone"), 0u);
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "loaders/OverwriteSurfaces.h"
 #include "model/BlockFixture.h"
 #include "model/ExportFixture.h"
+#include "model/RunCommands.h"
 #include "options/ScriptedPagePrompts.h"
 
 #include "shell/CQuarrixDoc.h"
@@ -30,6 +31,7 @@
 #include "propsheet/CPropertySheet.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -228,6 +230,26 @@ protected:
         return told ? told->messages : QStringList{};
     }
 
+    // The surface "top", which Body lies on, deleted on the surface page.
+    static void DeleteTopOnSurfacePage()
+    {
+        auto* page = new COptionsSurfacePage;
+        propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
+        sheet.AddPage(page);
+        sheet.show();
+        page->m_list->setCurrentIndex(1);
+        page->OnSelectionChange();
+        page->OnDelete();
+        EXPECT_TRUE(sheet.pressOk());
+    }
+    QStringList RemoveBodyInDefineSeams()
+    {
+        return DefineSeams([](CSeamDefineDialog& d) {
+            d.OnSelectRow(0);
+            d.OnRemove();
+        });
+    }
+
     Holders Read()
     {
         Holders h;
@@ -378,15 +400,8 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
         std::vector<std::string> messages;
     } cases[] = {
         {"the surface top deleted on the surface page",
-         [&] {
-             auto* page = new COptionsSurfacePage;
-             propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
-             sheet.AddPage(page);
-             sheet.show();
-             page->m_list->setCurrentIndex(1);
-             page->OnSelectionChange();
-             page->OnDelete();
-             EXPECT_TRUE(sheet.pressOk());
+         [] {
+             DeleteTopOnSurfacePage();
              return std::vector<std::string>{};
          },
          bodyGone,
@@ -395,16 +410,7 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
          [&] { return OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); },
          overwritten,
          {"1 Surfaces Loaded\n\nSeams removed, as a surface they lie on was replaced: \"Body\".\n" + told}},
-        {"Body removed in \"Define Seams\"",
-         [&] {
-             std::vector<std::string> shown;
-             for (const QString& m : DefineSeams([](CSeamDefineDialog& d) {
-                      d.OnSelectRow(0);
-                      d.OnRemove();
-                  }))
-                 shown.push_back(m.toStdString());
-             return shown;
-         },
+        {"Body removed in \"Define Seams\"", [&] { return run_commands::Texts(RemoveBodyInDefineSeams()); },
          bodyGone,
          {told}},
         {"Body replaced in \"Define Seams\"",
@@ -433,6 +439,70 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
         SaveAndOpen();
         EXPECT_EQ(Read(), c.expected) << "after a save and open";
     }
+}
+
+// Composites chosen by their seam Body alone, where choosing no seam is
+// every composite: once Body goes, by any road, the choice is none, not
+// every composite; each run refuses it until its settings are confirmed
+// again, also after a save and open.
+TEST_F(SeamFollowersTest, ACompositeChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAgain)
+{
+    const auto refusal = [](const std::string& settings) {
+        return "Every seam whose composites \"" + settings
+               + "\" chose was removed, and the choice of composites is now none.\nChoose the composites again in \""
+               + settings + "\" (none chosen there is every composite).";
+    };
+    const struct {
+        const char* settings;
+        std::int32_t Seam::*mark;
+        std::int32_t Tag::*tagUsed;
+        std::function<std::vector<std::string>()> run;
+        std::function<void()> confirm;
+    } runs[] = {
+        {"Estimation Settings", &Seam::estimateMark, &Tag::m_nReserved1,
+         [this] { return run_commands::EstimateBlocks(doc); },
+         [this] { run_commands::ConfirmEstimationSettings(doc); }},
+        {"Classification Setup", &Seam::classifyMark, &Tag::m_nReserved2,
+         [this] { return run_commands::ClassifyBlocks(doc); },
+         [this] { run_commands::ConfirmClassificationSettings(doc); }},
+    };
+    const struct {
+        const char* road;
+        std::function<void()> run;
+    } roads[] = {
+        {"the surface top deleted on the surface page", [] { DeleteTopOnSurfacePage(); }},
+        {"the surfaces overwritten by a load",
+         [&] { OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); }},
+        {"Body removed in \"Define Seams\"", [&] { RemoveBodyInDefineSeams(); }},
+    };
+    for (const auto& road : roads)
+        for (const auto& r : runs) {
+            SCOPED_TRACE(std::string(road.road) + ", " + r.settings);
+            SetUp();
+            const auto refused = [&] {
+                const std::vector<std::string> said = r.run();
+                return std::find(said.begin(), said.end(), refusal(r.settings)) != said.end();
+            };
+            // Body's composites chosen, and those without a manual tag, as
+            // the settings leave them.
+            CompositeTagSet& tags = theCompositeTags();
+            tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+            tags.m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 1;
+            tags.m_aTags.at(0).*r.tagUsed = 1;
+            theSeamSet().seams.at(1).*r.mark = 1;
+            EXPECT_FALSE(refused());
+
+            road.run();
+            EXPECT_TRUE(refused());
+            // The runs logged: the log of an earlier case's project goes
+            // with it.
+            QFile::remove(dir.filePath(QStringLiteral("seams.txt")));
+            SaveAndOpen();
+            EXPECT_TRUE(refused()) << "after a save and open";
+
+            r.confirm();
+            EXPECT_FALSE(refused());
+        }
 }
 
 // A seam renamed on the "Composite Handling" page, or by any edit of the

@@ -6,6 +6,7 @@
 #include "model/ColumnExport.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "shell/loaders/BlockLoader.h"
 #include "shell/options/COptionsSurfacePage.h"
 #include "shell/CQuarrixDoc.h"
@@ -462,7 +463,7 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
                                std::vector<std::int32_t>{m.exportOrder, m.exportEmptyBlocks, m.exportBySlices,
                                                          m.exportSliceKind, m.exportPlanFrom, m.exportPlanTo,
                                                          m.exportSeam, m.rotateExportOutput, limit.selected},
-                               limit.name, m.exportRotation.GetTheta());
+                               limit.name, m.exportRotation.GetTheta(), theEnvelopeSet().choicesGone);
     };
     const std::string old = "an older export\n";
     // The external envelope the second export's wizard chooses to limit it,
@@ -482,6 +483,10 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
         prompts.messages.clear();
         doc.OnExportBlocks();
         ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        // The envelopes the export chose all went, as their deletion leaves
+        // it: the second export asks, and is told to export the whole model.
+        theEnvelopeSet().choicesGone = GoneEnvelopeChoices::kBlockExport;
+        prompts.yes = true;
         const auto written = settings();
         const std::string first = FileBytes(Target("first.csv"));
 
@@ -528,6 +533,7 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
         EXPECT_EQ(prompts.openedOn, std::vector<std::string>{Target("first.csv").string()});
     }
     theGeoEnvelopesSet().remove(pit, true);
+    theEnvelopeSet().choicesGone = 0;
 }
 
 // The rows throw part way (a seam past the model's), at the first row or

@@ -366,6 +366,45 @@ TEST(HoleTableView, TextsCutInAFixedWidthExportAreToldForEveryTable)
     EXPECT_TRUE(prompts.texts.empty()) << prompts.texts[0];
 }
 
+// The Deviations table says of each station "Measured" or "Interpolated": in
+// a fixed-width export with the columns as the selector opens them, those
+// words are written whole and nothing is told cut.
+TEST(HoleTableView, TheDeviationsOwnWordsFitTheirColumnAsTheSelectorOpens)
+{
+    CsvFiles files;
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    RowsReader collars({{"", "DH1", "100", "200", "50", "0", "-90", "40"},
+                        {"", "DH2", "110", "200", "50", "0", "-90", "40"}});
+    RowsReader surveys({{"A", "DH1", "0", "-90", "20"}, {"A", "DH2", "0", "-80", "20"}});
+    RowsReader assays({});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+    const auto path = files.folder.path() / "deviations.dat";
+    files.dialogs.save = [&path](CFileExportDialog& d) {
+        d.OnTypeChange(0, "");
+        d.chosenPath = path.string();
+        return true;
+    };
+    std::vector<DialogColumnsSelector::Column> written;
+    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
+        std::string warning;
+        const bool ok = d.onOk(warning);
+        written = d.columns();
+        return ok;
+    };
+    prompts.texts.clear();
+    loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Deviations, true);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().name, "Interpolated");
+    EXPECT_GE(written.back().width, 12);
+    const std::string text = fileText(path);
+    EXPECT_NE(text.find("Measured"), std::string::npos) << text;
+    EXPECT_NE(text.find("Interpolated"), std::string::npos) << text;
+    EXPECT_TRUE(prompts.texts.empty()) << prompts.texts[0];
+}
+
 // A deviation at a depth its hole already held is left out, the first of
 // the depth kept, and told once in the log with its count and the first
 // (its hole, depth and line), and counted in the summary.

@@ -113,6 +113,24 @@ TEST(FlatFileLoad, CancelledChoiceAsksForCollarsAgain)
 }
 
 namespace {
+// An export's file dialog answered with a fixed-width file at path, and its
+// column selector confirmed as it opens; written takes the columns it gave.
+void exportFixedWidth(CsvFiles& files, const std::filesystem::path& path,
+                      std::vector<DialogColumnsSelector::Column>& written)
+{
+    files.dialogs.save = [path](CFileExportDialog& d) {
+        d.OnTypeChange(0, "");
+        d.chosenPath = path.string();
+        return true;
+    };
+    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
+        std::string warning;
+        const bool ok = d.onOk(warning);
+        written = d.columns();
+        return ok;
+    };
+}
+
 // DH1 without assays, DH2 with two.
 void loadTwoHoles(LoaderGeoDatabase& loader)
 {
@@ -259,18 +277,8 @@ TEST(HoleTableView, AccentedHolesExportedInFixedColumnsImportBack)
     ASSERT_EQ(holes.size(), 2u);
 
     const auto path = files.folder.path() / "collars.dat";
-    files.dialogs.save = [&path](CFileExportDialog& d) {
-        d.OnTypeChange(0, "");
-        d.chosenPath = path.string();
-        return true;
-    };
     std::vector<DialogColumnsSelector::Column> written;
-    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
-        std::string warning;
-        const bool ok = d.onOk(warning);
-        written = d.columns();
-        return ok;
-    };
+    exportFixedWidth(files, path, written);
     loader.viewExportHoleData(holes, HoleTableView::Collars, true);
     const std::string text = fileText(path);
     ASSERT_FALSE(written.empty());
@@ -382,18 +390,8 @@ TEST(HoleTableView, TheDeviationsOwnWordsFitTheirColumnAsTheSelectorOpens)
     ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
                                         nullptr}));
     const auto path = files.folder.path() / "deviations.dat";
-    files.dialogs.save = [&path](CFileExportDialog& d) {
-        d.OnTypeChange(0, "");
-        d.chosenPath = path.string();
-        return true;
-    };
     std::vector<DialogColumnsSelector::Column> written;
-    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
-        std::string warning;
-        const bool ok = d.onOk(warning);
-        written = d.columns();
-        return ok;
-    };
+    exportFixedWidth(files, path, written);
     prompts.texts.clear();
     loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Deviations, true);
     ASSERT_FALSE(written.empty());

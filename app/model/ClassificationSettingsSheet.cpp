@@ -165,10 +165,11 @@ ListChange ClassificationSettingsSheet::LabelChange(const std::vector<BlockClass
                                                     const std::vector<BlockClassification>& after,
                                                     const std::set<std::string>& removed)
 {
-    std::vector<std::string> oldLabels, newLabels;
-    for (const BlockClassification& rule : before)
-        oldLabels.push_back(rule.classLabel);
-    for (const BlockClassification& rule : after)
-        newLabels.push_back(rule.classLabel);
-    return ListChange::FromOrigins(oldLabels, newLabels, SelectedChange(before, after, removed).Origins());
+    const auto labels = [](const std::vector<BlockClassification>& rules) {
+        std::vector<std::string> texts(rules.size());
+        std::transform(rules.begin(), rules.end(), texts.begin(),
+                       [](const BlockClassification& rule) { return rule.classLabel; });
+        return texts;
+    };
+    return ListChange::FromOrigins(labels(before), labels(after), SelectedChange(before, after, removed).Origins());
 }

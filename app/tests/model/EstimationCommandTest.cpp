@@ -574,15 +574,10 @@ TEST_F(EstimationCommandTest, ARefusedRunLeavesNoEarlierRunsEndInTheStatusBar)
          "The search ellipsoid \"default\" has a radius that is not above 0."},
         {"Classify Blocks, a rule whose ellipsoid went", CommandIds::ID_CLASSIFY_BLOCKS,
          [] {
-             BlockClassificationSettings& k = theClassificationSettings();
-             k.Clear();
              BlockClassification rule;
              rule.name = "R1";
-             rule.classLabel = "Measured";
              rule.ellipsoidName = "gone";
-             rule.selected = 1;
-             k.definedClasses = {rule};
-             k.selectedClasses = {rule};
+             theClassificationSettings().selectedClasses = {rule};
          },
          [] { theClassificationSettings().Clear(); }, "No block was classified"},
         {"Resource Report, no recovery variable", CommandIds::ID_RESOURCE_REPORT,

@@ -440,7 +440,16 @@ void CEllipsoidDlg::OnRemove()
         Showing showing(g_showing);
         m_names->removeItem(p);
     }
+    // The box now names another ellipsoid: the fields show its shape, or
+    // Apply and OK would store the removed one's under its name.
+    const int shown = m_names->currentIndex();
+    if (shown >= 0 && static_cast<std::size_t>(shown) < m_ellipsoids.size()) {
+        Showing showing(g_showing);
+        m_names->setEditText(m_names->itemText(shown));
+        LoadShape(m_ellipsoids[static_cast<std::size_t>(shown)]);
+    }
     ShowFields();
+    Redraw();
 }
 
 void CEllipsoidDlg::OnApply()

@@ -12,6 +12,7 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
+#include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
 
@@ -108,6 +109,7 @@ std::string ClassificationSettingsSheet::WriteBack()
 {
     BlockClassificationSettings& s = theClassificationSettings();
     const std::vector<BlockClassification> before = s.selectedClasses;
+    const std::vector<BlockClassification> definedBefore = s.definedClasses;
     s.definedClasses = sheet.definedClasses;
     s.selectedClasses = sheet.selectedClasses;
     s.clearExistingTags = select.m_clearExistingTags;
@@ -141,16 +143,35 @@ std::string ClassificationSettingsSheet::WriteBack()
     // selected or removed, even when a new rule took its name.
     const SelectedClassFollowers followers
         = FollowSelectedClasses(SelectedChange(before, s.selectedClasses, sheet.removedRules));
+    // Colour bins name a class by its label: they follow their rule's.
+    ClearedChoices cleared;
+    if (theColorTable().FollowClassLabels(LabelChange(definedBefore, s.definedClasses, sheet.removedRules)))
+        cleared.Add("Colour Tables");
+    const std::string told = cleared.Told("Class labels", "removed");
     if (!followers.blocksFailed.empty())
         ShowPageMessage(&sheet, QStringLiteral("The classes of some blocks could not be moved with their rules: %1\n"
                                                "Classify the blocks again.")
                                     .arg(QString::fromStdString(followers.blocksFailed)));
     if (followers.blocksUnclassified == 0)
-        return {};
-    return followers.blocksUnclassified == 1
+        return told;
+    const std::string lost = followers.blocksUnclassified == 1
                ? std::string("1 block lost its class: its rule is no longer selected, or was removed. It is "
                              "unclassified until classified again.")
                : std::to_string(followers.blocksUnclassified)
                      + " blocks lost their class: their rule is no longer selected, or was removed. They are "
                        "unclassified until classified again.";
+    return told.empty() ? lost : lost + "\n" + told;
+}
+
+ListChange ClassificationSettingsSheet::LabelChange(const std::vector<BlockClassification>& before,
+                                                    const std::vector<BlockClassification>& after,
+                                                    const std::set<std::string>& removed)
+{
+    const auto labels = [](const std::vector<BlockClassification>& rules) {
+        std::vector<std::string> texts(rules.size());
+        std::transform(rules.begin(), rules.end(), texts.begin(),
+                       [](const BlockClassification& rule) { return rule.classLabel; });
+        return texts;
+    };
+    return ListChange::FromOrigins(labels(before), labels(after), SelectedChange(before, after, removed).Origins());
 }

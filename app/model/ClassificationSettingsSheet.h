@@ -34,14 +34,20 @@ public:
     void Fill();
     // Also makes whatever holds a selected rule (the stored blocks' classes,
     // the report's class columns) follow the selected rules' change.
-    // Returns what to tell of it: the blocks that lost their class; empty
-    // when none did.
+    // The colour bins on a class label follow its rule. Returns what to
+    // tell of it: the blocks that lost their class, the bins emptied with
+    // their rule; empty when there is nothing to tell.
     std::string WriteBack();
 
     // How the selected rules changed: each old one to the new one of its
     // name, unless no rule of its name is selected now or the rule of its
     // name was removed in this visit (removed): a rule of that name now is
     // a new rule.
+    // How the rules' class labels changed: each rule's old label to its
+    // new one, as SelectedChange follows the rules.
+    static ListChange LabelChange(const std::vector<BlockClassification>& before,
+                                  const std::vector<BlockClassification>& after,
+                                  const std::set<std::string>& removed);
     static ListChange SelectedChange(const std::vector<BlockClassification>& before,
                                      const std::vector<BlockClassification>& after,
                                      const std::set<std::string>& removed);

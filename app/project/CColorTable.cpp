@@ -58,6 +58,27 @@ void emptyBin(ColorBin& bin)
     bin.m_red = bin.m_green = bin.m_blue = 0;
 }
 
+// Every bin in use takes the name follow gives its name, all at once; a bin
+// whose name went (empty) is emptied. True when a bin was emptied.
+template <typename Bins, typename Follow>
+bool followBinNames(Bins& bins, const Follow& follow)
+{
+    bool cleared = false;
+    for (ColorBin& bin : bins) {
+        if (!bin.IsInUse())
+            continue;
+        const std::string old = bin.GetVariableName();
+        const std::string now = follow(old);
+        if (now.empty()) {
+            emptyBin(bin);
+            cleared = true;
+        } else if (now != old) {
+            bin.SetVariableName(now);
+        }
+    }
+    return cleared;
+}
+
 struct NameLists {
     std::int32_t loaded = 0;
     const std::vector<std::string>* fields = &emptyNames();
@@ -185,22 +206,16 @@ bool CColorTable::ClearVariableBins(const std::string& name)
 
 bool CColorTable::FollowVariables(const ListChange& loaded, const ListChange& calculated)
 {
-    bool cleared = false;
-    for (ColorBin& bin : m_bins) {
-        if (!bin.IsInUse())
-            continue;
-        // A bin colours by a variable or by its error or sample count; a
-        // title of no variable of the lists stays as it is.
-        const std::string old = bin.GetVariableName();
-        const std::string now = FollowVariableTitle(old, loaded, calculated);
-        if (now.empty()) {
-            emptyBin(bin);
-            cleared = true;
-        } else if (now != old) {
-            bin.SetVariableName(now);
-        }
-    }
-    return cleared;
+    // A bin colours by a variable or by its error or sample count; a title
+    // of no variable of the lists stays as it is.
+    return followBinNames(m_bins, [&](const std::string& old) {
+        return FollowVariableTitle(old, loaded, calculated);
+    });
+}
+
+bool CColorTable::FollowClassLabels(const ListChange& labels)
+{
+    return followBinNames(m_bins, [&labels](const std::string& old) { return labels.FollowName(old); });
 }
 
 int CColorTable::Serialize(platform::CArchive& ar)

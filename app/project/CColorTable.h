@@ -43,6 +43,11 @@ public:
     // swap stays a swap), and a bin whose variable went is emptied as
     // above. True when a bin was emptied.
     bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
+    // The class labels changed in one edit: every bin on a label follows
+    // it to its new text, all at once (a swap stays a swap), and a bin
+    // whose label went with its rule is emptied as above. A bin on a name
+    // the old labels do not hold stays. True when a bin was emptied.
+    bool FollowClassLabels(const ListChange& labels);
 
     // Bin n (0..24) of table t (0..9).
     ColorBin& Bin(int table, int n) { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }

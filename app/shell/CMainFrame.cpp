@@ -224,10 +224,12 @@ void CMainFrame::OnCreate()
         // opened leaves nothing of the one before in the panes.
         connect(m_pDocument, &CQuarrixDoc::statusMessage, this, [this](const QString& text) {
             m_pickStatusShown = false;
+            m_runEndShown = true;
             m_messagePane->setText(text);
         });
         connect(m_pDocument, &CQuarrixDoc::projectReplaced, this, [this] {
             m_pickStatusShown = false;
+            m_runEndShown = false;
             m_messagePane->setText(QStringLiteral("Ready"));
             m_infoEdit->clear();
         });
@@ -419,8 +421,13 @@ void CMainFrame::CreateActions()
 void CMainFrame::RunCommand(int id)
 {
     const auto it = m_handlers.constFind(id);
-    if (it != m_handlers.constEnd() && *it)
-        (*it)();
+    if (it == m_handlers.constEnd() || !*it)
+        return;
+    if (m_runEndShown) {
+        m_runEndShown = false;
+        m_messagePane->setText(QStringLiteral("Ready"));
+    }
+    (*it)();
 }
 
 bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) const
@@ -804,6 +811,7 @@ void CMainFrame::ShowPrompt(const QString& prompt)
 void CMainFrame::ShowPickStatus(const QString& prompt)
 {
     m_pickStatusShown = true;
+    m_runEndShown = false;
     m_messagePane->setText(prompt);
     m_messagePane->repaint();
 }

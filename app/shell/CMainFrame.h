@@ -121,7 +121,9 @@ public:
     // A command is enabled when it has a handler and its rule holds; the
     // same for the commands that no menu or bar of this window offers.
     bool IsCommandEnabled(int id, const CommandState& state) const;
-    // Runs a command's handler as its menu item or button would.
+    // Runs a command's handler as its menu item or button would. How the
+    // last run ended leaves the status bar first: a command refused or
+    // cancelled never shows an earlier run's result as its own.
     void RunCommand(int id);
     // Gives a command a check mark that its update rule sets from the
     // function; commands of one radio group (non-zero) show radio marks.
@@ -201,6 +203,8 @@ private:
     QPointer<QLabel> m_placeholder;
     QLabel* m_messagePane = nullptr;
     bool m_pickStatusShown = false;
+    // The message pane shows how a run ended, until the next command.
+    bool m_runEndShown = false;
     QLabel* m_coordPane = nullptr;
     QLabel* m_capPane = nullptr;
     QLabel* m_numPane = nullptr;

@@ -21,6 +21,8 @@ void CQuarrixDoc::OnClassificationSettings()
         return;
     const std::string told = settings.WriteBack();
     emit viewsUpdated();
+    // The legend names the bins, which follow the class labels.
+    emit colourDisplaysChanged();
     SetModifiedFlag(true);
     if (!told.empty())
         emit statusMessage(QString::fromStdString(told));

@@ -788,8 +788,8 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     }
 
     // A report that cannot be written keeps its message, and the status bar
-    // names no file.
-    const QString before = statusLine();
+    // names no file: not even the one the report before wrote.
+    ASSERT_TRUE(statusLine().startsWith(QStringLiteral("Resource report written")));
     road->exports->reportPath = (fs::path(road->dir.path().toStdString()) / "no folder" / "report.txt").string();
     {
         ModalAnswerer unexpected;
@@ -798,7 +798,7 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     }
     ASSERT_EQ(road->exports->messages.size(), 1u);
     EXPECT_EQ(road->exports->messages[0].rfind("Error in writing to Resource Report File\n", 0), 0u);
-    EXPECT_EQ(statusLine(), before);
+    EXPECT_EQ(statusLine(), QStringLiteral("Ready"));
     road->exports->messages.clear();
     const ResourceReport& r = theResourceReport();
     ASSERT_EQ(r.computedByClass, 1);

@@ -8,7 +8,9 @@
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 
@@ -76,6 +78,11 @@ CardDescription describe(WrapperIntervalCard::Kind kind)
              {"Northing (Y)", R}, {"Elevation (Z)", R}},
             88, 264};
 }
+
+// How the Deviations table tells a station read from the file from one
+// the trace put in.
+constexpr const char* kMeasured = "Measured";
+constexpr const char* kInterpolated = "Interpolated";
 
 const Layout kHoleLayout{records::hole::size};
 const Layout kSurveyLayout{records::survey::size, 32, 84, 88, 92};
@@ -331,8 +338,16 @@ void WrapperSurveyCard::writeRecord(const std::string& name, FlatFileWriter& wri
     writer.putString(name.c_str());
     for (std::size_t offset : {azimuth, dip, records::survey::depth, x, y, z})
         writer.putDouble(getDouble(m_record.data(), offset));
-    writer.putString(m_record[interpolated] == 0 ? "Measured" : "Interpolated");
+    writer.putString(m_record[interpolated] == 0 ? kMeasured : kInterpolated);
     writer.writeLine();
+}
+
+long WrapperSurveyCard::ownWordsWidth(std::size_t k) const
+{
+    // The last output column says how each station was found.
+    if (k + 1 != outputColumns().size())
+        return 0;
+    return static_cast<long>(std::max(std::strlen(kMeasured), std::strlen(kInterpolated)));
 }
 
 // Interval tables and structures

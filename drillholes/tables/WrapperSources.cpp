@@ -241,6 +241,11 @@ bool WrapperForTable::goOnUnmapped(const GeoUserFlatFile& description) const
     return true;
 }
 
+long WrapperForTable::ownWordsWidth(std::size_t) const
+{
+    return 0;
+}
+
 bool WrapperForTable::prepareExport()
 {
     std::vector<std::string> names;
@@ -256,8 +261,19 @@ bool WrapperForTable::prepareExport()
         types.push_back(Real);
         defaults.push_back(field.defaultValue);
     }
+    // The columns the user chose before stay as chosen; a new description
+    // opens with widths that hold the words the program writes itself.
+    bool fresh = !m_export || m_export->getColumnCount() != static_cast<long>(names.size());
+    for (std::size_t i = 0; !fresh && i < names.size(); ++i)
+        fresh = m_export->column(static_cast<long>(i))->name != names[i];
     m_export.reset(UserFlatFileFactoryEx(m_export.release(), names.data(), types.data(), defaults.data(),
                                          static_cast<long>(names.size())));
+    for (std::size_t i = 0; fresh && i < m_output.size(); ++i) {
+        GeoUserFlatFile::InputColumn* column = m_export->column(static_cast<long>(i));
+        const long needed = ownWordsWidth(i);
+        if (column && column->length < needed)
+            m_export->setFieldFormat(static_cast<long>(i), needed, column->precision);
+    }
     GeoUserFlatFile* description = m_export.get();
     return UserFlatFileExport(&description, "", "") && m_export->openForWriting();
 }

@@ -10,6 +10,9 @@
 #include "model/PageControls.h"
 #include "model/ResourceReport.h"
 
+#include "project/BinVariableSource.h"
+#include "project/CColorTable.h"
+
 #include "shell/CQuarrixDoc.h"
 
 #include <QCheckBox>
@@ -20,6 +23,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -482,6 +487,79 @@ TEST_F(ClassificationSettingsSheetTest, ARuleRemovedAndAddedAgainIsANewRule)
             EXPECT_EQ(label, c.labels[n < 25 ? 0 : 1]) << "block " << n;
         }
         EXPECT_EQ(theResourceReport().classTonnage, c.tonnage);
+        QStringList told;
+        for (const QList<QVariant>& signal : status)
+            told << signal.at(0).toString();
+        EXPECT_EQ(told, c.told.empty() ? QStringList{} : QStringList{QString::fromStdString(c.told)});
+    }
+}
+
+// Colour bins name a class by its rule's label: a relabelled rule takes its
+// bins along, so its blocks keep their colour; a removed rule's bins are
+// emptied and told, even when a new rule takes its label; a rule no longer
+// selected keeps them for when it is again.
+TEST_F(ClassificationSettingsSheetTest, ColourBinsOnAClassLabelFollowTheirRule)
+{
+    const std::string emptied =
+        "Class labels chosen in these settings were removed and are now none: Colour Tables.";
+    const auto relabel = [](const char* name, const char* label) {
+        return [name, label](ClassificationSettingsSheet& s) {
+            fillRule(s.define, name, label, 0, "2");
+            s.define.OnAddUpdate();
+        };
+    };
+    const auto remove = [](const char* name) {
+        return [name](ClassificationSettingsSheet& s) {
+            s.define.m_nameEdit->setText(QString::fromUtf8(name));
+            s.define.OnRemove();
+        };
+    };
+    const struct {
+        const char* what;
+        std::vector<std::function<void(ClassificationSettingsSheet&)>> edits;
+        std::vector<std::string> bins; // bins 0 to 3 of the first table
+        std::string told;
+    } cases[] = {
+        {"M relabelled", {relabel("M", "Proven")}, {"Proven", "Indicated", "Inferred", "Au"}, ""},
+        {"I removed", {remove("I")}, {"Measured", "", "Inferred", "Au"}, emptied},
+        {"M and F swap their labels",
+         {relabel("M", "Spare"), relabel("F", "Measured"), relabel("M", "Inferred")},
+         {"Inferred", "Indicated", "Measured", "Au"}, ""},
+        {"M removed and made again with its label",
+         {remove("M"), relabel("M", "Measured")}, {"", "Indicated", "Inferred", "Au"}, emptied},
+        {"I no longer selected",
+         {[](ClassificationSettingsSheet& s) {
+             s.sheet.SetActivePage(&s.select);
+             select(s.select.m_selectedList, "I");
+             s.select.OnRemove();
+         }},
+         {"Measured", "Indicated", "Inferred", "Au"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessWideGuard restore;
+        defineRules({rule("M", "Measured", true), rule("I", "Indicated", true), rule("F", "Inferred", true)},
+                    {"M", "I", "F"});
+        CColorTable& table = theColorTable();
+        const char* const names[] = {"Measured", "Indicated", "Inferred", "Au"};
+        for (int n = 0; n < 4; ++n)
+            table.Bin(0, n).SetVariableName(names[n]);
+        QSignalSpy status(&doc, &CQuarrixDoc::statusMessage);
+        Run([&c](ClassificationSettingsSheet& s) {
+            for (const auto& edit : c.edits)
+                edit(s);
+            return s.sheet.pressOk();
+        });
+        std::vector<std::string> bins;
+        for (int n = 0; n < 4; ++n)
+            bins.push_back(table.Bin(0, n).GetVariableName());
+        EXPECT_EQ(bins, c.bins);
+        // A block of the first selected rule's class takes the bin that
+        // now names its label.
+        const std::string first = theClassificationSettings().selectedClasses.at(0).classLabel;
+        const auto at = std::find(c.bins.begin(), c.bins.end(), first);
+        const int expected = at == c.bins.end() ? CColorTable::kUnbinned : static_cast<int>(at - c.bins.begin());
+        EXPECT_EQ(table.GetBlockBin({1.0f, 0.0f, 0.0f, 0.0f}, GetBinVariableSource(), 0), expected);
         QStringList told;
         for (const QList<QVariant>& signal : status)
             told << signal.at(0).toString();

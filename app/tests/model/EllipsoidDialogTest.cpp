@@ -7,6 +7,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 #include <QLineEdit>
@@ -288,5 +289,60 @@ TEST_F(EllipsoidDialogTest, ClosingRedrawsTheViewWithoutThePreviewUnderTheSameCa
         ASSERT_FALSE(drawn.empty());
         EXPECT_EQ(drawn.back(), 0u);
         EXPECT_EQ(scene().cameraOf("?Picture"), camera);
+    }
+}
+
+// A user picks an ellipsoid in the name box and presses Remove: the box then
+// names another, and the fields show that one's shape, so that Apply and OK
+// store only what the user typed, and OK asks about the ellipsoid shown.
+TEST_F(EllipsoidDialogTest, AfterRemoveTheFieldsShowTheEllipsoidTheNameBoxNames)
+{
+    const struct {
+        const char* what;
+        const char* picked;
+        bool apply; // Apply before OK
+        const char* shown;
+        const char* radius;
+        const char* asked;
+        std::vector<double> stored; // the radii after OK
+    } cases[] = {
+        {"big, then OK", "big", false, "mid", "15", "Save changes to ellipsoid mid", {10, 15, 5}},
+        {"big, then Apply and OK", "big", true, "mid", "15", "Save changes to ellipsoid mid", {10, 15, 5}},
+        {"the last, small", "small", false, "mid", "15", "Save changes to ellipsoid mid", {10, 100, 15}},
+        {"mid", "mid", false, "small", "5", "Save changes to ellipsoid small", {10, 100, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The estimation searches in default, which stays.
+        setEllipsoids({"default", "big", "mid", "small"}, 0);
+        std::vector<Ellipsoid>& stored = theEstimationSettings().m_ellipsoids;
+        const double radii[] = {10, 100, 15, 5};
+        for (std::size_t k = 0; k < stored.size(); ++k)
+            stored[k].majorAxis = stored[k].medianAxis = stored[k].minorAxis = radii[k];
+        CEllipsoidDlg* d = open();
+        d->show();
+        // Picked in the list with the keys, as a user does.
+        QComboBox* names = d->m_names;
+        const int target = names->findText(QString::fromUtf8(c.picked));
+        ASSERT_GE(target, 0);
+        for (int keys = 0; keys < 4 && names->currentIndex() != target; ++keys)
+            QTest::keyClick(names, names->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(names->currentIndex(), target);
+        EXPECT_EQ(d->m_radiusEdit[0]->text(), QString::number(radii[target]));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("1004")), Qt::LeftButton);
+        EXPECT_EQ(names->currentText(), QString::fromUtf8(c.shown));
+        for (QLineEdit* edit : d->m_radiusEdit)
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.radius));
+        if (c.apply)
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("50")), Qt::LeftButton);
+        {
+            BoxAnswer yes(QMessageBox::Yes);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            EXPECT_EQ(yes.text, QString::fromUtf8(c.asked));
+        }
+        std::vector<double> after;
+        for (const Ellipsoid& e : theEstimationSettings().m_ellipsoids)
+            after.push_back(e.majorAxis);
+        EXPECT_EQ(after, c.stored);
     }
 }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EstimationFixture.h"
+#include "ExportFixture.h"
 
 #include "../ModalHelper.h"
 #include "../loaders/ScriptedLoaderUi.h"
 #include "../view/SceneItems.h"
 
 #include "model/EstimationLog.h"
+#include "model/ResourceReport.h"
 
 #include "shell/CMainFrame.h"
+#include "shell/CommandIds.h"
 #include "shell/CQuarrixDoc.h"
 
 #include <QLabel>
@@ -543,3 +546,75 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
 }
 
 } // namespace
+
+// The status bar shows how the last run ended. A run that is then refused,
+// or fails, whatever the command and however it tells why, leaves no
+// earlier run's end in view as if it were its own.
+TEST_F(EstimationCommandTest, ARefusedRunLeavesNoEarlierRunsEndInTheStatusBar)
+{
+    RecordingProgress progress;
+    CMainFrame frame(&doc);
+    ProcessWideGuard restore;
+    ResourceReport& report = theResourceReport();
+    const ResourceReport reportBefore = report;
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_bProjectInitialised = 1;
+    ps.m_bCompositesLoaded = 1;
+    QTemporaryDir files;
+    const struct {
+        const char* what;
+        int command;
+        std::function<void()> refuse;
+        std::function<void()> mend;
+        const char* told; // the start of the message that tells why
+    } cases[] = {
+        {"Estimate Blocks, an ellipsoid of radius 0", CommandIds::ID_ESTIMATE_BLOCKS,
+         [] { theEstimationSettings().m_ellipsoids.at(0).minorAxis = 0.0; },
+         [] { theEstimationSettings().m_ellipsoids.at(0).minorAxis = 10.5; },
+         "The search ellipsoid \"default\" has a radius that is not above 0."},
+        {"Classify Blocks, a rule whose ellipsoid went", CommandIds::ID_CLASSIFY_BLOCKS,
+         [] {
+             BlockClassification rule;
+             rule.name = "R1";
+             rule.ellipsoidName = "gone";
+             theClassificationSettings().selectedClasses = {rule};
+         },
+         [] { theClassificationSettings().Clear(); }, "No block was classified"},
+        {"Resource Report, no recovery variable", CommandIds::ID_RESOURCE_REPORT,
+         [&] {
+             report.settingsConfirmed = 1;
+             ps.m_nRecoveryMode = 2;
+             ps.m_nRecoveryVariable = -1;
+         },
+         [&] {
+             report = reportBefore;
+             ps.m_nRecoveryMode = 0;
+         },
+         "The recovery is set by a variable, but no recovery variable is chosen."},
+        {"Export Blocks into a folder that is not there", CommandIds::ID_EXPORT_BLOCKS, [] {}, [] {},
+         "Error in exporting Blocks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedExportPrompts exports;
+        exports.path = files.filePath(QStringLiteral("missing/blocks.csv")).toStdString();
+        ModalAnswerer answers;
+        frame.UpdateCommandUI();
+        ASSERT_TRUE(frame.action(CommandIds::ID_ESTIMATE_BLOCKS)->isEnabled());
+        frame.action(CommandIds::ID_ESTIMATE_BLOCKS)->trigger();
+        ASSERT_TRUE(frame.messagePane()->text().startsWith(QStringLiteral("Estimation ended: ")))
+            << frame.messagePane()->text().toStdString();
+        c.refuse();
+        frame.UpdateCommandUI();
+        ASSERT_TRUE(frame.action(c.command)->isEnabled());
+        frame.action(c.command)->trigger();
+        QApplication::processEvents();
+        c.mend();
+        QStringList told = answers.messages;
+        for (const std::string& m : exports.messages)
+            told << QString::fromStdString(m);
+        ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+        EXPECT_TRUE(told.front().startsWith(QString::fromUtf8(c.told))) << told.front().toStdString();
+        EXPECT_EQ(frame.messagePane()->text(), QStringLiteral("Ready"));
+    }
+}

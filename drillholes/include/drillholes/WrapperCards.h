@@ -20,6 +20,7 @@ public:
     int readTable(FlatFileReader& reader, bool create, std::string& log) override;
     void writeRecord(const std::string& name, FlatFileWriter& writer) override;
     void useAltAzimuth(bool on);
+    long ownWordsWidth(std::size_t k) const override;
 
 private:
     // "Warning, 3 inactive deviations.", when there were any.

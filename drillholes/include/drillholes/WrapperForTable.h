@@ -171,6 +171,9 @@ public:
     // Tabulix's export dialog on the output columns and the extra fields;
     // true when the user confirmed and the file is open for writing.
     bool prepareExport();
+    // The characters of the longest word the program itself writes in
+    // output column k ("Interpolated"); 0 where it writes none of its own.
+    virtual long ownWordsWidth(std::size_t k) const;
     void writeCurrentToExport(const std::string& name);
     void writeHoleChainToExport(const std::string& name, long firstIndex);
     // False when the file could not be written (the old one stays); else

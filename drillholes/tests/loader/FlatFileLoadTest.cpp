@@ -113,6 +113,24 @@ TEST(FlatFileLoad, CancelledChoiceAsksForCollarsAgain)
 }
 
 namespace {
+// An export's file dialog answered with a fixed-width file at path, and its
+// column selector confirmed as it opens; written takes the columns it gave.
+void exportFixedWidth(CsvFiles& files, const std::filesystem::path& path,
+                      std::vector<DialogColumnsSelector::Column>& written)
+{
+    files.dialogs.save = [path](CFileExportDialog& d) {
+        d.OnTypeChange(0, "");
+        d.chosenPath = path.string();
+        return true;
+    };
+    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
+        std::string warning;
+        const bool ok = d.onOk(warning);
+        written = d.columns();
+        return ok;
+    };
+}
+
 // DH1 without assays, DH2 with two.
 void loadTwoHoles(LoaderGeoDatabase& loader)
 {
@@ -259,18 +277,8 @@ TEST(HoleTableView, AccentedHolesExportedInFixedColumnsImportBack)
     ASSERT_EQ(holes.size(), 2u);
 
     const auto path = files.folder.path() / "collars.dat";
-    files.dialogs.save = [&path](CFileExportDialog& d) {
-        d.OnTypeChange(0, "");
-        d.chosenPath = path.string();
-        return true;
-    };
     std::vector<DialogColumnsSelector::Column> written;
-    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
-        std::string warning;
-        const bool ok = d.onOk(warning);
-        written = d.columns();
-        return ok;
-    };
+    exportFixedWidth(files, path, written);
     loader.viewExportHoleData(holes, HoleTableView::Collars, true);
     const std::string text = fileText(path);
     ASSERT_FALSE(written.empty());
@@ -363,6 +371,35 @@ TEST(HoleTableView, TextsCutInAFixedWidthExportAreToldForEveryTable)
     prompts.texts.clear();
     fitting.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Collars, true);
     EXPECT_EQ(fileText(path).substr(0, 11), "DH1        ");
+    EXPECT_TRUE(prompts.texts.empty()) << prompts.texts[0];
+}
+
+// The Deviations table says of each station "Measured" or "Interpolated": in
+// a fixed-width export with the columns as the selector opens them, those
+// words are written whole and nothing is told cut.
+TEST(HoleTableView, TheDeviationsOwnWordsFitTheirColumnAsTheSelectorOpens)
+{
+    CsvFiles files;
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    RowsReader collars({{"", "DH1", "100", "200", "50", "0", "-90", "40"},
+                        {"", "DH2", "110", "200", "50", "0", "-90", "40"}});
+    RowsReader surveys({{"A", "DH1", "0", "-90", "20"}, {"A", "DH2", "0", "-80", "20"}});
+    RowsReader assays({});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+    const auto path = files.folder.path() / "deviations.dat";
+    std::vector<DialogColumnsSelector::Column> written;
+    exportFixedWidth(files, path, written);
+    prompts.texts.clear();
+    loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Deviations, true);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().name, "Interpolated");
+    EXPECT_GE(written.back().width, 12);
+    const std::string text = fileText(path);
+    EXPECT_NE(text.find("Measured"), std::string::npos) << text;
+    EXPECT_NE(text.find("Interpolated"), std::string::npos) << text;
     EXPECT_TRUE(prompts.texts.empty()) << prompts.texts[0];
 }
 

@@ -645,6 +645,7 @@ const char* GeoUserFlatFile::getString()
     const char* failure = "Unable to read string.";
     try {
         m_text.clear();
+        m_ranOn.clear();
         const InputColumn* c = takeColumn();
         if (!c || c->peer.empty())
             return m_text.c_str();
@@ -653,6 +654,7 @@ const char* GeoUserFlatFile::getString()
             return m_text.c_str();
         }
         const char* text = m_reader->getString();
+        m_ranOn = m_reader->textRanOn();
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (!m_reader->inError()) {
             m_text = text ? text : "";

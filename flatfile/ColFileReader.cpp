@@ -41,6 +41,7 @@ bool ColFileReader::readLine()
 {
     ++m_lineSerial;
     m_cursor = 0;
+    m_ranOn.clear();
     if (!m_input->isOpen())
         return false;
     const bool read = m_input->next(m_line);
@@ -241,7 +242,9 @@ std::string ColFileReader::ranOn(std::string_view text) const
     const std::size_t from = byteOf(static_cast<std::size_t>(start));
     const std::size_t after = byteOf(static_cast<std::size_t>(next));
     const std::size_t to = byteOf(static_cast<std::size_t>(end));
-    if (line.substr(after, to - after).find_first_not_of(" \t") == std::string_view::npos)
+    // A blank right after the column ends the text: what follows may be
+    // a column of the file that is not read.
+    if (blank(line[after]))
         return {};
     const std::string_view whole = line.substr(from, to - from);
     const std::size_t first = whole.find_first_not_of(" \t");

@@ -32,8 +32,8 @@ public:
     // The column's text, valid until the next call on this reader.
     virtual const char* getString() = 0;
     // After getString, where the text ran on past its column (a fixed-width
-    // column whose last character is not a blank, with more that is not
-    // blank after it before the next column read or the line's end): the
+    // column whose last character and the character after it are not
+    // blanks, the next column read starting later): the
     // text as far as it ran, blanks removed at its ends, what a wider column
     // would have read. Empty where the text ended in its column, and from a
     // reader whose fields end at a delimiter.

@@ -168,8 +168,8 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
         if (line[0] == '1') {
             close();
             result.headerSeen = true;
-            current.envelope =
-                Target(HeaderTag(ReadTag(reader.Text(line), layout)), current.envelope, envelopeNames, tags, chosenNames);
+            const std::string tag = HeaderTag(ReadTag(reader.Text(line), layout));
+            current.envelope = Target(tag, current.envelope, envelopeNames, tags, chosenNames);
             if (progress)
                 progress(static_cast<std::int32_t>(result.contours.size()) + 1);
         } else if (line[0] == '2' && result.headerSeen) {

@@ -1084,7 +1084,8 @@ void BlockFileRead::NameCutEnvelopes()
         m_cutNames += "\n" +
                       (madeOne == 1 ? std::string("1 name read as another envelope's was given a name of its own: ")
                                     : std::to_string(madeOne) +
-                                          " names read as other envelopes' were given names of their own; the first, ") +
+                                          " names read as other envelopes' were given names of their own; the "
+                                          "first, ") +
                       firstMadeOne + ".";
 }
 

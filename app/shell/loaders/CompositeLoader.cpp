@@ -152,10 +152,10 @@ std::string NameTagsCut(std::vector<std::string>& newTags, const std::vector<std
         std::string given = read[i];
         if (NameTaken(taken, given)) {
             given = FreeObjectName(given, taken);
+            const std::string count =
+                composites[i] == 1 ? std::string("1 composite") : std::to_string(composites[i]) + " composites";
             if (madeOne++ == 0)
-                firstMadeOne = "\"" + newTags[i] + "\" (" +
-                               (composites[i] == 1 ? std::string("1 composite") : std::to_string(composites[i]) + " composites") +
-                               ") was loaded with the tag \"" + given + "\"";
+                firstMadeOne = "\"" + newTags[i] + "\" (" + count + ") was loaded with the tag \"" + given + "\"";
         }
         taken.push_back(given);
         newTags[i] = given;

@@ -1982,8 +1982,8 @@ TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
             EXPECT_EQ(m_ui.messages.back().first, c.told);
             EXPECT_EQ(theEnvelopeSet().Names(), c.made);
             std::vector<std::int32_t> stored;
-            for (std::size_t i = 0; i < c.envelopes.size(); ++i)
-                stored.push_back(StoredBlock(theBlockModel().GetBlockNumber(static_cast<std::int32_t>(i), 0, 0)).envelope);
+            for (std::int32_t i = 0; i < static_cast<std::int32_t>(c.envelopes.size()); ++i)
+                stored.push_back(StoredBlock(theBlockModel().GetBlockNumber(i, 0, 0)).envelope);
             EXPECT_EQ(stored, c.stored);
         }
 }

@@ -525,7 +525,8 @@ TEST_F(EnvelopeDatasetLoadTest, NamesLongerThanTheTagFieldAreToldAndNeverMadeOne
         SetUp();
         std::string file;
         for (std::size_t i = 0; i < c.names.size(); ++i)
-            file += "1 0001   " + c.names[i] + "\n" + platform::formatClassic("2%10.2f%10.2f%10.2f\n", i * 1.0, 0.0, 5.0) +
+            file += "1 0001   " + c.names[i] + "\n" +
+                    platform::formatClassic("2%10.2f%10.2f%10.2f\n", i * 1.0, 0.0, 5.0) +
                     platform::formatClassic("2%10.2f%10.2f%10.2f\n", i + 10.0, 10.0, 5.0) +
                     platform::formatClassic("2%10.2f%10.2f%10.2f\r\n", i + 20.0, 10.0, 5.0);
         m_ui.openPaths = {File("long.dig", file)};

@@ -8,6 +8,7 @@
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
+#include <limits>
 
 using flatfile_detail::isBlankField;
 
@@ -41,6 +42,7 @@ bool ColFileReader::readLine()
 {
     ++m_lineSerial;
     m_cursor = 0;
+    m_ranOn.clear();
     if (!m_input->isOpen())
         return false;
     const bool read = m_input->next(m_line);
@@ -208,10 +210,49 @@ long ColFileReader::getLong(long defaultValue)
 const char* ColFileReader::getString()
 {
     m_text = column(m_scratch);
+    m_ranOn = ranOn(m_text);
     // Held in UTF-8: a Latin-1 or code page 1252 file's bytes are converted.
     platform::holdAsUtf8(m_text);
+    platform::holdAsUtf8(m_ranOn);
     ++m_cursor;
     return m_text.c_str();
+}
+
+std::string ColFileReader::ranOn(std::string_view text) const
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (m_cursor < 0 || m_cursor >= m_count || text.empty() || blank(text.back()))
+        return {};
+    const auto at = static_cast<std::size_t>(m_cursor);
+    // Columns from 0: the column's first, the one after it, and the first
+    // of the next column read after it.
+    const long start = std::max(m_positions[at], 1L) - 1;
+    const long next = start + m_widths[at];
+    long end = std::numeric_limits<long>::max();
+    for (std::size_t i = 0; i < m_positions.size(); ++i) {
+        if (i == at || m_widths[i] <= 0)
+            continue;
+        const long first = std::max(m_positions[i], 1L) - 1;
+        if (next >= first && next < first + m_widths[i])
+            return {};
+        if (first > next)
+            end = std::min(end, first);
+    }
+    const auto length = static_cast<long>(m_utf8Line ? m_lineLength : m_line.size());
+    end = std::min(end, length);
+    if (next >= end)
+        return {};
+    const std::string_view line(m_line);
+    const std::size_t from = byteOf(static_cast<std::size_t>(start));
+    const std::size_t after = byteOf(static_cast<std::size_t>(next));
+    const std::size_t to = byteOf(static_cast<std::size_t>(end));
+    // A blank right after the column ends the text: what follows may be
+    // a column of the file that is not read.
+    if (blank(line[after]))
+        return {};
+    const std::string_view whole = line.substr(from, to - from);
+    const std::size_t first = whole.find_first_not_of(" \t");
+    return std::string(whole.substr(first, whole.find_last_not_of(" \t") - first + 1));
 }
 
 int ColFileReader::countColumns()

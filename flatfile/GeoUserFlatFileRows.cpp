@@ -646,6 +646,7 @@ const char* GeoUserFlatFile::getString()
     const char* failure = "Unable to read string.";
     try {
         m_text.clear();
+        m_ranOn.clear();
         const InputColumn* c = takeColumn();
         if (!c || c->peer.empty())
             return m_text.c_str();
@@ -654,6 +655,7 @@ const char* GeoUserFlatFile::getString()
             return m_text.c_str();
         }
         const char* text = m_reader->getString();
+        m_ranOn = m_reader->textRanOn();
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (!m_reader->inError()) {
             m_text = text ? text : "";

@@ -9,7 +9,10 @@
 #include "objects/SeamSet.h"
 #include "project/CompositeTagSet.h"
 
+#include <platform/TextBlanks.h>
+
 #include <algorithm>
+#include <string_view>
 
 std::vector<std::string> ObjectNamesInUse(const std::vector<std::string>& envelopes,
                                           const std::vector<std::string>& seams,
@@ -39,7 +42,11 @@ std::vector<std::string> ObjectNamesInUse(bool withEnvelopes)
 
 bool NameTaken(const std::vector<std::string>& names, const std::string& name)
 {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    // A blank at an end is no part of a name: the block load trims every
+    // envelope's, and " C" beside "C" would become two of one name.
+    const std::string_view given = platform::trimmedView(name);
+    return std::any_of(names.begin(), names.end(),
+                       [given](const std::string& n) { return platform::trimmedView(n) == given; });
 }
 
 std::string FreeObjectName(const std::string& name, const std::vector<std::string>& taken)

@@ -24,7 +24,8 @@ std::vector<std::string> ObjectNamesInUse(const std::vector<std::string>& envelo
 // envelopes' own where a new envelope may join one of its name.
 std::vector<std::string> ObjectNamesInUse(bool withEnvelopes = true);
 
-// Whether names holds name.
+// Whether names holds name, both compared without the blanks at their
+// ends (names are made trimmed; a project may hold older ones that are not).
 bool NameTaken(const std::vector<std::string>& names, const std::string& name);
 
 // The name itself when free, else the first free of "name 2", "name 3",

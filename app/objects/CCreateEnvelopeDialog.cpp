@@ -67,7 +67,7 @@ void CCreateEnvelopeDialog::accept()
         return;
     }
     for (qsizetype i = 0; i < existingNames.size(); ++i) {
-        if (existingNames[i] != name)
+        if (existingNames[i].trimmed() != name)
             continue;
         if (QMessageBox::question(this, windowTitle(), QStringLiteral("Add this contour to Envelope %1?").arg(name),
                                   QMessageBox::Ok | QMessageBox::Cancel)

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Envelope Properties"));
@@ -71,7 +73,10 @@ void CEnvelopePropertiesDialog::accept()
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The name cannot be blank.\nPlease choose another."));
         return;
     }
-    if (existingNames.contains(name)) {
+    // Compared as made, without the blanks at the ends.
+    const bool inUse = std::any_of(existingNames.begin(), existingNames.end(),
+                                   [this](const QString& used) { return used.trimmed() == name; });
+    if (inUse) {
         if (QMessageBox::question(this, windowTitle(),
                                   QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope "
                                                  "merged with the existing one?"))

@@ -189,7 +189,9 @@ void CSeamDefineDialog::OnAdd()
 
     // Every check runs before anything changes: a refusal keeps the seam
     // that would have been replaced.
-    const auto same = std::find_if(seams.begin(), seams.end(), [&name](const Seam& s) { return s.name == name; });
+    // Names are compared as made, without the blanks at their ends.
+    const auto same =
+        std::find_if(seams.begin(), seams.end(), [&name](const Seam& s) { return trimmed(s.name) == name; });
     const bool replacing = same != seams.end();
     if (replacing && !Ask(QString::fromStdString("Replace existing seam named " + name)))
         return;
@@ -197,7 +199,7 @@ void CSeamDefineDialog::OnAdd()
     bool taken = false;
     bool ownNameSkipped = false;
     for (const std::string& t : takenNames) {
-        if (t != name)
+        if (trimmed(t) != name)
             continue;
         if (replacing && !ownNameSkipped) {
             ownNameSkipped = true;
@@ -227,7 +229,7 @@ void CSeamDefineDialog::OnAdd()
 
     if (replacing) {
         const int row = static_cast<int>(same - seams.begin());
-        const auto takenAt = std::find(takenNames.begin(), takenNames.end(), name);
+        const auto takenAt = std::find(takenNames.begin(), takenNames.end(), same->name);
         if (takenAt != takenNames.end())
             takenNames.erase(takenAt);
         EraseOrigin(row);

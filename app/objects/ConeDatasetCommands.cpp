@@ -113,10 +113,14 @@ LoadResult LoadConeDataset()
     if (!found)
         return LoadResult::Failed;
     FigureDatasetRead& read = *found;
+    // Names cut alike by their field are met twice: the cut is told with
+    // the refusal.
+    const std::string cutNames = read.cuts.Text("contour names");
     if (read.duplicated) {
         ui.Message(platform::formatClassic(files.twoFiles ? "File error.  Cone Contour %s is duplicated.\nAborting conee load"
                                                     : "File error.  Contour %s is duplicated.\nAborting cone load",
-                                           read.duplicate.c_str()),
+                                           read.duplicate.c_str()) +
+                       (cutNames.empty() ? "" : "\n\n" + cutNames),
                    LoaderUi::Icon::Exclamation);
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
@@ -161,7 +165,7 @@ LoadResult LoadConeDataset()
     cone.DrawLevels(set.count, 100);
     set.ApplyColourTable();
     GetRedrawRequests().UpdateConeSegments();
-    ui.Message("Cone Loaded", LoaderUi::Icon::Information);
+    ui.Message("Cone Loaded" + (cutNames.empty() ? "" : "\n\n" + cutNames), LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }
 

@@ -363,6 +363,69 @@ std::string TextField(LineText line, const ColumnLayout& layout, std::size_t fie
     return text;
 }
 
+FieldRead TextFieldRead(LineText line, const ColumnLayout& layout, std::size_t field,
+                        const std::vector<std::pair<int, int>>& others, bool restIsText)
+{
+    FieldRead read;
+    read.text = TextField(line, layout, field);
+    read.whole = read.text;
+    if (!Present(layout, field))
+        return read;
+    const int start = std::max(layout.starts[field], 1);
+    const int next = start + layout.widths[field];
+    // A field not full ends its text.
+    const std::string_view last = line.Field(next - 1, 1);
+    if (last.empty() || last == " " || last == "\t")
+        return read;
+    // The text runs on up to the next field the line's record reads.
+    int end = kLongLine + 1;
+    for (const auto& [first, stop] : others) {
+        if (next >= first && next <= stop)
+            return read;
+        if (first > next)
+            end = std::min(end, first);
+    }
+    const std::string_view after = line.Field(next, end - next);
+    if (restIsText ? after.find_first_not_of(" \t") == std::string_view::npos
+                   : after.empty() || after[0] == ' ' || after[0] == '\t')
+        return read;
+    read.cut = true;
+    read.whole = Trimmed(line.Field(start, end - start));
+    return read;
+}
+
+void AddFieldColumns(std::vector<std::pair<int, int>>& columns, const ColumnLayout& layout, std::size_t first,
+                     std::size_t last)
+{
+    for (std::size_t i = first; i <= last && i < layout.size(); ++i)
+        if (Present(layout, i))
+            columns.emplace_back(std::max(layout.starts[i], 1), std::max(layout.starts[i], 1) + layout.widths[i] - 1);
+}
+
+void ReadCuts::Add(const FieldRead& read, const ColumnLayout& layout, std::size_t field)
+{
+    if (!read.cut || !m_seen.insert(read.whole).second)
+        return;
+    if (m_count++ == 0) {
+        m_field = layout.names[field];
+        m_width = layout.widths[field];
+        m_firstWhole = read.whole;
+        m_firstRead = read.text;
+    }
+}
+
+std::string ReadCuts::Text(const std::string& what) const
+{
+    if (m_count == 0)
+        return {};
+    return platform::formatClassic(m_count == 1 ? "%lld of the %s ran on past the %d columns of the field \"%s\" "
+                                                  "and was read cut to it: \"%s\" read as \"%s\"."
+                                                : "%lld of the %s ran on past the %d columns of the field \"%s\" "
+                                                  "and were read cut to it; the first, \"%s\" read as \"%s\".",
+                                   static_cast<long long>(m_count), what.c_str(), m_width, m_field.c_str(),
+                                   m_firstWhole.c_str(), m_firstRead.c_str());
+}
+
 LineError::LineError(long line, const std::string& reason)
     : DatasetError(platform::formatClassic("Line %ld: ", line) + reason), m_line(line)
 {

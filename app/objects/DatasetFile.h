@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -216,6 +217,46 @@ void RequireReadable(const ColumnLayout& layout, std::size_t first, std::size_t 
 // absent and reads empty.
 std::string TextField(LineText line, const ColumnLayout& layout, std::size_t field);
 bool Present(const ColumnLayout& layout, std::size_t field);
+
+// A text field read as TextField reads it, and whether the line's text goes
+// on past the field: its last column holds a character that is not blank,
+// and so does the column right after it (with restIsText, where all that
+// follows is text, any column after it) before the next field in `others`
+// (the other fields the line's record reads) or the line's end. The text
+// then runs up to there: `whole` holds it, blanks removed at both ends;
+// else `whole` is the text read.
+struct FieldRead {
+    std::string text;
+    std::string whole;
+    bool cut = false;
+};
+FieldRead TextFieldRead(LineText line, const ColumnLayout& layout, std::size_t field,
+                        const std::vector<std::pair<int, int>>& others = {}, bool restIsText = false);
+// The columns (first, last, 1-based) of the present fields first .. last of
+// a layout, for TextFieldRead's `others`.
+void AddFieldColumns(std::vector<std::pair<int, int>>& columns, const ColumnLayout& layout, std::size_t first,
+                     std::size_t last);
+
+// The names a load read cut to their field, counted, with the first, for
+// the words that end the load; a name is counted once however many lines
+// hold it.
+class ReadCuts {
+public:
+    // read is the layout's field.
+    void Add(const FieldRead& read, const ColumnLayout& layout, std::size_t field);
+    std::int64_t Count() const { return m_count; }
+    // "2 of the envelope names ran on past the 60 columns of the field
+    // "Envelope Name" and were read cut to it; the first, "..." read as
+    // "...".", empty when none; what names the items ("envelope names").
+    std::string Text(const std::string& what) const;
+
+private:
+    std::unordered_set<std::string> m_seen;
+    std::int64_t m_count = 0;
+    std::string m_field;
+    int m_width = 0;
+    std::string m_firstWhole, m_firstRead;
+};
 
 // Numbers are read for line number lineNumber of a file, checked: a present
 // field that is blank or not all one number throws LineError naming the

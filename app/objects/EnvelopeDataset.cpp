@@ -8,6 +8,7 @@
 #include "project/EnvelopeListFollower.h"
 
 #include <platform/ClassicFormat.h>
+#include <platform/TextBlanks.h>
 
 #include <algorithm>
 #include <optional>
@@ -72,9 +73,27 @@ std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const Co
     return out;
 }
 
-std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayout& layout)
+namespace {
+
+// A header line's tag field read: a field that starts in column 10 or
+// after lies inside the name, which runs to the line's end ("1 0001   name").
+dataset::FieldRead ReadTag(dataset::LineText line, const ColumnLayout& layout)
 {
-    std::vector<std::string> tags;
+    return dataset::TextFieldRead(line, layout, 0, {}, dataset::Present(layout, 0) && layout.starts[0] >= 10);
+}
+
+// A header line's tag: what its field holds, or the whole name where the
+// name runs on past the field.
+std::string HeaderTag(const dataset::FieldRead& read)
+{
+    return read.cut ? read.whole : read.text;
+}
+
+} // namespace
+
+EnvelopeTags CollectEnvelopeTags(std::istream& in, const ColumnLayout& layout)
+{
+    EnvelopeTags found;
     std::string line;
     dataset::LineReader reader(in);
     while (reader.Next(line)) {
@@ -82,11 +101,15 @@ std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayou
         dataset::RequireWholeRecord(reader, line, layout);
         if (line[0] != '1')
             continue;
-        std::string tag = dataset::TextField(reader.Text(line), layout, 0);
-        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
-            tags.push_back(std::move(tag));
+        dataset::FieldRead read = ReadTag(reader.Text(line), layout);
+        std::string tag = HeaderTag(read);
+        if (std::find(found.tags.begin(), found.tags.end(), tag) != found.tags.end())
+            continue;
+        found.cuts.Add(read, layout, 0);
+        found.tags.push_back(std::move(tag));
+        found.read.push_back(std::move(read.text));
     }
-    return tags;
+    return found;
 }
 
 namespace {
@@ -94,8 +117,10 @@ namespace {
 std::int32_t Target(const std::string& tag, std::int32_t previous, const std::vector<std::string>& names,
                     const std::vector<std::string>& tags, const std::vector<std::string>& chosenNames)
 {
+    // Names are compared as made, without the blanks at their ends.
     const auto indexOf = [&](const std::string& name) -> std::int32_t {
-        const auto it = std::find(names.begin(), names.end(), name);
+        const auto it = std::find_if(names.begin(), names.end(),
+                                     [&](const std::string& n) { return platform::trimmedView(n) == name; });
         return it == names.end() ? -1 : static_cast<std::int32_t>(it - names.begin());
     };
     // A blank tag goes to the envelope chosen for it (the file's one
@@ -143,8 +168,8 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
         if (line[0] == '1') {
             close();
             result.headerSeen = true;
-            current.envelope = Target(dataset::TextField(reader.Text(line), layout, 0), current.envelope, envelopeNames, tags,
-                                      chosenNames);
+            const std::string tag = HeaderTag(ReadTag(reader.Text(line), layout));
+            current.envelope = Target(tag, current.envelope, envelopeNames, tags, chosenNames);
             if (progress)
                 progress(static_cast<std::int32_t>(result.contours.size()) + 1);
         } else if (line[0] == '2' && result.headerSeen) {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "objects/DatasetFile.h"
+
 class CParamsRotation;
-namespace dataset { class ExportCuts; }
 
 // The envelope outline file: per contour a header line "1 nnnn   name" and
 // one point line per point.
@@ -40,9 +41,17 @@ std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const Co
                                 dataset::ExportCuts* cuts = nullptr);
 
 // The distinct tags of the header lines, in file order (a blank tag is the
-// empty string). Throws dataset::LineError for a file cut inside its last
+// empty string), with the text each one's field holds. A name that runs on
+// past the tag field (dataset::TextFieldRead) is its own tag by its whole
+// text, so that two names cut alike by the field stay two; the names cut
+// are counted. Throws dataset::LineError for a file cut inside its last
 // line, as the reading below does.
-std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayout& layout);
+struct EnvelopeTags {
+    std::vector<std::string> tags;
+    std::vector<std::string> read;
+    dataset::ReadCuts cuts;
+};
+EnvelopeTags CollectEnvelopeTags(std::istream& in, const ColumnLayout& layout);
 
 // One contour read, with the index of the envelope it goes to.
 struct EnvelopeContourRead {

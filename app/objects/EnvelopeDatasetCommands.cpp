@@ -17,6 +17,7 @@
 
 #include <platform/ClassicFormat.h>
 #include <platform/SafeFileWriter.h>
+#include <platform/TextBlanks.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +51,7 @@ std::int32_t ChooseEnvelope(EnvelopeLoadPlan& plan, EnvelopeChoice choice, const
     for (;;) {
         if (!LoaderUi::Current().EnvelopeDialog(choice, usedNames))
             return -1;
+        choice.name = platform::trimmed(choice.name);
         if (!NameTaken(taken, choice.name))
             break;
         LoaderUi::Current().Message(kObjectNameTaken, LoaderUi::Icon::Exclamation);
@@ -57,7 +59,7 @@ std::int32_t ChooseEnvelope(EnvelopeLoadPlan& plan, EnvelopeChoice choice, const
     chosenName = choice.name;
     if (choice.merge) {
         const auto it = std::find_if(plan.envelopes.begin(), plan.envelopes.end(),
-                                     [&](const Envelope& e) { return e.name == choice.name; });
+                                     [&](const Envelope& e) { return platform::trimmedView(e.name) == choice.name; });
         if (it != plan.envelopes.end()) {
             it->density = choice.density;
             it->red = choice.red, it->green = choice.green, it->blue = choice.blue;
@@ -137,6 +139,8 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     const bool overwriteAll = mode == 3;
     EnvelopeLoadPlan plan = PlanEnvelopeLoad(set, overwriteAll, {});
     std::vector<std::string> tags, chosenNames;
+    // Names longer than the tag field, told when the load ends.
+    std::string cutNames;
     // The envelopes the file's headers went to, new or merged: the load's
     // own count, whatever the collection held before.
     std::vector<std::int32_t> chosen;
@@ -161,20 +165,53 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
             ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
+        EnvelopeTags found;
         try {
-            tags = CollectEnvelopeTags(in, layout);
+            found = CollectEnvelopeTags(in, layout);
         } catch (const dataset::LineError& e) {
             ui.Message(RefusedFileText(path, e.what()), LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
-        for (const std::string& tag : tags) {
+        tags = found.tags;
+        cutNames = found.cuts.Text("envelope names");
+        // Names the field cut alike are offered free names, not one
+        // envelope for all: the name the field holds whole keeps it, else
+        // the first cut to it.
+        std::vector<std::string> taken = ObjectNamesInUse();
+        taken.insert(taken.end(), found.read.begin(), found.read.end());
+        taken.insert(taken.end(), tags.begin(), tags.end());
+        for (const Envelope& e : plan.envelopes)
+            taken.push_back(e.name);
+        std::unordered_map<std::string, std::size_t> keeper;
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            if (tags[t] == found.read[t])
+                keeper[found.read[t]] = t;
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            keeper.emplace(found.read[t], t);
+        std::int32_t madeOne = 0;
+        std::string firstMadeOne;
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            std::string offered = found.read[t];
+            const bool alike = keeper.at(offered) != t;
+            if (alike) {
+                offered = FreeObjectName(offered, taken);
+                taken.push_back(offered);
+            }
             std::string chosenName;
-            const std::int32_t envelope = ChooseEnvelope(plan, defaultChoice(tag), Names(plan.envelopes), chosenName);
+            const std::int32_t envelope =
+                ChooseEnvelope(plan, defaultChoice(offered), Names(plan.envelopes), chosenName);
             if (envelope < 0)
                 return LoadResult::Cancelled;
+            if (alike && madeOne++ == 0)
+                firstMadeOne = "\"" + tags[t] + "\" was loaded into envelope \"" + chosenName + "\"";
             chosenNames.push_back(chosenName);
             chosen.push_back(envelope);
         }
+        if (madeOne > 0)
+            cutNames += platform::formatClassic(
+                madeOne == 1 ? "\n%d name read as another's was offered a name of its own: %s."
+                             : "\n%d names read as another's were offered names of their own; the first, %s.",
+                madeOne, firstMadeOne.c_str());
     }
 
     EnvelopeDatasetRead read;
@@ -232,6 +269,8 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     std::sort(chosen.begin(), chosen.end());
     const auto loadedCount = static_cast<int>(std::unique(chosen.begin(), chosen.end()) - chosen.begin());
     std::string loaded = platform::formatClassic("%d Envelopes Loaded", loadedCount);
+    if (!cutNames.empty())
+        loaded += "\n\n" + cutNames;
     if (!cleared.Empty())
         loaded += "\n\n" + cleared.Told("Envelopes", "replaced");
     ui.Message(loaded, LoaderUi::Icon::Information);

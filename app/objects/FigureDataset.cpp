@@ -198,6 +198,20 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         turn.emplace(*rotation);
     CParamsRotation* const turning = turn ? &*turn : nullptr;
     FigureDatasetRead result;
+    // A name runs on past its field only into columns no other field of its
+    // line reads: a header's plane fields (its points' coordinates are on
+    // lines of their own) and, in one file, its reserves; a reserve line's.
+    std::vector<std::pair<int, int>> reserveOthers, headerOthers;
+    dataset::AddFieldColumns(reserveOthers, layouts.reserve, kName + 1, layouts.reserve.size() - 1);
+    dataset::AddFieldColumns(headerOthers, layouts.vertex, kLevel, layouts.vertex.size() - 1);
+    if (!reserve)
+        headerOthers.insert(headerOthers.end(), reserveOthers.begin(), reserveOthers.end());
+    const auto nameOf = [&](dataset::LineText text, const ColumnLayout& layout) {
+        dataset::FieldRead read =
+            dataset::TextFieldRead(text, layout, kName, &layout == &layouts.reserve ? reserveOthers : headerOthers);
+        result.cuts.Add(read, layout, kName);
+        return std::move(read.text);
+    };
     std::unordered_set<std::string> names(existingNames.begin(), existingNames.end());
     const auto named = [&](const std::string& name) {
         if (!names.insert(name).second) {
@@ -221,7 +235,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
             const long number = outlineLines.Number();
             dataset::RequireWholeRecord(outlineLines, line, layouts.vertex);
             if (line[0] == '1') {
-                if (!named(dataset::TextField(outlineLines.Text(line), layouts.vertex, kName)))
+                if (!named(nameOf(outlineLines.Text(line), layouts.vertex)))
                     return result;
                 current = &result.figures.back();
                 FillHeader(*current, outlineLines.Text(line), number, layouts, loadedCount);
@@ -248,7 +262,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         const long number = outlineLines.Number();
         dataset::RequireWholeRecord(outlineLines, line, layouts.vertex);
         if (line[0] == '1') {
-            auto [it, fresh] = outlines.try_emplace(dataset::TextField(outlineLines.Text(line), layouts.vertex, kName));
+            auto [it, fresh] = outlines.try_emplace(nameOf(outlineLines.Text(line), layouts.vertex));
             collecting = fresh ? &it->second : nullptr;
             if (collecting) {
                 collecting->header = line;
@@ -270,7 +284,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
             e.setReserveFile();
             throw;
         }
-        if (!named(dataset::TextField(reserveLines.Text(line), layouts.reserve, kName)))
+        if (!named(nameOf(reserveLines.Text(line), layouts.reserve)))
             return result;
         Figure& figure = result.figures.back();
         try {

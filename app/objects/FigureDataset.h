@@ -2,6 +2,7 @@
 #pragma once
 
 #include "objects/ColumnLayout.h"
+#include "objects/DatasetFile.h"
 #include "objects/Figure.h"
 
 #include <cstdint>
@@ -64,6 +65,9 @@ struct FigureDatasetRead {
     // Two files: the names of outline-file headers that no reserve line
     // names, whose outlines are skipped.
     std::int32_t unnamed = 0;
+    // Names that ran on past the name field, read cut to it; two cut alike
+    // are met twice.
+    dataset::ReadCuts cuts;
 };
 
 // Reads new figures. Single file (reserve null): every header line names a

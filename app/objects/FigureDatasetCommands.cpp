@@ -104,9 +104,13 @@ LoadResult LoadFigureDataset(std::int32_t mode)
                          loadedCount, existing, set.rotateOnImport ? &set.importRotation : nullptr, existing.size());
     if (!read)
         return LoadResult::Failed;
+    // Names cut alike by their field are met twice: the cut is told with
+    // the refusal.
+    const std::string cutNames = read->cuts.Text("figure names");
     if (read->duplicated) {
         ui.Message(platform::formatClassic("File error.  Figure %s is duplicated.\nAborting figure load",
-                                           read->duplicate.c_str()),
+                                           read->duplicate.c_str()) +
+                       (cutNames.empty() ? "" : "\n\n" + cutNames),
                    LoaderUi::Icon::Exclamation);
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
@@ -157,7 +161,8 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     // The segments of figures an Overwrite All removed go with the rest.
     set.DrawAllFigures();
     set.ApplyColourTable();
-    ui.Message(platform::formatClassic("%d Figures Loaded", figuresRead), LoaderUi::Icon::Information);
+    ui.Message(platform::formatClassic("%d Figures Loaded", figuresRead) + (cutNames.empty() ? "" : "\n\n" + cutNames),
+               LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }
 

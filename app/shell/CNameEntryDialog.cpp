@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
+
 CNameEntryDialog::CNameEntryDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Name"));
@@ -26,9 +28,13 @@ int CNameEntryDialog::DoModal()
 
 void CNameEntryDialog::accept()
 {
-    m_strName = m_name->text();
+    // A name is made without blanks at its ends, and compared so: " Pit"
+    // beside "Pit" would be two names that every trimmed match takes as one.
+    m_strName = m_name->text().trimmed();
     // Case-sensitive on purpose: "Pit" and "pit" are different names.
-    if (m_aNamesInUse.contains(m_strName, Qt::CaseSensitive)) {
+    const bool inUse = std::any_of(m_aNamesInUse.begin(), m_aNamesInUse.end(),
+                                   [this](const QString& used) { return used.trimmed() == m_strName; });
+    if (inUse) {
         QMessageBox::warning(this, QStringLiteral("Quarrix"),
                              QStringLiteral("That name is in use already.\nPlease choose another."),
                              QMessageBox::Ok);

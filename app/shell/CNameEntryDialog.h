@@ -8,7 +8,8 @@
 class QLabel;
 class QLineEdit;
 
-// Modal name entry that refuses a name already in use (exact comparison).
+// Modal name entry that refuses a name already in use (case-sensitive,
+// without the blanks at the ends, which the name entered loses).
 class CNameEntryDialog : public QDialog {
     Q_OBJECT
 public:

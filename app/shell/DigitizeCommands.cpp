@@ -26,6 +26,8 @@
 
 #include "scene/Scene.h"
 
+#include <platform/TextBlanks.h>
+
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -284,6 +286,7 @@ void onRetagContour(CMainFrame& frame)
     for (;;) {
         if (!DigitizePrompts::Current().RetagContour(names, answer))
             return;
+        answer.newName = platform::trimmed(answer.newName);
         if (!answer.createNew || !NameTaken(taken, answer.newName))
             break;
         DigitizePrompts::Current().Message(kObjectNameTaken);

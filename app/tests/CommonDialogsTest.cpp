@@ -108,22 +108,27 @@ TEST(CommonDialogsTest, promptsReturnTheirTextTrimmedOnlyInTheComboForm)
     }
 }
 
+// Names are compared, and the name entered taken, without the blanks at
+// their ends; a name in use held with a blank (from an older project) too.
 TEST(CommonDialogsTest, nameEntryRefusesANameInUseButNotAnotherLetterCase)
 {
     CNameEntryDialog entry;
     entry.m_strPrompt = QStringLiteral("Enter a new name for the Cone");
-    entry.m_aNamesInUse = {QStringLiteral("Pit"), QStringLiteral("Ramp")};
+    entry.m_aNamesInUse = {QStringLiteral("Pit"), QStringLiteral("Ramp\t")};
+    const QStringList typed = {QStringLiteral("Pit"), QStringLiteral(" Pit"), QStringLiteral("Ramp"),
+                               QStringLiteral(" pit\t")};
     int attempts = 0;
-    ModalAnswerer answer([&attempts](QWidget* w) {
-        // First "Pit" (refused with a message, the dialog stays), then "pit".
+    ModalAnswerer answer([&attempts, &typed](QWidget* w) {
+        // The names in use are refused with a message, the dialog stays.
         auto* edit = w->findChild<QLineEdit*>(QStringLiteral("1020"));
-        edit->setText(attempts == 0 ? QStringLiteral("Pit") : QStringLiteral("pit"));
+        edit->setText(typed.value(attempts));
         ++attempts;
         QTimer::singleShot(0, w, [w] { QMetaObject::invokeMethod(w, "accept"); });
     });
     EXPECT_EQ(entry.DoModal(), QDialog::Accepted);
-    EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(answer.messages, QStringList{QStringLiteral("That name is in use already.\nPlease choose another.")});
+    EXPECT_EQ(attempts, 4);
+    EXPECT_EQ(answer.messages,
+              QStringList(3, QStringLiteral("That name is in use already.\nPlease choose another.")));
     EXPECT_EQ(entry.m_strName, QStringLiteral("pit"));
 }
 

@@ -347,8 +347,9 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
     };
     prompts.retag.newName = "B";
     prompts.retag.density = 2.9;
-    // A new envelope of A's name is refused, told, and asked again.
-    prompts.retagNames = {"A"};
+    // A new envelope of A's name, blanks at its ends or not, is refused,
+    // told, and asked again.
+    prompts.retagNames = {"A", " A\t"};
     prompts.messages.clear();
     prompts.answer = false; // B, left empty, is kept
     for (const Case& c : cases) {
@@ -365,7 +366,7 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
                       static_cast<std::size_t>(c.editContour)),
                   moved);
     }
-    EXPECT_EQ(prompts.messages, std::vector<std::string>{kObjectNameTaken});
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(2, kObjectNameTaken));
     EXPECT_EQ(set.envelopes[1].name, "B");
     EXPECT_TRUE(set.envelopes[1].contours.empty());
     EXPECT_TRUE(set.envelopes[1].blockRuns.empty());

@@ -21,6 +21,8 @@
 
 #include "scene/Scene.h"
 
+#include <platform/TextBlanks.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -283,6 +285,7 @@ std::int32_t EnvelopeSet::DigitizeContour(std::int32_t event)
             endRun();
             return 1;
         }
+        name = platform::trimmed(name);
         if ((chosen >= 0 && chosen < static_cast<std::int32_t>(envelopes.size())) || !NameTaken(taken, name))
             break;
         DigitizePrompts::Current().Message(kObjectNameTaken);

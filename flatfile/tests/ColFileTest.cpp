@@ -242,6 +242,52 @@ TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
         }
 }
 
+// A text that fills its column and goes on in the column right after it,
+// before the next column read, is told whole; a text that ends in its
+// column, or ends at its last character with a blank after it, is not; nor
+// one whose next character is the next column's. Columns are characters of
+// a UTF-8 file. Name 1-6, value 15-20 (7-14 not read); then name 1-6 beside
+// a value 7-12.
+TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
+{
+    TempFolder temp;
+    const struct {
+        const char* line;
+        const char* read;
+        const char* ranOn;
+    } cases[] = {
+        {"Pitnorth        12.5", "Pitnor", "Pitnorth"},
+        {"Pit north       12.5", "Pit no", "Pit north"},
+        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord"},
+        {"Pitnor          12.5", "Pitnor", ""},
+        {"Pitnor x        12.5", "Pitnor", ""},
+        {"Pit             12.5", "Pit   ", ""},
+        {"Pitnorth", "Pitnor", "Pitnorth"},
+        {"Pitno", "Pitno ", ""},
+    };
+    std::string text;
+    for (const auto& c : cases)
+        text += std::string(c.line) + "\n";
+    const std::string path = temp.file("names.dat");
+    writeAll(path, text);
+    const long positions[] = {1, 15};
+    const long widths[] = {6, 6};
+    ColFileReader reader(path.c_str(), positions, widths, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_EQ(std::string(reader.getString()), c.read);
+        EXPECT_EQ(reader.textRanOn(), c.ranOn);
+    }
+
+    writeAll(path, "Pitnor12.5  \n");
+    const long beside[] = {1, 7};
+    ColFileReader adjacent(path.c_str(), beside, widths, 2);
+    ASSERT_TRUE(adjacent.readLine());
+    EXPECT_EQ(std::string(adjacent.getString()), "Pitnor");
+    EXPECT_EQ(adjacent.textRanOn(), "");
+}
+
 // The count is the whole file's: one byte that is not UTF-8, however far
 // below, makes every line count bytes, as in the Latin-1 file it then is; a
 // byte-order mark says UTF-8, where a stray Latin-1 byte is one character.

@@ -87,6 +87,8 @@ struct NewEnvelope {
     std::string name;
     std::vector<std::vector<std::int32_t>> columns;
     std::int64_t blocks = 0;
+    // What the name's column held where the name ran on past it; else empty.
+    std::string cut;
 };
 
 // An envelope name of the file that an envelope, a seam or a user tag of the
@@ -261,7 +263,11 @@ private:
     // New envelopes named as an envelope, seam or user tag of the project
     // take a free name instead, to be told.
     void GiveFreeNames();
-    std::int32_t EnvelopeIndex(std::string_view name);
+    // New envelopes whose names ran on past their column take what the
+    // column held, or a free name where another of the load has it; told in
+    // m_cutNames.
+    void NameCutEnvelopes();
+    std::int32_t EnvelopeIndex(std::string_view name, std::string_view read);
     void AddNewEnvelope(const std::string& name);
 
     std::int32_t m_loadMode;
@@ -271,6 +277,7 @@ private:
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
     // The new envelopes whose names the project held.
     std::vector<RenamedEnvelope> m_renamed;
+    std::string m_cutNames;
     std::vector<StagedRow> m_rows;
     // In the order the file first names them.
     std::vector<UnknownClass> m_unknownClasses;
@@ -303,7 +310,7 @@ private:
     std::size_t m_unreadAt = 0;
 };
 
-std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
+std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name, std::string_view read)
 {
     // Only the envelopes of this load are looked at; the name is copied only
     // when it makes a new one.
@@ -315,6 +322,8 @@ std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
             m_lastEnvelope = static_cast<std::int32_t>(i);
     if (m_lastEnvelope < 0) {
         AddNewEnvelope(std::string(name));
+        if (read != name)
+            m_envelopes.back().cut = std::string(read);
         m_lastEnvelope = static_cast<std::int32_t>(m_envelopes.size() - 1);
     }
     return m_lastEnvelope;
@@ -323,7 +332,7 @@ std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
 void BlockFileRead::AddNewEnvelope(const std::string& name)
 {
     const BlockModel& model = theBlockModel();
-    m_envelopes.push_back({name, {}, 0});
+    m_envelopes.push_back({name, {}, 0, {}});
     m_envelopes.back().columns.resize(static_cast<std::size_t>(std::max(0, model.benchCount))
                                       * static_cast<std::size_t>(std::max(0, model.rowCount)));
 }
@@ -721,7 +730,7 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
         if (envelopeOf.size() <= local)
             envelopeOf.resize(parsed.envelopeNames.size(), -1);
         if (envelopeOf[local] < 0)
-            envelopeOf[local] = EnvelopeIndex(parsed.envelopeNames[local]);
+            envelopeOf[local] = EnvelopeIndex(parsed.envelopeNames[local], parsed.envelopeRead[local]);
         staged.envelope = envelopeOf[local];
     } else if (m_envelopeMode == 1) {
         staged.envelope = 0;
@@ -758,7 +767,7 @@ void BlockFileRead::CountUnknownClass(const ParsedBlockRows& parsed, const Parse
 
 BlockFileTold BlockFileRead::Told() const
 {
-    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}};
+    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames};
     if (!m_unknownClasses.empty())
         told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
     told.envelopesRenamed = RenamedEnvelopesText(m_renamed);
@@ -1034,6 +1043,52 @@ std::vector<std::size_t> BlockFileRead::StoreOrder()
     return order;
 }
 
+void BlockFileRead::NameCutEnvelopes()
+{
+    // The names of the load's envelopes so far, and every name taken.
+    std::vector<std::string> claimed;
+    for (const NewEnvelope& made : m_envelopes)
+        if (made.cut.empty())
+            claimed.push_back(made.name);
+    std::vector<std::string> taken = ObjectNamesInUse();
+    taken.insert(taken.end(), claimed.begin(), claimed.end());
+    std::int64_t cuts = 0, madeOne = 0;
+    std::string firstCut, firstMadeOne;
+    for (NewEnvelope& made : m_envelopes) {
+        if (made.cut.empty())
+            continue;
+        if (cuts++ == 0)
+            firstCut = "\"" + made.name + "\" read as \"" + made.cut + "\"";
+        std::string given = made.cut;
+        // Two names cut alike would put the blocks of both into one envelope.
+        if (NameTaken(claimed, given)) {
+            given = FreeObjectName(given, taken);
+            if (madeOne++ == 0)
+                firstMadeOne = "\"" + made.name + "\" (" +
+                               (made.blocks == 1 ? std::string("1 block") : std::to_string(made.blocks) + " blocks") +
+                               ") was loaded into envelope \"" + given + "\"";
+        }
+        claimed.push_back(given);
+        taken.push_back(given);
+        made.name = given;
+    }
+    if (cuts == 0)
+        return;
+    m_cutNames = cuts == 1 ? "1 envelope name ran on past the columns of \"Envelope\" and was read cut to them: " +
+                                 firstCut + "."
+                           : std::to_string(cuts) +
+                                 " envelope names ran on past the columns of \"Envelope\" and were read cut to them; "
+                                 "the first, " +
+                                 firstCut + ".";
+    if (madeOne > 0)
+        m_cutNames += "\n" +
+                      (madeOne == 1 ? std::string("1 name read as another envelope's was given a name of its own: ")
+                                    : std::to_string(madeOne) +
+                                          " names read as other envelopes' were given names of their own; the "
+                                          "first, ") +
+                      firstMadeOne + ".";
+}
+
 void BlockFileRead::GiveFreeNames()
 {
     // Looked up among the envelopes this load made, the file's names may be
@@ -1061,6 +1116,7 @@ void BlockFileRead::AddEnvelopes()
     const BlockModel& model = theBlockModel();
     EnvelopeSet& set = theEnvelopeSet();
     const std::vector<std::string> before = set.Names();
+    NameCutEnvelopes();
     GiveFreeNames();
     const float density = static_cast<float>(theProjectSettings().m_dDefaultSG);
     const std::size_t benches = static_cast<std::size_t>(std::max(0, model.benchCount));
@@ -1297,9 +1353,12 @@ LoadResult LoadBlocks()
         ps.m_bBlocksLoaded = 1;
         std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
-        const bool warned = end.early() || !told.unknownClasses.empty() || !told.envelopesRenamed.empty();
+        const bool warned = end.early() || !told.unknownClasses.empty() || !told.envelopesRenamed.empty() ||
+                            !told.envelopesCut.empty();
         if (end.early())
             loaded += "\n\n" + end.text();
+        if (!told.envelopesCut.empty())
+            loaded += "\n\n" + told.envelopesCut;
         if (!told.envelopesRenamed.empty())
             loaded += "\n\n" + told.envelopesRenamed;
         if (!told.unknownClasses.empty())

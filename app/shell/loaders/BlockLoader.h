@@ -47,6 +47,10 @@ struct BlockFileTold {
     // each was loaded into under another name, with its blocks, a line
     // each; else empty.
     std::string envelopesRenamed;
+    // The envelope names that ran on past their fixed-width column: their
+    // count, the first, and the envelopes given a name of their own where
+    // the cut made two names one; else empty.
+    std::string envelopesCut;
 };
 
 // Reads every row of the block model's import file first; only a file read

@@ -77,6 +77,7 @@ void ParsedBlockRows::clearRows()
 void ParsedBlockRows::clearNames()
 {
     envelopeNames.clear();
+    envelopeRead.clear();
     unknownClassNames.clear();
     unknownClassNumbers.clear();
 }
@@ -131,7 +132,7 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFil
     return ParsedBlockRow::kUnknownClass - static_cast<std::int32_t>(out.unknownClassRows.size() - 1);
 }
 
-std::int32_t BlockRowParser::EnvelopeName(std::string_view name, ParsedBlockRows& out)
+std::int32_t BlockRowParser::EnvelopeName(std::string_view name, std::string_view read, ParsedBlockRows& out)
 {
     // The name is copied only when it is new to these rows; the last one
     // found is tried first, whatever rows it was found in.
@@ -140,8 +141,10 @@ std::int32_t BlockRowParser::EnvelopeName(std::string_view name, ParsedBlockRows
     if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name)
         return m_lastEnvelope;
     const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-    if (at == names.size())
+    if (at == names.size()) {
         names.emplace_back(name);
+        out.envelopeRead.emplace_back(read);
+    }
     m_lastEnvelope = static_cast<std::int32_t>(at);
     return m_lastEnvelope;
 }
@@ -216,9 +219,13 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
     if (m_envelopeMode == 0) {
         // The export writes a block without envelope as "None": read back,
         // it is none (where no envelope of the project has that name).
-        const std::string_view name = platform::trimmedView(file.getString());
+        const std::string_view read = platform::trimmedView(file.getString());
+        // A name that ran on past its column is an envelope of its own, by
+        // its whole text: two names cut alike stay two.
+        const std::string ranOn = file.textRanOn();
+        const std::string_view name = ranOn.empty() ? read : std::string_view(ranOn);
         const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
-        row.envelope = none ? -1 : EnvelopeName(name, out);
+        row.envelope = none ? -1 : EnvelopeName(name, read, out);
     }
     const std::size_t first = out.values.size();
     const std::size_t firstCount = out.counts.size();

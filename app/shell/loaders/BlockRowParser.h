@@ -55,6 +55,9 @@ struct ParsedBlockRows {
     std::vector<float> values;        // per Good row: the values, then the errors read
     std::vector<std::int32_t> counts; // per Good row: the sample counts read
     std::vector<std::string> envelopeNames;
+    // Per envelope name, what its column held: the name cut where it ran
+    // on past the column (the name is then its whole text), else the name.
+    std::vector<std::string> envelopeRead;
     std::vector<UnknownClassRow> unknownClassRows;
     // The names kept as the envelope names are, with their numbers.
     std::vector<std::string> unknownClassNames;
@@ -106,7 +109,7 @@ private:
     // The class of the label read (without its blanks), or the row noted
     // among the rows of a name that is no class of the project.
     std::int32_t ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out);
-    std::int32_t EnvelopeName(std::string_view name, ParsedBlockRows& out);
+    std::int32_t EnvelopeName(std::string_view name, std::string_view read, ParsedBlockRows& out);
     // Whether an envelope of the project has the name the block export
     // writes for a block without envelope: a row's envelope of that name is
     // then read as that name, else as none.

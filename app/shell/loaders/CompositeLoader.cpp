@@ -132,6 +132,50 @@ std::vector<RenamedTag> GiveFreeTagNames(std::vector<std::string>& newTags, cons
     return renamed;
 }
 
+// The new tags whose names ran on past their column (keyed by their whole
+// names) take the name the column held, or a free one where another tag has
+// it; the words that tell it, empty when no name ran on.
+std::string NameTagsCut(std::vector<std::string>& newTags, const std::vector<std::string>& read,
+                        const std::vector<long>& composites)
+{
+    std::vector<std::string> taken = ManualTagNames();
+    for (std::size_t i = 0; i < newTags.size(); ++i)
+        if (newTags[i] == read[i])
+            taken.push_back(newTags[i]);
+    long cuts = 0, madeOne = 0;
+    std::string firstCut, firstMadeOne;
+    for (std::size_t i = 0; i < newTags.size(); ++i) {
+        if (newTags[i] == read[i])
+            continue;
+        if (cuts++ == 0)
+            firstCut = "\"" + newTags[i] + "\" read as \"" + read[i] + "\"";
+        std::string given = read[i];
+        if (NameTaken(taken, given)) {
+            given = FreeObjectName(given, taken);
+            const std::string count =
+                composites[i] == 1 ? std::string("1 composite") : std::to_string(composites[i]) + " composites";
+            if (madeOne++ == 0)
+                firstMadeOne = "\"" + newTags[i] + "\" (" + count + ") was loaded with the tag \"" + given + "\"";
+        }
+        taken.push_back(given);
+        newTags[i] = given;
+    }
+    if (cuts == 0)
+        return {};
+    std::string text =
+        cuts == 1 ? "1 tag name ran on past the columns of \"Tag\" and was read cut to them: " + firstCut + "."
+                  : platform::formatClassic("%ld tag names ran on past the columns of \"Tag\" and were read cut to "
+                                            "them; the first, ",
+                                            cuts) +
+                        firstCut + ".";
+    if (madeOne > 0)
+        text += "\n" + (madeOne == 1 ? std::string("1 name read as another tag's was given a name of its own: ")
+                                      : std::to_string(madeOne) +
+                                            " names read as other tags' were given names of their own; the first, ") +
+                firstMadeOne + ".";
+    return text;
+}
+
 void ClearComposites()
 {
     CProjectSettings& ps = theProjectSettings();
@@ -191,6 +235,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     std::vector<std::string> newTags;
     // The composites of each new tag.
     std::vector<long> newTagComposites;
+    // What each new tag's column held, cut where its name ran on past it.
+    std::vector<std::string> newTagsRead;
     std::int32_t loadTag = -1;
     // The export writes a composite without tag as "None": read back, it is
     // untagged (where nothing it writes as a tag has that name).
@@ -202,6 +248,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         if (loadTag < 0) {
             newTags.push_back(name);
             newTagComposites.push_back(0);
+            newTagsRead.push_back(name);
             loadTag = firstNewTag;
         }
     }
@@ -269,7 +316,11 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             composite.y = xyz[1];
             composite.z = xyz[2];
             if (choice.tagMode == 1) {
-                const std::string name = platform::trimmed(file.getString());
+                const std::string cut = platform::trimmed(file.getString());
+                // A name that ran on past its column is a tag of its own,
+                // by its whole text: two names cut alike stay two.
+                const std::string ranOn = file.textRanOn();
+                const std::string& name = ranOn.empty() ? cut : ranOn;
                 const bool untaggedWord = name == CompositeModel::kUntagged;
                 if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;
@@ -282,6 +333,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                     if (added == newTags.end()) {
                         newTags.push_back(name);
                         newTagComposites.push_back(0);
+                        newTagsRead.push_back(cut);
                     }
                     ++newTagComposites[at];
                 }
@@ -324,6 +376,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         return fail("Error Occured While Trying To Load From Specified File");
     }
     file.close();
+    const std::string tagsCut = NameTagsCut(newTags, newTagsRead, newTagComposites);
     const std::vector<RenamedTag> renamed = GiveFreeTagNames(newTags, newTagComposites);
     if (told) {
         told->end = end;
@@ -333,6 +386,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 untagged = r.given;
         told->untaggedNamed = untaggedNamed > 0 ? UntaggedNamedText(untaggedNamed, untagged) : std::string();
         told->tagsRenamed = RenamedTagsText(renamed);
+        told->tagsCut = tagsCut;
     }
 
     // Overwrite All with a file cut short by a blank line would put part of
@@ -427,13 +481,16 @@ LoadResult LoadComposites(std::int32_t how)
     std::string loaded =
         platform::formatClassic("%d Composites Loaded", static_cast<int>(model.composites.size() - heldBefore));
     const TableEnd& end = told.end;
-    const bool warned = end.early() || !told.untaggedNamed.empty() || !told.tagsRenamed.empty();
+    const bool warned =
+        end.early() || !told.untaggedNamed.empty() || !told.tagsRenamed.empty() || !told.tagsCut.empty();
     if (end.early())
         loaded += "\n\n" + end.text();
     if (!told.untaggedNamed.empty())
         loaded += "\n\n" + told.untaggedNamed;
     if (!told.tagsRenamed.empty())
         loaded += "\n\n" + told.tagsRenamed;
+    if (!told.tagsCut.empty())
+        loaded += "\n\n" + told.tagsCut;
     ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

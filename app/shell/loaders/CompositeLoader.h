@@ -28,6 +28,10 @@ struct CompositeFileTold {
     // seam of the project holds: the name of the user tag their composites
     // were loaded with instead, a line each; else empty.
     std::string tagsRenamed;
+    // Tag names that ran on past their fixed-width column: their count, the
+    // first, and the tags given a name of their own where the cut made two
+    // names one; else empty.
+    std::string tagsCut;
 };
 
 // Reads every row of the composite model's import file first; only a file

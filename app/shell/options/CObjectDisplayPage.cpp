@@ -4,6 +4,7 @@
 #include "shell/options/OptionPageLists.h"
 #include "shell/options/OptionPagePrompts.h"
 
+#include "model/NamesInUse.h"
 #include "model/PageControls.h"
 #include "controls/CStaticColorControl.h"
 
@@ -16,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <platform/TextBlanks.h>
 
 #include <algorithm>
 
@@ -199,12 +202,20 @@ std::string CObjectDisplayPage::AskNewName(const std::string& prompt, const std:
     if (!e)
         return {};
     std::string name = e->name;
-    if (!OptionPagePrompts::Current().EnterName(this, name, prompt, namesInUse) || name.empty() || name == e->name)
+    if (!OptionPagePrompts::Current().EnterName(this, name, prompt, namesInUse))
         return {};
-    // Two objects of one name could not be told apart in the lists.
-    const std::vector<std::string> listed = ListNames();
-    if (std::find(listed.begin(), listed.end(), name) != listed.end()
-        || std::find(namesInUse.begin(), namesInUse.end(), name) != namesInUse.end())
+    // Made without the blanks at its ends, as every load trims a name.
+    name = platform::trimmed(name);
+    if (name.empty() || name == e->name)
+        return {};
+    // Two objects of one name could not be told apart in the lists. The
+    // picked one's own name, which may have held blanks, is free for it.
+    std::vector<std::string> listed = ListNames();
+    listed.erase(listed.begin() + (e - m_entries.data()));
+    std::vector<std::string> used = namesInUse;
+    if (const auto own = std::find(used.begin(), used.end(), e->name); own != used.end())
+        used.erase(own);
+    if (NameTaken(listed, name) || NameTaken(used, name))
         return {};
     return name;
 }

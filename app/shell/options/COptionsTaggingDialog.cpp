@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <platform/TextBlanks.h>
+
 namespace {
 
 const char* const kNoUserTag = CompositeModel::kNoUserTag;
@@ -264,7 +266,11 @@ void COptionsTaggingDialog::OnRename()
                        : tag.m_nKind == Tag::kSeam   ? "New Seam Name"
                                                      : "New Envelope Name";
     std::string name = tag.m_strName;
-    if (!prompts.EnterName(this, name, prompt, {}) || name.empty())
+    if (!prompts.EnterName(this, name, prompt, {}))
+        return;
+    // Made without the blanks at its ends, as every load trims a name.
+    name = platform::trimmed(name);
+    if (name.empty())
         return;
     // One name check for envelopes, seams and user tags alike.
     if (NameTaken(m_lists.NamesInUse(), name)) {

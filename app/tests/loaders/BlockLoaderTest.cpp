@@ -2032,3 +2032,61 @@ TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
         }
     m_ui.describeFile = nullptr;
 }
+
+// In a fixed-width file an envelope name longer than the columns of
+// "Envelope" is read cut to them and told with the count and the first;
+// names the cut makes one keep envelopes of their own, one given a free
+// name, and that is told, read whole or in parts. A name that fills the
+// columns and ends there is no cut. Envelope in columns 31 to 38, nothing
+// read from 39 to 50.
+TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
+{
+    const auto row = [](int ix, const std::string& envelope) {
+        return platform::formatClassic("%10d%10s%10s%-20s%10s%10s%10s\n", ix, "1", "1", envelope.c_str(), "5", "2",
+                                       "");
+    };
+    const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const struct {
+        const char* what;
+        std::vector<std::string> envelopes; // of blocks 1, 2, ...
+        std::vector<std::string> made;
+        std::vector<std::int32_t> stored;
+        std::string told;
+    } cases[] = {
+        {"two names cut alike", {"Pit north", "Pit northeast", "Pit north"}, {"Pit nort", "Pit nort 2"}, {0, 1, 0},
+         loaded + "\n\n2 envelope names ran on past the columns of \"Envelope\" and were read cut to them; the first, "
+                  "\"Pit north\" read as \"Pit nort\".\n1 name read as another envelope's was given a name of its "
+                  "own: \"Pit northeast\" (1 block) was loaded into envelope \"Pit nort 2\"."},
+        {"one name cut", {"Pit north", "Waste"}, {"Pit nort", "Waste"}, {0, 1},
+         loaded + "\n\n1 envelope name ran on past the columns of \"Envelope\" and was read cut to them: \"Pit "
+                  "north\" read as \"Pit nort\"."},
+        {"names that fill the columns", {"Pit nort", "Waste"}, {"Pit nort", "Waste"}, {0, 1}, loaded},
+    };
+    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+    m_ui.describeFile = [](GeoUserFlatFile& f) {
+        TenWide(f);
+        f.column(3)->length = 8;
+        for (long i = 4; i < f.getColumnCount(); ++i)
+            f.column(i)->position = 51 + 10 * (i - 4);
+    };
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 40 : 0, inParts ? 2 : 1);
+            theEnvelopeSet().Reset();
+            std::string text;
+            for (std::size_t i = 0; i < c.envelopes.size(); ++i)
+                text += row(static_cast<int>(i) + 1, c.envelopes[i]);
+            m_ui.importPath = File("blocks.dat", text);
+            ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << m_ui.messages.back().first;
+            EXPECT_EQ(m_ui.messages.back().first, c.told);
+            EXPECT_EQ(theEnvelopeSet().Names(), c.made);
+            std::vector<std::int32_t> stored;
+            for (std::int32_t i = 0; i < static_cast<std::int32_t>(c.envelopes.size()); ++i)
+                stored.push_back(StoredBlock(theBlockModel().GetBlockNumber(i, 0, 0)).envelope);
+            EXPECT_EQ(stored, c.stored);
+        }
+}

@@ -1125,3 +1125,58 @@ TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
         }
     m_ui.describeFile = nullptr;
 }
+
+// In a fixed-width file a tag name longer than the columns of "Tag" is read
+// cut to them and told with the count and the first; names the cut makes
+// one keep tags of their own, one given a free name, and that is told. A
+// name that fills the columns and ends there is no cut. Tag in columns 41
+// to 48, nothing read from 49 to 60.
+TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
+{
+    const auto row = [](const std::string& name, const std::string& tag) {
+        return platform::formatClassic("%-10s%10s%10s%10s%-20s%10s%10s\n", name.c_str(), "100", "10", "5",
+                                       tag.c_str(), "1", "2");
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> tags;
+        std::vector<std::string> made;
+        std::vector<std::int32_t> userTags;
+        std::string told;
+    } cases[] = {
+        {"two names cut alike", {"Pit north", "Pit northeast", "Pit north"}, {"Pit nort", "Pit nort 2"}, {0, 1, 0},
+         "3 Composites Loaded\n\n2 tag names ran on past the columns of \"Tag\" and were read cut to them; the "
+         "first, \"Pit north\" read as \"Pit nort\".\n1 name read as another tag's was given a name of its own: "
+         "\"Pit northeast\" (1 composite) was loaded with the tag \"Pit nort 2\"."},
+        {"one name cut", {"Pit north", "Waste"}, {"Pit nort", "Waste"}, {0, 1},
+         "2 Composites Loaded\n\n1 tag name ran on past the columns of \"Tag\" and was read cut to them: \"Pit "
+         "north\" read as \"Pit nort\"."},
+        {"names that fill the columns", {"Pit nort", "Waste"}, {"Pit nort", "Waste"}, {0, 1}, "2 Composites Loaded"},
+    };
+    m_ui.composites = CompositeLoadChoice{1, "", false};
+    m_ui.describeFile = [](GeoUserFlatFile& f) {
+        DialectText::TenWideColumns(f);
+        f.setHeader(false);
+        f.column(4)->length = 8;
+        f.column(5)->position = 61;
+        f.column(6)->position = 71;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (std::size_t i = 0; i < c.tags.size(); ++i)
+            text += row("DH" + std::to_string(i + 1), c.tags[i]);
+        m_ui.importPath = File("tags.dat", text);
+        ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << m_ui.messages.back().first;
+        EXPECT_EQ(m_ui.messages.back().first, c.told);
+        std::vector<std::string> made;
+        for (const Tag& tag : theCompositeTags().m_aTags)
+            made.push_back(tag.m_strName);
+        EXPECT_EQ(made, c.made);
+        std::vector<std::int32_t> userTags;
+        for (const Composite& composite : theCompositeModel().composites)
+            userTags.push_back(composite.userTag);
+        EXPECT_EQ(userTags, c.userTags);
+        theCompositeTags().Reset();
+    }
+}

@@ -365,7 +365,7 @@ TEST(EnvelopeDataset, TheDefaultLayoutReadsEveryContourUnderTagOne)
 {
     const EnvelopeSet set;
     std::istringstream tagsIn(kEnvelopeFile);
-    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns).tags;
     EXPECT_EQ(tags, std::vector<std::string>{"1"});
     std::istringstream in(kEnvelopeFile);
     const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {"Old", "1"}, tags, {"1"}, nullptr);
@@ -390,7 +390,7 @@ TEST(EnvelopeDataset, EveryDialectReadsAlikeAndACutLastLineIsRefused)
     const std::string file = std::string(kEnvelopeFile) + "1 0002   Waste\n" + "2      7.00      8.00     15.00\n";
     const auto read = [&](const std::string& text) {
         std::istringstream tagsIn(text), in(text);
-        const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+        const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns).tags;
         return std::make_pair(tags, ReadEnvelopeContours(in, set.digColumns, {"Ore Zone", "Waste"}, tags, {}, nullptr));
     };
     const auto [tags, whole] = read(file);
@@ -469,7 +469,7 @@ TEST(EnvelopeDataset, TagsChooseTheirEnvelopes)
                              "1 0001\n"
                              "2      5.00      5.00      5.00\n";
     std::istringstream tagsIn(file);
-    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns).tags;
     EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "Unknown", ""}));
     std::istringstream in(file);
     const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {"Alpha", "B", "Last"}, tags,
@@ -671,11 +671,13 @@ TEST(DatasetFile, TextsArePaddedAndCutInCharacters)
         EnvelopeDatasetText({Exported(zone, {{{100.0, 200.0, 5.0}, {110.5, 200.25, 5.0}}})}, set.digColumns, grid,
                             nullptr);
     std::istringstream tagsIn(text), in(text);
-    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
-    // The tag field's eight characters.
+    const EnvelopeTags found = CollectEnvelopeTags(tagsIn, set.digColumns);
+    // The tag field's eight characters; the name runs on past them.
     const std::string tag = "Zon\xC3\xA9 \xC3\x91" "u\xC3\xB1";
-    ASSERT_EQ(tags, std::vector<std::string>{tag});
-    const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {tag}, tags, {}, nullptr);
+    ASSERT_EQ(found.read, std::vector<std::string>{tag});
+    ASSERT_EQ(found.tags, std::vector<std::string>{zone});
+    EXPECT_EQ(found.cuts.Count(), 1);
+    const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {tag}, found.tags, {tag}, nullptr);
     ASSERT_EQ(read.contours.size(), 1u);
     EXPECT_EQ(read.contours[0].envelope, 0);
     EXPECT_EQ(read.contours[0].points,

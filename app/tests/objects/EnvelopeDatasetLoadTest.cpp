@@ -130,20 +130,23 @@ TEST_F(EnvelopeDatasetLoadTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
     theCompositeTags().m_aTags = {Tag("T2", Tag::kManual)};
     m_ui.openPaths = {File("tagged.dig", kTaggedFile)};
     m_ui.datasetPages = {TaggedLayout()};
-    std::vector<EnvelopeChoice> answers(4);
+    // Blanks at the ends are no part of a name.
+    std::vector<EnvelopeChoice> answers(5);
     answers[0].name = "T2";
     answers[1].name = "S1";
-    answers[2].name = "Lens";
+    answers[2].name = " S1\t";
+    answers[3].name = "Lens ";
     m_ui.envelopeChoices = answers;
     ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", "Lens", "B"}));
     std::vector<std::string> messages;
     for (const auto& [text, icon] : m_ui.messages)
         messages.push_back(text);
-    ASSERT_EQ(messages.size(), 4u); // the file's short contours told third
+    ASSERT_EQ(messages.size(), 5u); // the file's short contours told fourth
     EXPECT_EQ(messages[0], kObjectNameTaken);
     EXPECT_EQ(messages[1], kObjectNameTaken);
-    EXPECT_EQ(messages[3], "2 Envelopes Loaded");
+    EXPECT_EQ(messages[2], kObjectNameTaken);
+    EXPECT_EQ(messages[4], "2 Envelopes Loaded");
 }
 
 // A tag read from a Windows file (code page 1252) is the tag read from a
@@ -510,4 +513,68 @@ TEST_F(EnvelopeDatasetLoadTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWit
     ASSERT_EQ(theEnvelopeSet().envelopes.size(), 2u);
     EXPECT_EQ(theEnvelopeSet().envelopes[1].contours,
               (std::vector<Envelope::Contour>{{{1, 1, 1}, {2, 1, 1}, {2, 2, 1}}}));
+}
+
+// Names longer than the tag field are read cut to it and told, with their
+// count and the first; names the cut makes one are offered free names, so
+// that each keeps its own envelope and contours, and told. A name that
+// fills the field and ends there is no cut.
+TEST_F(EnvelopeDatasetLoadTest, NamesLongerThanTheTagFieldAreToldAndNeverMadeOne)
+{
+    const std::string stem = "Main ore body north " "Main ore body north " "of the fault, zone 1";
+    ASSERT_EQ(stem.size(), 60u);
+    const std::string field = "60 columns of the field \"Envelope Name\"";
+    const std::string upper = stem + "-upper", lower = stem + "-lower";
+    const struct {
+        const char* what;
+        std::vector<std::string> names; // one contour each, in file order
+        std::vector<std::string> loaded;
+        std::string told;
+    } cases[] = {
+        {"two names cut alike", {upper, lower, upper}, {stem, stem + " 2"},
+         "2 Envelopes Loaded\n\n2 of the envelope names ran on past the " + field +
+             " and were read cut to it; the first, \"" + upper + "\" read as \"" + stem +
+             "\".\n1 name read as another's was offered a name of its own: \"" + lower +
+             "\" was loaded into envelope \"" + stem + " 2\"."},
+        {"one name cut", {upper, "Waste"}, {stem, "Waste"},
+         "2 Envelopes Loaded\n\n1 of the envelope names ran on past the " + field + " and was read cut to it: \"" +
+             upper + "\" read as \"" + stem + "\"."},
+        // The blank after the field's last character ends no name.
+        {"a name cut after a blank, beside the name it was cut to", {stem + " 2", stem}, {stem + " 3", stem},
+         "2 Envelopes Loaded\n\n1 of the envelope names ran on past the " + field + " and was read cut to it: \"" +
+             stem + " 2\" read as \"" + stem + "\".\n1 name read as another's was offered a name of its own: \"" +
+             stem + " 2\" was loaded into envelope \"" + stem + " 3\"."},
+        {"names that fill the field", {stem, "Waste"}, {stem, "Waste"}, "2 Envelopes Loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::string file;
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            file += "1 0001   " + c.names[i] + "\n" +
+                    platform::formatClassic("2%10.2f%10.2f%10.2f\n", i * 1.0, 0.0, 5.0) +
+                    platform::formatClassic("2%10.2f%10.2f%10.2f\n", i + 10.0, 10.0, 5.0) +
+                    platform::formatClassic("2%10.2f%10.2f%10.2f\r\n", i + 20.0, 10.0, 5.0);
+        m_ui.openPaths = {File("long.dig", file)};
+        ColumnLayout layout = TaggedLayout();
+        layout.widths[0] = 60;
+        m_ui.datasetPages = {layout};
+        m_ui.envelopeChoices.assign(c.loaded.size(), EnvelopeChoice{});
+        ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+        std::vector<std::string> expected{"Kept", "Bare"};
+        expected.insert(expected.end(), c.loaded.begin(), c.loaded.end());
+        EXPECT_EQ(Names(), expected);
+        // Each name's contours went to its own envelope.
+        std::vector<std::int32_t> contours;
+        for (std::size_t e = 2; e < theEnvelopeSet().envelopes.size(); ++e)
+            contours.push_back(theEnvelopeSet().envelopes[e].contourCount);
+        std::vector<std::int32_t> perName;
+        for (std::size_t n = 0; n < c.names.size(); ++n)
+            if (std::find(c.names.begin(), c.names.begin() + static_cast<std::ptrdiff_t>(n), c.names[n]) ==
+                c.names.begin() + static_cast<std::ptrdiff_t>(n))
+                perName.push_back(static_cast<std::int32_t>(std::count(c.names.begin(), c.names.end(), c.names[n])));
+        EXPECT_EQ(contours, perName);
+        ASSERT_FALSE(m_ui.messages.empty());
+        EXPECT_EQ(m_ui.messages.back().first, c.told);
+    }
 }

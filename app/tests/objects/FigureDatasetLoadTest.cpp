@@ -112,6 +112,43 @@ TEST_F(FigureDatasetLoadTest, ADuplicatedNameLeavesTheCollection)
     }
 }
 
+// A name longer than its field, cut inside a word, is read cut to it and
+// told with the count and the first; two cut alike are met twice and
+// refused, the cut told. A name that fills the field and ends there is no
+// cut.
+TEST_F(FigureDatasetLoadTest, NamesLongerThanTheirFieldAreTold)
+{
+    const std::string field = " of the figure names ran on past the 8 columns of the field \"Name\" and ";
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        LoadResult result;
+        std::vector<std::string> loaded;
+        std::string told;
+    } cases[] = {
+        {"one name cut", {"Pit north", "Waste"}, LoadResult::Loaded, {"Old", "Pit nort", "Waste"},
+         "2 Figures Loaded\n\n1" + field + "was read cut to it: \"Pit north\" read as \"Pit nort\"."},
+        {"two names cut alike", {"Pit north", "Pit northeast"}, LoadResult::Failed, {"Old"},
+         "File error.  Figure Pit nort is duplicated.\nAborting figure load\n\n2" + field +
+             "were read cut to it; the first, \"Pit north\" read as \"Pit nort\"."},
+        {"a name that fills the field", {"Pit nort", "Waste"}, LoadResult::Loaded, {"Old", "Pit nort", "Waste"},
+         "2 Figures Loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::string file;
+        for (const std::string& name : c.names)
+            file += "1" + name + "\n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5);
+        m_ui.messages.clear();
+        m_ui.openPaths = {File("long.dig", file)};
+        EXPECT_EQ(LoadFigureDataset(1), c.result);
+        EXPECT_EQ(Names(), c.loaded);
+        ASSERT_FALSE(m_ui.messages.empty());
+        EXPECT_EQ(m_ui.messages[0].first, c.told);
+    }
+}
+
 TEST_F(FigureDatasetLoadTest, ExportAsksBothPathsBeforeWriting)
 {
     m_ui.figureExport = std::make_pair(0, 0); // two files, every figure

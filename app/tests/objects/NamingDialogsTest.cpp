@@ -51,10 +51,12 @@ struct Case {
 
 TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
 {
-    const QStringList existing = {QStringLiteral("A"), QStringLiteral("B")};
+    // "D " as an older project may hold it.
+    const QStringList existing = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D ")};
     const QString merge = QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope merged "
                                          "with the existing one?");
     const QString addTo = QStringLiteral("Add this contour to Envelope B?");
+    const QString addToD = QStringLiteral("Add this contour to Envelope D?");
     const QString retagUsed =
         QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the Envelope.");
     const QString coneBlank = QStringLiteral("You must enter a name for the Cone.");
@@ -120,6 +122,7 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
         {"properties: not merged stays open", {{merge, QMessageBox::No}}, propertiesWith("B"), 0, {merge},
          [&] { EXPECT_EQ(properties.merge, 0); }},
         {"properties: blank", {}, propertiesWith("   "), 0, {blank}, {}},
+        {"properties: a name in use with a blank", {{merge, QMessageBox::No}}, propertiesWith("D"), 0, {merge}, {}},
         {"properties: a new name", {}, propertiesWith("C"), QDialog::Accepted, {}, [&] { EXPECT_EQ(properties.merge, 0); }},
         {"create: add to B, cancelled", {{addTo, QMessageBox::Cancel}}, createWith(" B"), 0, {addTo}, {}},
         {"create: add to B", {{addTo, QMessageBox::Ok}}, createWith("B "), QDialog::Accepted, {addTo},
@@ -127,6 +130,8 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
         {"create: a new envelope", {}, createWith("C"), QDialog::Accepted, {},
          [&] { EXPECT_EQ(create.selectedIndex, -1); }},
         {"create: an empty name is refused", {}, createWith("  "), 0, {blank}, {}},
+        {"create: add to a name in use with a blank", {{addToD, QMessageBox::Ok}}, createWith("D"), QDialog::Accepted,
+         {addToD}, [&] { EXPECT_EQ(create.selectedIndex, 2); }},
         {"retag: existing envelope, the new name unused", {}, retagWith(false, "A"), QDialog::Accepted, {},
          [&] { EXPECT_EQ(retag.createNew, 0); EXPECT_EQ(retag.existingIndex, 0); }},
         {"retag: a new envelope of a name in use", {}, retagWith(true, " A "), 0, {retagUsed}, {}},

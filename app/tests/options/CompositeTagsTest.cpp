@@ -190,10 +190,14 @@ TEST_F(CompositeTags, Renames)
         {5, "Pit", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
         {5, "T1", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
         {5, "", "New User Tag Name", "", "T0"},
+        // Compared and made without the blanks at the ends.
+        {5, " T1", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
+        {5, "Pit\t", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
+        {5, " \t", "New User Tag Name", "", "T0"},
         {5, std::nullopt, "New User Tag Name", "", "T0"},
         {5, "Grade control", "New User Tag Name", "", "Grade control"},
         {4, "Upper coal", "New Seam Name", "", "Upper coal"},
-        {3, "Main pit", "New Envelope Name", "", "Main pit"},
+        {3, " Main pit\t", "New Envelope Name", "", "Main pit"},
     };
     auto& page = Show();
     for (const Case& c : cases) {

@@ -424,6 +424,10 @@ TEST_F(ObjectPages, RenamingAnEnvelope)
         {std::nullopt, true, "E1", "E1"}, {"", true, "E1", "E1"},   {"E0", true, "E1", "E1"},
         {"Outside All Envelopes", true, "E1", "E1"}, {"S1", true, "E1", "E1"}, {"T2", true, "E1", "E1"},
         {"Pit", false, "Pit", "E1"},      {"Pit", true, "Pit", "Pit"},
+        // Compared and made without the blanks at the ends, as every load
+        // reads a name.
+        {" E0", true, "E1", "E1"}, {"E0 ", true, "E1", "E1"}, {"\tS1", true, "E1", "E1"}, {" \t", true, "E1", "E1"},
+        {" Pit\t", true, "Pit", "Pit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entered.value_or("<cancel>") + (c.ok ? " OK" : " Cancel"));

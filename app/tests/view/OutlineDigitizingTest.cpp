@@ -164,8 +164,9 @@ TEST_F(OutlineDigitizingTest, AContourGoesToANewOrAnExistingEnvelopeAndTheLimits
     EXPECT_EQ(set.envelopes.size(), 2u);
 }
 
-// A new envelope takes no name a seam or a user tag holds: the user is told
-// and asked again; an envelope's own name adds the contour to it.
+// A new envelope takes no name a seam or a user tag holds, blanks at the
+// ends or not: the user is told and asked again; an envelope's own name
+// adds the contour to it. The name is made without its blanks.
 TEST_F(OutlineDigitizingTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
 {
     EnvelopeSet& set = theEnvelopeSet();
@@ -183,12 +184,12 @@ TEST_F(OutlineDigitizingTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
     tags.Reset();
     tags.m_aTags.emplace_back("T2", Tag::kManual);
     tags.SyncTags();
-    prompts.envelopeNames = {"T2", "S1", "Outside Envelopes", "Lens"};
+    prompts.envelopeNames = {"T2", "S1", " T2", "S1\t", "Outside Envelopes", " Lens "};
     set.DigitizeContour(5);
     for (const DPoint3D& p : {DPoint3D(0, 0, 0), DPoint3D(10, 0, 0), DPoint3D(0, 10, 0)})
         AddDigitizedPoint(p.x, p.y, p.z);
     set.DigitizeContour(6);
-    EXPECT_EQ(prompts.messages, std::vector<std::string>(3, kObjectNameTaken));
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(5, kObjectNameTaken));
     EXPECT_EQ(set.Names(), std::vector<std::string>{"Lens"});
 }
 

@@ -45,6 +45,7 @@ public:
     long getLong(long defaultValue) override;
     // The column's characters, blanks included.
     const char* getString() override;
+    std::string textRanOn() const override { return m_ranOn; }
     // The columns not yet read on this row.
     int countColumns() override;
     FieldPlace fieldPlace() override;
@@ -58,6 +59,8 @@ private:
     std::size_t byteOf(std::size_t character) const;
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
+    // What textRanOn gives for the column under the cursor, read as text.
+    std::string ranOn(std::string_view text) const;
 
     // The column under the cursor read as a double, once for the test and
     // the read that follows it: blank, or a number and its value.
@@ -90,5 +93,6 @@ private:
     long m_count = 0;
     long m_cursor = 0;
     std::string m_text;
+    std::string m_ranOn;
     std::string m_scratch;
 };

@@ -31,6 +31,13 @@ public:
     virtual long getLong(long defaultValue) = 0;
     // The column's text, valid until the next call on this reader.
     virtual const char* getString() = 0;
+    // After getString, where the text ran on past its column (a fixed-width
+    // column whose last character and the character after it are not
+    // blanks, the next column read starting later): the
+    // text as far as it ran, blanks removed at its ends, what a wider column
+    // would have read. Empty where the text ended in its column, and from a
+    // reader whose fields end at a delimiter.
+    virtual std::string textRanOn() const { return {}; }
     virtual int countColumns() = 0;
 
     // Where the field under the cursor stands, for a message that tells

@@ -84,6 +84,7 @@ public:
     // 32 bits, gives the column's default, told as NotNumber.
     long getLong(long unused) override;
     const char* getString() override;
+    std::string textRanOn() const override { return m_ranOn; }
     int countColumns() override;
     // The reader's place of the column under the cursor, with its name.
     FieldPlace fieldPlace() override;
@@ -298,6 +299,7 @@ private:
     std::vector<InputColumn> m_columns;
     std::vector<OutputField> m_fields;
     std::string m_text;
+    std::string m_ranOn;
     std::string m_notice;
     mutable std::string m_errorCopy;
     bool m_waiting = false;

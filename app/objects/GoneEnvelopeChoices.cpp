@@ -43,12 +43,16 @@ const char* Settings(Choice choice)
     case kEstimation:
     case kEstimationComposites:
     case kEstimationSeamComposites:
+    case kEstimationUserTags:
         return "Estimation Settings";
     case kClassification:
     case kClassificationComposites:
     case kClassificationSeamComposites:
+    case kClassificationSeams:
+    case kClassificationUserTags:
         return "Classification Setup";
     case kReport:
+    case kReportSeams:
         return "Resource Report Settings";
     case kWhittle:
         return "Whittle Export Settings";
@@ -76,6 +80,15 @@ std::string Refusal(std::int32_t choices)
                    + "\" chose was removed, and the choice of composites is now none.\nChoose the composites "
                      "again in \""
                    + settings + "\" (none chosen there is every composite).";
+        if (choice == kEstimationUserTags || choice == kClassificationUserTags)
+            return "Every user tag whose composites \"" + settings
+                   + "\" chose was removed, and the choice of composites is now none.\nChoose the composites "
+                     "again in \""
+                   + settings + "\" (none chosen there is every composite).";
+        if (choice == kClassificationSeams || choice == kReportSeams)
+            return "Every seam chosen in \"" + settings
+                   + "\" was removed, and the choice is now none.\nChoose the seams again in \"" + settings
+                   + "\" (none chosen there is the whole model).";
         return "Every envelope chosen in \"" + settings
                + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \"" + settings
                + "\" (none chosen there is the whole model).";

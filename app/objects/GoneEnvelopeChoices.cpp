@@ -57,6 +57,7 @@ const char* Settings(Choice choice)
     case kWhittle:
         return "Whittle Export Settings";
     case kBlockExport:
+    case kBlockExportSeam:
         return "Export Blocks";
     }
     return "";
@@ -75,7 +76,7 @@ std::string Refusal(std::int32_t choices)
         const char* item = "envelope";
         const char* went = "deleted";
         if (choice == kEstimationSeamComposites || choice == kClassificationSeamComposites
-            || choice == kClassificationSeams || choice == kReportSeams) {
+            || choice == kClassificationSeams || choice == kReportSeams || choice == kBlockExportSeam) {
             item = "seam";
             went = "removed";
         } else if (choice == kEstimationUserTags || choice == kClassificationUserTags) {

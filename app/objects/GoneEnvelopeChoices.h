@@ -12,7 +12,8 @@ class ListChange;
 // envelopes), where choosing nothing means every block (the estimation, the
 // classification, the resource report) or, for the Whittle export, what its
 // settings make of it. So do the classification's and the resource
-// report's choices of blocks by their seams, the estimation's and the
+// report's choices of blocks by their seams and the block export's seam,
+// the estimation's and the
 // classification's choices of composites by their envelopes, by their seams
 // and by their user tags, where choosing nothing means every composite, and
 // the block export's envelopes. (The estimation of no seam estimates no
@@ -45,12 +46,14 @@ enum Choice : std::int32_t {
     // The composites chosen by their user tags.
     kEstimationUserTags = 2048,
     kClassificationUserTags = 4096,
+    // The block export's seam, where none is the whole model.
+    kBlockExportSeam = 8192,
 };
 inline constexpr std::int32_t kEveryChoice = kEstimation | kClassification | kReport | kWhittle
                                              | kEstimationComposites | kClassificationComposites
                                              | kEstimationSeamComposites | kClassificationSeamComposites
                                              | kBlockExport | kClassificationSeams | kReportSeams
-                                             | kEstimationUserTags | kClassificationUserTags;
+                                             | kEstimationUserTags | kClassificationUserTags | kBlockExportSeam;
 
 // The choices that the set's envelopes hold, as a mask (the block export's
 // envelopes are the block model's).

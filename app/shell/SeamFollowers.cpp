@@ -93,6 +93,10 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     followers.blocksChanged = !seams.KeepsPlaces();
     if (!blocks.MoveSeamEntries(seams))
         followers.blocksNotMoved = blocks.Store().getError();
+    // The export's seam, where none (0) is the whole model: one that went is
+    // none until the export is confirmed.
+    if (blocks.exportSeam > 0 && seams.Removes(blocks.exportSeam))
+        theEnvelopeSet().choicesGone |= GoneEnvelopeChoices::kBlockExportSeam;
     followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
     followChoice(seams, blocks.displaySeam, "Block Display", cleared);
     SeamSet& set = theSeamSet();

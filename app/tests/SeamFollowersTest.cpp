@@ -444,8 +444,8 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
 
 // Composites, or blocks, chosen by their seam Body alone, where choosing no
 // seam is every composite or the whole model: once Body goes, by any road,
-// the choice is none, not all; each run refuses it until its settings are
-// confirmed again, also after a save and open. A choice that also holds
+// the choice is none, not all; each run refuses it (the block export asks)
+// until its settings are confirmed again, also after a save and open. A choice that also holds
 // seam 0 ("Outside All Seams") still stands.
 TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAgain)
 {
@@ -471,6 +471,15 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
     const auto confirmReport = [this] {
         doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
         doc.OnReportSettings();
+    };
+    // "View Blocks" as the user answers its questions: what it asked. Its
+    // Yes to the whole model is the export confirmed.
+    const auto viewBlocks = [this](bool yes) {
+        ScriptedExportPrompts said;
+        said.yes = yes;
+        said.path = prompts.path;
+        doc.OnViewBlocks();
+        return said.questions;
     };
     const struct {
         const char* what;
@@ -508,6 +517,10 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
              theSeamSet().seams.at(2).report = 0;
          },
          true, report, confirmReport},
+        {"the exported blocks",
+         "The seam chosen in \"Export Blocks\" was removed, and the choice is now none.\nExport the whole model?",
+         [] { theBlockModel().exportSeam = 1; }, true, [&] { return viewBlocks(false); },
+         [&] { viewBlocks(true); }},
     };
     const struct {
         const char* road;

@@ -33,9 +33,10 @@ TEST(GoneEnvelopeChoicesTest, TheStreamHoldsOneBitAChoiceAndMarksNothingItCannot
          true},
         {"the composites by their user tags", std::string("\x00\x18\x00\x00", 4),
          kEstimationUserTags | kClassificationUserTags, true},
-        {"every choice", std::string("\xFF\x1F\x00\x00", 4), kEveryChoice, true},
+        {"the block export's seam", std::string("\x00\x20\x00\x00", 4), kBlockExportSeam, true},
+        {"every choice", std::string("\xFF\x3F\x00\x00", 4), kEveryChoice, true},
         // A damaged or cut stream: the bits of no choice, or no whole int32.
-        {"bits of no choice beside one", std::string("\x10\xE0\x00\x80", 4), kEstimationComposites, false},
+        {"bits of no choice beside one", std::string("\x10\xC0\x00\x80", 4), kEstimationComposites, false},
         {"cut short", std::string("\x10\x00\x00", 3), 0, false},
         {"one byte too many", std::string("\x10\x00\x00\x00\x00", 5), 0, false},
         {"empty", std::string(), 0, false},

@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kGoneEnvelopesQuestion =
     "Every envelope chosen in \"Export Blocks\" was deleted, and the choice is now none.\n"
     "Export the whole model?";
+constexpr const char* kGoneSeamQuestion =
+    "The seam chosen in \"Export Blocks\" was removed, and the choice is now none.\n"
+    "Export the whole model?";
 
 // Tells the selected rules whose labels a block load cannot match as the
 // export writes them. Rules an earlier version let through are told at the
@@ -133,6 +136,10 @@ int BlockModel::AskExportSettings()
         && !prompts.AskYesNo(kGoneEnvelopesQuestion))
         return 999;
     const std::int32_t seam = std::max(pages.seamChoice - 1, 0);
+    // So for the seam: none (0) is the whole model.
+    if (seam == 0 && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExportSeam) != 0
+        && !prompts.AskYesNo(kGoneSeamQuestion))
+        return 999;
     if (seam >= seamEntryCount) {
         prompts.Message("The block model has no room for the seam chosen.");
         return 999;
@@ -150,7 +157,7 @@ int BlockModel::AskExportSettings()
     exportBottomSurface = pages.bottomChoice - 1;
     exportSeam = seam;
     exportEnvelopes = chosen;
-    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kBlockExport);
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kBlockExport | GoneEnvelopeChoices::kBlockExportSeam);
     exportBySlices = pages.bySlices;
     exportSliceKind = pages.sliceKind;
     exportEastWestFrom = pages.eastWestFrom;

@@ -134,10 +134,12 @@ std::string ClassificationSettingsSheet::WriteBack()
     WriteEnvelopeSelection(envelopes, envelopePriority, kClassificationSelections);
     GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kClassification);
     WriteSeamSelection(seams, seamPriority, kClassificationSelections);
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kClassificationSeams);
     s.betweenSurfacesOnly = composites.m_betweenSurfaces;
     WriteCompositeSelection(composites, theCompositeModel().classificationFilter, kClassificationSelections);
     GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kClassificationComposites
-                                   | GoneEnvelopeChoices::kClassificationSeamComposites);
+                                   | GoneEnvelopeChoices::kClassificationSeamComposites
+                                   | GoneEnvelopeChoices::kClassificationUserTags);
 
     // Blocks keep their rule when the rules move, and lose a rule no longer
     // selected or removed, even when a new rule took its name.

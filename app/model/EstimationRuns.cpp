@@ -187,7 +187,7 @@ std::string EstimationRun::EnvelopeRefusal() const
     using namespace GoneEnvelopeChoices;
     const EnvelopeSet& set = theEnvelopeSet();
     // Every kind of run takes its composites through the choice of them.
-    constexpr std::int32_t composites = kEstimationComposites | kEstimationSeamComposites;
+    constexpr std::int32_t composites = kEstimationComposites | kEstimationSeamComposites | kEstimationUserTags;
     switch (m_kind) {
     case RunKind::EnvelopeSetGrid: {
         const std::string limit =

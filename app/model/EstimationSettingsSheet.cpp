@@ -212,5 +212,6 @@ void EstimationSettingsSheet::WriteComposites()
     PointFrameworkEnvelope(envelopeSet.estimationScreen, composites.m_useExternal != 0 ? 1 : 0, composites.m_externalName);
     WriteCompositeSelection(composites, theCompositeModel().estimationFilter, kEstimationSelections);
     GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kEstimationComposites
-                                   | GoneEnvelopeChoices::kEstimationSeamComposites);
+                                   | GoneEnvelopeChoices::kEstimationSeamComposites
+                                   | GoneEnvelopeChoices::kEstimationUserTags);
 }

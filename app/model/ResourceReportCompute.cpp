@@ -149,7 +149,7 @@ int ResourceReport::Compute()
                 return 0;
             }
 
-    error = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kReport);
+    error = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kReport | GoneEnvelopeChoices::kReportSeams);
     if (!error.empty())
         return 0;
 

@@ -109,6 +109,7 @@ void ResourceReportSheet::WriteBack()
     r.entireModelSeams = Chosen(seams.m_chosen, CEstimateSelectionPage::kEntireModel) ? 1 : 0;
     if (r.entireModelSeams == 1 && !seamSet.seams.empty())
         seamSet.seams.front().report = 1;
+    GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kReportSeams);
 
     r.byBench = options.reportMode == 1 ? 1 : 0;
     r.wholeModelOnly = 1 - r.byBench;

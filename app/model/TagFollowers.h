@@ -10,7 +10,9 @@
 //
 // The holders: every composite's user tag (a removed tag's composites get
 // none) and the user-tag lists of the composite filters of the estimation,
-// the classification and the composite export.
+// the classification and the composite export. The estimation's or the
+// classification's choice whose every user tag went is marked none
+// (GoneEnvelopeChoices), not every composite.
 ClearedChoices FollowTagList(const ListChange& change);
 
 // The same for every holder but the composites, for a caller whose

@@ -43,16 +43,21 @@ const char* Settings(Choice choice)
     case kEstimation:
     case kEstimationComposites:
     case kEstimationSeamComposites:
+    case kEstimationUserTags:
         return "Estimation Settings";
     case kClassification:
     case kClassificationComposites:
     case kClassificationSeamComposites:
+    case kClassificationSeams:
+    case kClassificationUserTags:
         return "Classification Setup";
     case kReport:
+    case kReportSeams:
         return "Resource Report Settings";
     case kWhittle:
         return "Whittle Export Settings";
     case kBlockExport:
+    case kBlockExportSeam:
         return "Export Blocks";
     }
     return "";
@@ -65,20 +70,29 @@ std::string Refusal(std::int32_t choices)
         if ((gone & bit) == 0)
             continue;
         const auto choice = static_cast<Choice>(bit);
-        const std::string settings = Settings(choice);
-        if (choice == kEstimationComposites || choice == kClassificationComposites)
-            return "Every envelope whose composites \"" + settings
-                   + "\" chose was deleted, and the choice of composites is now none.\nChoose the composites "
-                     "again in \""
-                   + settings + "\" (none chosen there is every composite).";
-        if (choice == kEstimationSeamComposites || choice == kClassificationSeamComposites)
-            return "Every seam whose composites \"" + settings
-                   + "\" chose was removed, and the choice of composites is now none.\nChoose the composites "
-                     "again in \""
-                   + settings + "\" (none chosen there is every composite).";
-        return "Every envelope chosen in \"" + settings
-               + "\" was deleted, and the choice is now none.\nChoose the envelopes again in \"" + settings
-               + "\" (none chosen there is the whole model).";
+        const std::string settings = "\"" + std::string(Settings(choice)) + "\"";
+        // The items the choice held, how they went; a choice of composites
+        // by those items, or of blocks.
+        const char* item = "envelope";
+        const char* went = "deleted";
+        if (choice == kEstimationSeamComposites || choice == kClassificationSeamComposites
+            || choice == kClassificationSeams || choice == kReportSeams || choice == kBlockExportSeam) {
+            item = "seam";
+            went = "removed";
+        } else if (choice == kEstimationUserTags || choice == kClassificationUserTags) {
+            item = "user tag";
+            went = "removed";
+        }
+        constexpr std::int32_t composites = kEstimationComposites | kClassificationComposites
+                                            | kEstimationSeamComposites | kClassificationSeamComposites
+                                            | kEstimationUserTags | kClassificationUserTags;
+        if ((choice & composites) == 0)
+            return std::string("Every ") + item + " chosen in " + settings + " was " + went
+                   + ", and the choice is now none.\nChoose the " + item + "s again in " + settings
+                   + " (none chosen there is the whole model).";
+        return std::string("Every ") + item + " whose composites " + settings + " chose was " + went
+               + ", and the choice of composites is now none.\nChoose the composites again in " + settings
+               + " (none chosen there is every composite).";
     }
     return std::string();
 }

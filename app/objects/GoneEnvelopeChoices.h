@@ -11,12 +11,16 @@ class ListChange;
 // each envelope's switches (and in a switch for the blocks outside all
 // envelopes), where choosing nothing means every block (the estimation, the
 // classification, the resource report) or, for the Whittle export, what its
-// settings make of it. So do the estimation's and the classification's
-// choices of composites by their envelopes and by their seams, where
-// choosing nothing means every composite, and the block export's envelopes.
-// A choice whose every envelope or seam went is none, never every block or
-// composite: EnvelopeSet::choicesGone marks it, its run refuses it (the
-// block export asks), and it stands again once its settings are confirmed.
+// settings make of it. So do the classification's and the resource
+// report's choices of blocks by their seams and the block export's seam,
+// the estimation's and the
+// classification's choices of composites by their envelopes, by their seams
+// and by their user tags, where choosing nothing means every composite, and
+// the block export's envelopes. (The estimation of no seam estimates no
+// block: its seams need no mark.) A choice whose every envelope, seam or
+// user tag went is none, never every block or composite:
+// EnvelopeSet::choicesGone marks it, its run refuses it (the block export
+// asks), and it stands again once its settings are confirmed.
 // A stored choice that chose nothing, as old projects hold it, still
 // chooses every block.
 //
@@ -36,11 +40,20 @@ enum Choice : std::int32_t {
     kEstimationSeamComposites = 64,
     kClassificationSeamComposites = 128,
     kBlockExport = 256,
+    // The blocks chosen by their seams.
+    kClassificationSeams = 512,
+    kReportSeams = 1024,
+    // The composites chosen by their user tags.
+    kEstimationUserTags = 2048,
+    kClassificationUserTags = 4096,
+    // The block export's seam, where none is the whole model.
+    kBlockExportSeam = 8192,
 };
 inline constexpr std::int32_t kEveryChoice = kEstimation | kClassification | kReport | kWhittle
                                              | kEstimationComposites | kClassificationComposites
                                              | kEstimationSeamComposites | kClassificationSeamComposites
-                                             | kBlockExport;
+                                             | kBlockExport | kClassificationSeams | kReportSeams
+                                             | kEstimationUserTags | kClassificationUserTags | kBlockExportSeam;
 
 // The choices that the set's envelopes hold, as a mask (the block export's
 // envelopes are the block model's).

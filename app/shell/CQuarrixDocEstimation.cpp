@@ -154,9 +154,10 @@ void CQuarrixDoc::OnClassifyBlocks()
     BlockModel& blocks = theBlockModel();
     if (blocks.gridDefined == 0 || blocks.storedBlockCount == 0)
         return;
-    if (const std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kClassification
-                                                              | GoneEnvelopeChoices::kClassificationComposites
-                                                              | GoneEnvelopeChoices::kClassificationSeamComposites);
+    if (const std::string gone = GoneEnvelopeChoices::Refusal(
+            GoneEnvelopeChoices::kClassification | GoneEnvelopeChoices::kClassificationSeams
+            | GoneEnvelopeChoices::kClassificationComposites | GoneEnvelopeChoices::kClassificationSeamComposites
+            | GoneEnvelopeChoices::kClassificationUserTags);
         !gone.empty()) {
         QMessageBox::warning(m_pMessageParent, appTitle(), QString::fromStdString(gone));
         return;

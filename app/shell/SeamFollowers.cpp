@@ -28,9 +28,11 @@ void followChoice(const ListChange& seams, std::int32_t& seam, const char* setti
 }
 
 // A selection of seams whose chosen seams all went now chooses none of them:
-// told under its settings. A choice of composites by their seams, where
-// choosing none is every composite, is marked none unless the composites
-// in no seam stand for it.
+// told under its settings. Where its run reads choosing none as every block
+// or every composite, it is marked none, unless seam 0 stays chosen (as
+// "Outside All Seams" or "Entire Model" choose it where the run reads it)
+// or the composites in no seam stand for it. The estimation of no seam
+// estimates no block: it needs no mark.
 void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const SeamSet& set,
                            ClearedChoices& cleared)
 {
@@ -42,13 +44,13 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
         std::int32_t SeamSet::*outside;
     };
     static constexpr Selection kSelections[] = {
-        {&Seam::classify, "Classification Setup", 0, nullptr},
+        {&Seam::classify, "Classification Setup", kClassificationSeams, nullptr},
         {&Seam::classifyMark, "Classification Setup", kClassificationSeamComposites,
          &SeamSet::classificationOutsideTagSelected},
         {&Seam::estimate, "Estimation Settings", 0, nullptr},
         {&Seam::estimateMark, "Estimation Settings", kEstimationSeamComposites,
          &SeamSet::estimationOutsideTagSelected},
-        {&Seam::report, "Resource Report Settings", 0, nullptr},
+        {&Seam::report, "Resource Report Settings", kReportSeams, nullptr},
     };
     const std::vector<Seam>& after = set.seams;
     for (const Selection& selection : kSelections) {
@@ -57,11 +59,13 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
             went = went || (before[k].*selection.flag != 0 && seams.Removes(static_cast<std::int32_t>(k)));
         const bool left = std::any_of(after.begin() + std::min<std::ptrdiff_t>(1, std::ssize(after)), after.end(),
                                       [&selection](const Seam& seam) { return seam.*selection.flag != 0; });
-        if (went && !left) {
-            cleared.Add(selection.settings);
-            if (selection.gone != 0 && set.*selection.outside == 0)
-                theEnvelopeSet().choicesGone |= selection.gone;
-        }
+        if (!went || left)
+            continue;
+        cleared.Add(selection.settings);
+        const bool stands = (selection.outside != nullptr && set.*selection.outside != 0)
+                            || (!after.empty() && after.front().*selection.flag != 0);
+        if (selection.gone != 0 && !stands)
+            theEnvelopeSet().choicesGone |= selection.gone;
     }
 }
 
@@ -89,6 +93,10 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     followers.blocksChanged = !seams.KeepsPlaces();
     if (!blocks.MoveSeamEntries(seams))
         followers.blocksNotMoved = blocks.Store().getError();
+    // The export's seam, where none (0) is the whole model: one that went is
+    // none until the export is confirmed.
+    if (blocks.exportSeam > 0 && seams.Removes(blocks.exportSeam))
+        theEnvelopeSet().choicesGone |= GoneEnvelopeChoices::kBlockExportSeam;
     followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
     followChoice(seams, blocks.displaySeam, "Block Display", cleared);
     SeamSet& set = theSeamSet();

@@ -23,6 +23,7 @@
 
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
+#include "model/ResourceReportSheet.h"
 #include "objects/CSeamDefineDialog.h"
 #include "objects/FigureSet.h"
 #include "project/CompositeTagSet.h"
@@ -441,30 +442,85 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
     }
 }
 
-// Composites chosen by their seam Body alone, where choosing no seam is
-// every composite: once Body goes, by any road, the choice is none, not
-// every composite; each run refuses it until its settings are confirmed
-// again, also after a save and open.
-TEST_F(SeamFollowersTest, ACompositeChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAgain)
+// Composites, or blocks, chosen by their seam Body alone, where choosing no
+// seam is every composite or the whole model: once Body goes, by any road,
+// the choice is none, not all; each run refuses it (the block export asks)
+// until its settings are confirmed again, also after a save and open. A choice that also holds
+// seam 0 ("Outside All Seams") still stands.
+TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAgain)
 {
-    const auto refusal = [](const std::string& settings) {
+    const auto compositesGone = [](const std::string& settings) {
         return "Every seam whose composites \"" + settings
                + "\" chose was removed, and the choice of composites is now none.\nChoose the composites again in \""
                + settings + "\" (none chosen there is every composite).";
     };
+    const auto blocksGone = [](const std::string& settings) {
+        return "Every seam chosen in \"" + settings + "\" was removed, and the choice is now none.\nChoose the seams "
+               "again in \"" + settings + "\" (none chosen there is the whole model).";
+    };
+    const auto estimate = [this] { return run_commands::EstimateBlocks(doc); };
+    const auto confirmEstimation = [this] { run_commands::ConfirmEstimationSettings(doc); };
+    const auto classify = [this] { return run_commands::ClassifyBlocks(doc); };
+    const auto confirmClassification = [this] { run_commands::ConfirmClassificationSettings(doc); };
+    const auto report = [this] {
+        ScriptedExportPrompts said;
+        said.reportPath = prompts.reportPath;
+        doc.OnResourceReport();
+        return said.messages;
+    };
+    const auto confirmReport = [this] {
+        doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
+        doc.OnReportSettings();
+    };
+    // "View Blocks" as the user answers its questions: what it asked. Its
+    // Yes to the whole model is the export confirmed.
+    const auto viewBlocks = [this](bool yes) {
+        ScriptedExportPrompts said;
+        said.yes = yes;
+        said.path = prompts.path;
+        doc.OnViewBlocks();
+        return said.questions;
+    };
     const struct {
-        const char* settings;
-        std::int32_t Seam::*mark;
-        std::int32_t Tag::*tagUsed;
+        const char* what;
+        std::string refusal;
+        // Body chosen (with what else), as the settings leave it.
+        std::function<void()> choose;
+        // The choice is none once Body went.
+        bool none;
         std::function<std::vector<std::string>()> run;
         std::function<void()> confirm;
     } runs[] = {
-        {"Estimation Settings", &Seam::estimateMark, &Tag::m_nReserved1,
-         [this] { return run_commands::EstimateBlocks(doc); },
-         [this] { run_commands::ConfirmEstimationSettings(doc); }},
-        {"Classification Setup", &Seam::classifyMark, &Tag::m_nReserved2,
-         [this] { return run_commands::ClassifyBlocks(doc); },
-         [this] { run_commands::ConfirmClassificationSettings(doc); }},
+        {"the estimation's composites", compositesGone("Estimation Settings"),
+         [] {
+             theCompositeTags().m_aTags.at(0).m_nReserved1 = 1;
+             theSeamSet().seams.at(1).estimateMark = 1;
+         },
+         true, estimate, confirmEstimation},
+        {"the classification's composites", compositesGone("Classification Setup"),
+         [] {
+             theCompositeTags().m_aTags.at(0).m_nReserved2 = 1;
+             theSeamSet().seams.at(1).classifyMark = 1;
+         },
+         true, classify, confirmClassification},
+        {"the classified blocks", blocksGone("Classification Setup"), [] { theSeamSet().seams.at(1).classify = 1; },
+         true, classify, confirmClassification},
+        {"the classified blocks, with those outside all seams", blocksGone("Classification Setup"),
+         [] {
+             SeamSet& seams = theSeamSet();
+             seams.seams.at(1).classify = seams.seams.at(0).classify = seams.classifyOutside = 1;
+         },
+         false, classify, confirmClassification},
+        {"the reported blocks", blocksGone("Resource Report Settings"),
+         [] {
+             theSeamSet().seams.at(1).report = 1;
+             theSeamSet().seams.at(2).report = 0;
+         },
+         true, report, confirmReport},
+        {"the exported blocks",
+         "The seam chosen in \"Export Blocks\" was removed, and the choice is now none.\nExport the whole model?",
+         [] { theBlockModel().exportSeam = 1; }, true, [&] { return viewBlocks(false); },
+         [&] { viewBlocks(true); }},
     };
     const struct {
         const char* road;
@@ -477,28 +533,27 @@ TEST_F(SeamFollowersTest, ACompositeChoiceWhoseSeamsAllWentIsNoneAndRefusedUntil
     };
     for (const auto& road : roads)
         for (const auto& r : runs) {
-            SCOPED_TRACE(std::string(road.road) + ", " + r.settings);
+            SCOPED_TRACE(std::string(road.road) + ", " + r.what);
             SetUp();
             const auto refused = [&] {
                 const std::vector<std::string> said = r.run();
-                return std::find(said.begin(), said.end(), refusal(r.settings)) != said.end();
+                return std::find(said.begin(), said.end(), r.refusal) != said.end();
             };
-            // Body's composites chosen, and those without a manual tag, as
-            // the settings leave them.
+            // The composites without a manual tag chosen, as the settings
+            // leave them.
             CompositeTagSet& tags = theCompositeTags();
             tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
             tags.m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 1;
-            tags.m_aTags.at(0).*r.tagUsed = 1;
-            theSeamSet().seams.at(1).*r.mark = 1;
+            r.choose();
             EXPECT_FALSE(refused());
 
             road.run();
-            EXPECT_TRUE(refused());
+            EXPECT_EQ(refused(), r.none);
             // The runs logged: the log of an earlier case's project goes
             // with it.
             QFile::remove(dir.filePath(QStringLiteral("seams.txt")));
             SaveAndOpen();
-            EXPECT_TRUE(refused()) << "after a save and open";
+            EXPECT_EQ(refused(), r.none) << "after a save and open";
 
             r.confirm();
             EXPECT_FALSE(refused());

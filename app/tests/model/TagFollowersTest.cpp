@@ -5,6 +5,7 @@
 
 #include "../ModalHelper.h"
 #include "../options/TagFixture.h"
+#include "RunCommands.h"
 
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
@@ -258,4 +259,80 @@ TEST_F(TagFollowersTest, AfterT1IsUntaggedBlocksAreEstimatedFromT2sComposites)
     EXPECT_TRUE(prompts.messages.empty());
     doc.OnEstimateBlocks();
     EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 20.0f);
+}
+
+// Composites chosen by their user tags T1 and T2 (and by being in no seam),
+// where choosing no user tag is every composite: once both went, untagged
+// or deleted, the choice is none, not every composite; each run refuses it
+// until its settings are confirmed again, also after a save and open.
+TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenAgain)
+{
+    const auto refusal = [](const std::string& settings) {
+        return "Every user tag whose composites \"" + settings
+               + "\" chose was removed, and the choice of composites is now none.\nChoose the composites again in \""
+               + settings + "\" (none chosen there is every composite).";
+    };
+    const struct {
+        const char* settings;
+        std::int32_t Tag::*used;
+        CompositeFilter CompositeModel::*filter;
+        std::int32_t SeamSet::*notInSeam;
+        std::function<std::vector<std::string>()> run;
+        std::function<void()> confirm;
+    } runs[] = {
+        {"Estimation Settings", &Tag::m_nReserved1, &CompositeModel::estimationFilter,
+         &SeamSet::estimationOutsideTagSelected, [this] { return run_commands::EstimateBlocks(doc); },
+         [this] { run_commands::ConfirmEstimationSettings(doc); }},
+        {"Classification Setup", &Tag::m_nReserved2, &CompositeModel::classificationFilter,
+         &SeamSet::classificationOutsideTagSelected, [this] { return run_commands::ClassifyBlocks(doc); },
+         [this] { run_commands::ConfirmClassificationSettings(doc); }},
+    };
+    const struct {
+        const char* road;
+        void (COptionsTaggingDialog::*action)();
+    } roads[] = {
+        {"untagged", &COptionsTaggingDialog::OnUntag},
+        {"their composites deleted", &COptionsTaggingDialog::OnDelete},
+    };
+    const QString project = QString::fromStdString((std::filesystem::path(dir.path().toStdString()) / "t.qrd").string());
+    for (const auto& road : roads)
+        for (const auto& r : runs) {
+            SCOPED_TRACE(std::string(road.road) + ", " + r.settings);
+            const auto refused = [&] {
+                const std::vector<std::string> said = r.run();
+                return std::find(said.begin(), said.end(), refusal(r.settings)) != said.end();
+            };
+            const auto removed = [&](const char* tag) {
+                HandleComposites([&](COptionsTaggingDialog& page) {
+                    Pick(page, tag);
+                    (page.*road.action)();
+                });
+            };
+            TagsAndComposites();
+            CompositeTagSet& tags = theCompositeTags();
+            tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 0;
+            tags.m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 0;
+            tags.m_aTags[0].*r.used = tags.m_aTags[1].*r.used = 1;
+            (theCompositeModel().*r.filter).userTags = {0, 1};
+            theSeamSet().*r.notInSeam = 1;
+            // Blocks to classify.
+            run_commands::EstimateBlocks(doc);
+            EXPECT_FALSE(refused());
+
+            // T2 is left.
+            removed("T1");
+            EXPECT_FALSE(refused());
+            removed("T2");
+            EXPECT_TRUE(refused());
+            {
+                ModalAnswerer answer;
+                ASSERT_TRUE(doc.OnSaveDocument(project)) << answer.messages.join("|").toStdString();
+                theEnvelopeSet().choicesGone = 0;
+                ASSERT_TRUE(doc.OnOpenDocument(project));
+            }
+            EXPECT_TRUE(refused()) << "after a save and open";
+
+            r.confirm();
+            EXPECT_FALSE(refused());
+        }
 }

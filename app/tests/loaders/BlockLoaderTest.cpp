@@ -1984,21 +1984,14 @@ TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
                                              "Note"};
     const std::vector<std::string> first = {"1", "1", "1", "1.5", "2", "Measured", ""};
     const std::vector<std::string> last = {"3", "2", "1", "5", "6", "", "x"};
-    const struct {
-        const char* what;
-        std::vector<std::string> row;
-        bool loads; // with ";" in every mode
-    } cases[] = {
+    // Whether each loads with ";" in every mode.
+    const std::vector<EmptyFieldCase> cases = {
         {"a blank class", {"2", "1", "1", "3", "4", "", "Measured"}, true},
         {"a blank Cu and class", {"2", "1", "1", "3", "", "", "Measured"}, false},
         {"a blank first index", {"", "1", "1", "3", "4", "Measured", "7"}, false},
         {"blanks for a grade", {"2", "1", "1", "  ", "4", "Measured", "7"}, false},
         {"a quoted empty class", {"2", "1", "1", "3", "4", "\"\"", "Measured"}, true},
     };
-    const struct {
-        const char* what;
-        long loadType; // -1: no title line
-    } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
     SelectMeasuredClass();
     BlockModel& model = theBlockModel();
     // What the load told and stored.
@@ -2022,14 +2015,7 @@ TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
         }
         return told.str();
     };
-    for (const auto& m : modes)
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
-            // No field of blanks between blanks.
-            const std::string read =
-                ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, 6, c.row[3] != "  ", load);
-            EXPECT_EQ(read.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << read;
-        }
+    ExpectEveryModeLoadsAlike(titles, first, last, cases, 6, load);
     m_ui.describeFile = nullptr;
 }
 

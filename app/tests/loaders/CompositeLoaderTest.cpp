@@ -1078,21 +1078,14 @@ TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
                                              "Cu", "Note"};
     const std::vector<std::string> first = {"DH1", "100", "10", "5", "A", "1", "2", ""};
     const std::vector<std::string> last = {"DH3", "150", "30", "7", "A", "5", "6", "x"};
-    const struct {
-        const char* what;
-        std::vector<std::string> row;
-        bool loads; // with ";" in every mode
-    } cases[] = {
+    // Whether each loads with ";" in every mode.
+    const std::vector<EmptyFieldCase> cases = {
         {"a blank tag", {"DH2", "200", "20", "6", "", "3", "4", "9"}, true},
         {"blanks for a tag", {"DH2", "200", "20", "6", "  ", "3", "4", "9"}, true},
         {"a quoted empty tag", {"DH2", "200", "20", "6", "\"\"", "3", "4", "9"}, true},
         {"a blank Au", {"DH2", "200", "20", "6", "B", "", "4", "9"}, false},
         {"a blank name", {"", "200", "20", "6", "B", "3", "4", "9"}, true},
     };
-    const struct {
-        const char* what;
-        long loadType; // -1: no title line
-    } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
     // What the load told and holds.
     const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
         theCompositeModel().composites.clear();
@@ -1115,14 +1108,7 @@ TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
             told << "\ntag " << tag.m_strName;
         return told.str();
     };
-    for (const auto& m : modes)
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
-            // No field of blanks between blanks.
-            const std::string read =
-                ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, 7, c.row[4] != "  ", load);
-            EXPECT_EQ(read.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << read;
-        }
+    ExpectEveryModeLoadsAlike(titles, first, last, cases, 7, load);
     m_ui.describeFile = nullptr;
 }
 

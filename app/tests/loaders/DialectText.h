@@ -7,6 +7,9 @@
 #include "tests/SameUnderEveryDelimiter.h"
 #include "tests/TestFiles.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -128,4 +131,35 @@ inline std::string ExpectLoadedAlike(
             });
         },
         blankFits && loadType < 0);
+}
+
+// A row with an empty field, between two whole rows, and whether the loader
+// takes it when written with ";".
+struct EmptyFieldCase {
+    const char* what;
+    std::vector<std::string> row;
+    bool loads;
+};
+
+// Each case read by titles, in file order under the title line and without
+// one, as ExpectLoadedAlike checks it; a blank delimiter is left out of a
+// row that holds a field of blanks.
+inline void ExpectEveryModeLoadsAlike(
+    const std::vector<std::string>& titles, const std::vector<std::string>& first,
+    const std::vector<std::string>& last, const std::vector<EmptyFieldCase>& cases, std::size_t read,
+    const std::function<std::string(const std::string&, const std::function<void(GeoUserFlatFile&)>&)>& load)
+{
+    const struct {
+        const char* what;
+        long loadType; // -1: no title line
+    } modes[] = {{"by titles", 1}, {"in file order", 0}, {"without titles", -1}};
+    for (const auto& m : modes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            const bool blankFits = std::none_of(c.row.begin(), c.row.end(), [](const std::string& field) {
+                return !field.empty() && field.find_first_not_of(' ') == std::string::npos;
+            });
+            const std::string told = ExpectLoadedAlike(m.loadType, titles, {first, c.row, last}, read, blankFits, load);
+            EXPECT_EQ(told.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << told;
+        }
 }

@@ -4,6 +4,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ResourceReport.h"
+#include "model/RunSelections.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
@@ -81,12 +82,7 @@ void ResourceReportSheet::Fill()
     for (const Envelope& e : theEnvelopeSet().envelopes)
         (e.reportSelected == 1 ? envelopes.m_chosen : envelopes.m_other).push_back(e.name);
 
-    const SeamSet& seamSet = theSeamSet();
-    seams.m_chosen.clear();
-    seams.m_other.clear();
-    (r.outsideAllSeams == 1 ? seams.m_chosen : seams.m_other).push_back(SeamSet::kOutsideAllSeams);
-    for (std::size_t k = 1; k < seamSet.seams.size(); ++k)
-        (seamSet.seams[k].report == 1 ? seams.m_chosen : seams.m_other).push_back(seamSet.seams[k].name);
+    FillSeamChoice(seams, r.outsideAllSeams == 1, &Seam::report);
 }
 
 void ResourceReportSheet::WriteBack()
@@ -107,8 +103,9 @@ void ResourceReportSheet::WriteBack()
         seamSet.seams[k].report = Chosen(seams.m_chosen, seamSet.seams[k].name) ? 1 : 0;
     r.outsideAllSeams = Chosen(seams.m_chosen, SeamSet::kOutsideAllSeams) ? 1 : 0;
     r.entireModelSeams = Chosen(seams.m_chosen, CEstimateSelectionPage::kEntireModel) ? 1 : 0;
-    if (r.entireModelSeams == 1 && !seamSet.seams.empty())
-        seamSet.seams.front().report = 1;
+    // The first seam stands for "Entire Model" in the report: it goes with it.
+    if (!seamSet.seams.empty())
+        seamSet.seams.front().report = r.entireModelSeams;
     GoneEnvelopeChoices::Confirmed(GoneEnvelopeChoices::kReportSeams);
 
     r.byBench = options.reportMode == 1 ? 1 : 0;

@@ -100,11 +100,19 @@ void FillSeamSelection(CEstimateSeamPage& page, CEstimateSeamPriorityPage& prior
 {
     const SeamSet& set = theSeamSet();
     priority.m_order = CEstimatePriorityPage::ShownOrder(set.priorities, CEstimateSeamPriorityPage::CollectionNames(), 1);
+    FillSeamChoice(page, set.*f.seamsOutside == 1, f.seamChosen);
+}
+
+void FillSeamChoice(CEstimateSeamPage& page, bool outsideChosen, std::int32_t Seam::*seamChosen)
+{
+    const SeamSet& set = theSeamSet();
     page.m_chosen.clear();
     page.m_other.clear();
-    (set.*f.seamsOutside == 1 ? page.m_chosen : page.m_other).push_back(SeamSet::kOutsideAllSeams);
+    (outsideChosen ? page.m_chosen : page.m_other).push_back(SeamSet::kOutsideAllSeams);
     for (std::size_t k = 1; k < set.seams.size(); ++k)
-        (set.seams[k].*f.seamChosen == 1 ? page.m_chosen : page.m_other).push_back(set.seams[k].name);
+        (set.seams[k].*seamChosen == 1 ? page.m_chosen : page.m_other).push_back(set.seams[k].name);
+    if (page.m_chosen.empty())
+        page.m_chosen.push_back(CEstimateSelectionPage::kEntireModel);
 }
 
 void WriteSeamSelection(const CEstimateSeamPage& page, const CEstimateSeamPriorityPage& priority,

@@ -66,6 +66,11 @@ void FillEnvelopeSelection(CEstimateEnvPage& page, CEstimateEnvPriorityPage& pri
 void WriteEnvelopeSelection(const CEstimateEnvPage& page, const CEstimateEnvPriorityPage& priority,
                             const RunSelectionFields& f);
 void FillSeamSelection(CEstimateSeamPage& page, CEstimateSeamPriorityPage& priority, const RunSelectionFields& f);
+// The seams page's lists: "Outside All Seams" and every seam after it, each
+// chosen by its switch. With none chosen the page shows "Entire Model", and
+// its chosen list holds it from the start: OK stores what the page shows,
+// whether it was shown or not.
+void FillSeamChoice(CEstimateSeamPage& page, bool outsideChosen, std::int32_t Seam::*seamChosen);
 // A seam set of one seam always runs the entire model.
 void WriteSeamSelection(const CEstimateSeamPage& page, const CEstimateSeamPriorityPage& priority,
                         const RunSelectionFields& f);

@@ -27,12 +27,14 @@ void followChoice(const ListChange& seams, std::int32_t& seam, const char* setti
     seam = now < 0 ? 0 : now;
 }
 
-// A selection of seams whose chosen seams all went now chooses none of them:
-// told under its settings. Where its run reads choosing none as every block
-// or every composite, it is marked none, unless seam 0 stays chosen (as
+// A selection of seams that lost a chosen seam is told under its settings,
+// as one that lost an envelope is. One whose chosen seams all went now
+// chooses none of them: where its run reads choosing none as every block or
+// every composite, it is marked none, unless seam 0 stays chosen (as
 // "Outside All Seams" or "Entire Model" choose it where the run reads it)
-// or the composites in no seam stand for it. The estimation of no seam
-// estimates no block: it needs no mark.
+// or the composites in no seam stand for it. The report reads its own
+// "Entire Model", not seam 0. The estimation of no seam estimates no block:
+// it needs no mark.
 void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const SeamSet& set,
                            ClearedChoices& cleared)
 {
@@ -59,11 +61,15 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
             went = went || (before[k].*selection.flag != 0 && seams.Removes(static_cast<std::int32_t>(k)));
         const bool left = std::any_of(after.begin() + std::min<std::ptrdiff_t>(1, std::ssize(after)), after.end(),
                                       [&selection](const Seam& seam) { return seam.*selection.flag != 0; });
-        if (!went || left)
+        if (!went)
             continue;
         cleared.Add(selection.settings);
-        const bool stands = (selection.outside != nullptr && set.*selection.outside != 0)
-                            || (!after.empty() && after.front().*selection.flag != 0);
+        if (left)
+            continue;
+        const bool entireModel = selection.flag == &Seam::report
+                                     ? theResourceReport().entireModelSeams != 0
+                                     : !after.empty() && after.front().*selection.flag != 0;
+        const bool stands = (selection.outside != nullptr && set.*selection.outside != 0) || entireModel;
         if (selection.gone != 0 && !stands)
             theEnvelopeSet().choicesGone |= selection.gone;
     }

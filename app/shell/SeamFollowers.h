@@ -32,7 +32,7 @@ struct SeamFollowers {
 // single choice of a seam that went becomes none (the whole model, "Outside
 // All Seams"); a seam that went leaves every selection it was in. What is
 // told: the settings whose single choice became none, those whose selection
-// of seams was left without a seam, and the map profiles that plotted it.
+// of seams lost a seam, and the map profiles that plotted it.
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before);
 
 // The blocks processed and drawn again when the seams' edit changed them;

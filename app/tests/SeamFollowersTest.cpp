@@ -472,6 +472,15 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
         doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
         doc.OnReportSettings();
     };
+    // The report's seams chosen on its page ("Entire Model" when none).
+    const auto chooseReportSeams = [this](const std::vector<std::string>& names) {
+        doc.m_runReportSettings = [&names](ResourceReportSheet& s) {
+            s.sheet.show();
+            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
+            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
+        };
+        doc.OnReportSettings();
+    };
     // "View Blocks" as the user answers its questions: what it asked. Its
     // Yes to the whole model is the export confirmed.
     const auto viewBlocks = [this](bool yes) {
@@ -515,6 +524,12 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
          [] {
              theSeamSet().seams.at(1).report = 1;
              theSeamSet().seams.at(2).report = 0;
+         },
+         true, report, confirmReport},
+        {"the reported blocks, chosen after \"Entire Model\" was", blocksGone("Resource Report Settings"),
+         [&] {
+             chooseReportSeams({});
+             chooseReportSeams({"Body"});
          },
          true, report, confirmReport},
         {"the exported blocks",
@@ -626,4 +641,34 @@ TEST_F(SeamFollowersTest, TwoSeamsThatSwapNamesSwapTheirTags)
     // name Cap.
     expected.tags = {"Cap:1", "Body:0"};
     EXPECT_EQ(Read().tags, expected.tags);
+}
+
+// A choice that lost one of its seams but keeps another is told, as one
+// that lost an envelope is; it keeps the seam left and is not none.
+TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
+{
+    const struct {
+        const char* settings;
+        std::int32_t Seam::*flag;
+    } choices[] = {
+        {"Estimation Settings", &Seam::estimate},
+        {"Estimation Settings", &Seam::estimateMark},
+        {"Classification Setup", &Seam::classify},
+        {"Classification Setup", &Seam::classifyMark},
+        {"Resource Report Settings", &Seam::report},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.settings);
+        SetUp();
+        SeamSet& seams = theSeamSet();
+        seams.seams.at(1).estimate = 0;
+        seams.seams.at(1).*c.flag = seams.seams.at(2).*c.flag = 1;
+        const std::int32_t gone = theEnvelopeSet().choicesGone;
+        EXPECT_EQ(run_commands::Texts(RemoveBodyInDefineSeams()),
+                  std::vector<std::string>{"Seams chosen in these settings were removed and are now none: Block "
+                                           "Display, " + std::string(c.settings) + ", Map Profile \"Plan\"."});
+        ASSERT_EQ(seams.Names(), (std::vector<std::string>{"Outside All Seams", "Cap"}));
+        EXPECT_EQ(seams.seams.at(1).*c.flag, 1);
+        EXPECT_EQ(theEnvelopeSet().choicesGone, gone);
+    }
 }

@@ -153,7 +153,8 @@ TEST_F(SurfaceOverwriteTest, ChoicesOfASurfaceReplacedBecomeNoneAndTheirCommands
     }
 }
 
-// The seams on a surface replaced go, named by the load; those on the first
+// The seams on a surface replaced go, named by the load, and so is the
+// estimation that chose them beside the seam left; those on the first
 // surface stay on the new one, and block processing, which reads every
 // seam's surfaces, runs.
 TEST_F(SurfaceOverwriteTest, SeamsOnASurfaceReplacedAreRemovedAndTheBlocksProcessed)
@@ -169,10 +170,12 @@ TEST_F(SurfaceOverwriteTest, SeamsOnASurfaceReplacedAreRemovedAndTheBlocksProces
     const std::vector<std::string> shown =
         OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString());
     EXPECT_EQ(shown, (std::vector<std::string>{"1 Surfaces Loaded\n\nSeams removed, as a surface they lie on was "
-                                               "replaced: \"Body\", \"Base\"."}));
+                                               "replaced: \"Body\", \"Base\".\nSeams chosen in these settings were "
+                                               "removed and are now none: Estimation Settings."}));
     EXPECT_EQ(seams.seams.size(), 2u);
     EXPECT_EQ(seams.count, 2);
     EXPECT_EQ(seams.seams[1].name, "Cap");
+    EXPECT_EQ(seams.seams[1].estimate, 1);
     EXPECT_EQ(seams.seams[1].topSurface, -1);
     EXPECT_EQ(seams.seams[1].bottomSurface, 0);
     EXPECT_EQ(seams.priorities, std::vector<std::int32_t>{1});

@@ -108,6 +108,19 @@ protected:
         theCompositeTags().SyncTags();
     }
 
+    // A, B and C in the blocks beside block (2, 2, 2); B and C with a
+    // contour where an Overwrite All load is to replace them.
+    static void SetEnvelopesABC(bool contoursOnBC)
+    {
+        Envelope b = BlockEnvelope("B", 3, 2, 2), c = BlockEnvelope("C", 2, 1, 2);
+        if (contoursOnBC)
+            for (Envelope* e : {&b, &c}) {
+                e->contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
+                e->contourCount = 1;
+            }
+        SetEnvelopes({BlockEnvelope("A", 1, 2, 2), b, c});
+    }
+
     // The envelope page shown in a sheet, on the sheet's lists.
     COptionsEnvelopesPage& ShowEnvelopesPage()
     {
@@ -539,13 +552,7 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
                 const std::vector<std::string> said = c.run();
                 return std::find(said.begin(), said.end(), c.refusal) != said.end();
             };
-            Envelope b = BlockEnvelope("B", 3, 2, 2), cc = BlockEnvelope("C", 2, 1, 2);
-            if (byLoad)
-                for (Envelope* e : {&b, &cc}) {
-                    e->contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
-                    e->contourCount = 1;
-                }
-            SetEnvelopes({BlockEnvelope("A", 1, 2, 2), b, cc});
+            SetEnvelopesABC(byLoad);
             // Nothing outside all envelopes chosen, as an earlier case's
             // confirmed settings may have left it.
             EnvelopeSet& set = theEnvelopeSet();
@@ -674,7 +681,7 @@ TEST_F(EnvelopeFollowersTest, ANewEnvelopeOfADeletedOnesNameTakesNoneOfItsChoice
 // chosen; once confirmed with nothing chosen, it says that.
 TEST_F(EnvelopeFollowersTest, AnEstimationOfTheCompositesOfEnvelopesThatAllWentSaysSo)
 {
-    SetEnvelopes({BlockEnvelope("A", 1, 2, 2), BlockEnvelope("B", 3, 2, 2), BlockEnvelope("C", 2, 1, 2)});
+    SetEnvelopesABC(false);
     setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
     EnvelopeSet& set = theEnvelopeSet();
     set.envelopes[1].estimationTagSelected = set.envelopes[2].estimationTagSelected = 1;
@@ -735,13 +742,7 @@ TEST_F(EnvelopeFollowersTest, TheCompositeExportsChoiceWhoseEnvelopesAllWentIsTo
     const std::string project = (std::filesystem::path(dir.path().toStdString()) / "export.qrd").string();
     for (const bool byLoad : {false, true}) {
         SCOPED_TRACE(byLoad ? "replaced by an Overwrite All load" : "deleted on the page");
-        Envelope b = BlockEnvelope("B", 3, 2, 2), c = BlockEnvelope("C", 2, 1, 2);
-        if (byLoad)
-            for (Envelope* e : {&b, &c}) {
-                e->contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
-                e->contourCount = 1;
-            }
-        SetEnvelopes({BlockEnvelope("A", 1, 2, 2), b, c});
+        SetEnvelopesABC(byLoad);
         theCompositeModel().exportFilter = CompositeFilter{};
         theCompositeTags().m_nSwitch.fill(0);
         EXPECT_EQ(view({"B", "C"}, false), std::vector<std::string>{"rows: b c"});

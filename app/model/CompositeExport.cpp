@@ -11,6 +11,7 @@
 #include "model/FrameworkObjects.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/KeptUntilWritten.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
@@ -50,6 +51,21 @@ std::string SurfaceRefusal()
             return "A surface of the estimation settings, which limits the composites exported, no longer exists.\n"
                    "Choose the surfaces again in \"Estimation Settings\". Nothing was written.";
     return {};
+}
+
+// Whether the page, confirmed, chooses other composites than it was shown
+// with: a tag's export flag or a switch of the choice changed.
+bool ChoosesAgain(const CompositeTagSet& shown, const CompositeExportPage& page)
+{
+    const std::vector<Tag>& before = shown.m_aTags;
+    const std::vector<Tag>& after = page.tags.m_aTags;
+    const auto sw = [&shown](CompositeTagSet::Switch s) { return shown.m_nSwitch[static_cast<std::size_t>(s)]; };
+    return before.size() != after.size()
+           || !std::equal(before.begin(), before.end(), after.begin(),
+                          [](const Tag& a, const Tag& b) { return a.SelectedForExport() == b.SelectedForExport(); })
+           || page.noManualTag != sw(CompositeTagSet::kExportNoManualTag)
+           || page.notInEnvelope != sw(CompositeTagSet::kExportNotInEnvelope)
+           || page.notInSeam != sw(CompositeTagSet::kExportNotInSeam);
 }
 
 } // namespace
@@ -108,6 +124,14 @@ bool CompositeModel::AskExportSettings()
     page.externalName = ShownFrameworkEnvelope(envelopes.compositeExportLimit);
     if (!prompts.CompositeSheet(page))
         return false;
+    // A choice whose items all went is none until the page chooses again,
+    // or the user takes what it shows. An external envelope chooses alone.
+    using GoneEnvelopeChoices::kCompositeExport;
+    const bool byTags = page.useExternal == 0;
+    if (const std::string gone = GoneEnvelopeChoices::Told(kCompositeExport);
+        byTags && !gone.empty() && !ChoosesAgain(tags, page)
+        && !prompts.AskYesNo(gone + "\nExport the composites the page chooses now?"))
+        return false;
     // A limit switched on without its envelope would export every composite.
     FrameworkEnvelopeChoice limit = envelopes.compositeExportLimit;
     PointFrameworkEnvelope(limit, page.useExternal != 0 ? 1 : 0, page.externalName);
@@ -131,6 +155,8 @@ bool CompositeModel::AskExportSettings()
     tags.m_nSwitch[CompositeTagSet::kExportNotInEnvelope] = page.notInEnvelope;
     tags.m_nSwitch[CompositeTagSet::kExportNotInSeam] = page.notInSeam;
     tags.m_nSwitch[CompositeTagSet::kExportBetweenSurfaces] = page.betweenSurfaces;
+    if (byTags)
+        GoneEnvelopeChoices::Confirmed(kCompositeExport);
 
     CompositeFilter& filter = exportFilter;
     filter = CompositeFilter{};
@@ -159,11 +185,20 @@ bool CompositeModel::AskExportSettings()
                 filter.userTags.push_back(static_cast<std::int32_t>(t));
         }
     }
-    if (envelopes.envelopes.empty())
+    // A list the project has no item of, and that chooses nothing, stands
+    // aside: it lets every composite through its part of the filter but
+    // chooses none by itself. So the user tags' part is off without a user
+    // tag, the envelopes' and seams' part without either; where the
+    // project has nothing to choose from, every composite passes.
+    const bool noEnvelopes = envelopes.envelopes.empty() && filter.envelopeTags.empty();
+    const bool noSeams = seams.seams.size() <= 1 && filter.seamTags.empty();
+    const bool noUserTags = manual == 0 && filter.userTags.empty();
+    const bool nothingToChoose = noEnvelopes && noSeams && noUserTags;
+    if (noEnvelopes && (!noSeams || nothingToChoose))
         filter.envelopeTags.push_back(-1);
-    if (seams.seams.size() <= 1)
+    if (noSeams && (!noEnvelopes || nothingToChoose))
         filter.seamTags.push_back(0);
-    if (manual == 0)
+    if (nothingToChoose)
         filter.userTags.push_back(-1);
     return true;
 }
@@ -278,6 +313,7 @@ int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, s
     KeptUntilWritten kept;
     kept.Keep(*exportFile).Keep(tags.m_aTags).Keep(tags.m_nSwitch).Keep(exportFilter);
     kept.Keep(exportRotation).Keep(rotateOutput).Keep(theEnvelopeSet().compositeExportLimit);
+    kept.Keep(theEnvelopeSet().choicesGone);
     GeoUserFlatFile& file = *exportFile;
     if (!PrepareExportFile(file) || !AskExportSettings())
         return 1;

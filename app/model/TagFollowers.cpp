@@ -10,10 +10,10 @@
 
 namespace {
 
-// A run's choice of composites by their user tags, where choosing none
-// (neither a user tag nor the composites without one) lets every composite
-// through. The composite export's filter is made again by each export, and
-// its empty list holds none.
+// A choice of composites by their user tags, where choosing none (neither a
+// user tag nor the composites without one) lets every composite through the
+// estimation and the classification, and lets the composite export's other
+// lists choose alone.
 struct UserTagChoice {
     CompositeFilter CompositeModel::*filter;
     bool (Tag::*chosen)() const;
@@ -26,17 +26,19 @@ constexpr UserTagChoice kUserTagChoices[] = {
      GoneEnvelopeChoices::kEstimationUserTags},
     {&CompositeModel::classificationFilter, &Tag::SelectedForClassification,
      CompositeTagSet::kClassificationNoManualTag, GoneEnvelopeChoices::kClassificationUserTags},
+    {&CompositeModel::exportFilter, &Tag::SelectedForExport, CompositeTagSet::kExportNoManualTag,
+     GoneEnvelopeChoices::kExportUserTags},
 };
 
-// Whether the choice still holds a user tag, or the composites without
-// one, as its run counts them.
-bool stands(const UserTagChoice& choice)
+// Whether a choice still holds a tag of the kind, or the composites outside
+// all of them (the switch), as its run counts them.
+bool stands(std::int32_t kind, bool (Tag::*chosen)() const, int outside)
 {
     const CompositeTagSet& tags = theCompositeTags();
-    if (tags.m_nSwitch[static_cast<std::size_t>(choice.noManualTag)] != 0)
+    if (tags.m_nSwitch[static_cast<std::size_t>(outside)] != 0)
         return true;
     return std::any_of(tags.m_aTags.begin(), tags.m_aTags.end(),
-                       [&choice](const Tag& tag) { return tag.m_nKind == Tag::kManual && (tag.*choice.chosen)(); });
+                       [kind, chosen](const Tag& tag) { return tag.m_nKind == kind && (tag.*chosen)(); });
 }
 
 } // namespace
@@ -57,7 +59,7 @@ ClearedChoices FollowTagChoices(const ListChange& change)
             cleared.Add(settings);
     // One that held only user tags that went is none, not every composite.
     for (const UserTagChoice& choice : kUserTagChoices)
-        if ((lost & choice.gone) != 0 && !stands(choice))
+        if ((lost & choice.gone) != 0 && !stands(Tag::kManual, choice.chosen, choice.noManualTag))
             theEnvelopeSet().choicesGone |= choice.gone;
     return cleared;
 }
@@ -67,4 +69,13 @@ ClearedChoices FollowTagList(const ListChange& change)
     for (Composite& c : theCompositeModel().composites)
         c.userTag = change.Follow(c.userTag);
     return FollowTagChoices(change);
+}
+
+void MarkExportChoiceIfNone(std::int32_t kind)
+{
+    const int outside = kind == Tag::kEnvelope ? CompositeTagSet::kExportNotInEnvelope
+                                               : CompositeTagSet::kExportNotInSeam;
+    if (!stands(kind, &Tag::SelectedForExport, outside))
+        theEnvelopeSet().choicesGone |=
+            kind == Tag::kEnvelope ? GoneEnvelopeChoices::kExportComposites : GoneEnvelopeChoices::kExportSeamComposites;
 }

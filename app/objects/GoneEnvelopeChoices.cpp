@@ -5,6 +5,9 @@
 
 #include "project/ListChange.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace GoneEnvelopeChoices {
 
 namespace {
@@ -59,42 +62,69 @@ const char* Settings(Choice choice)
     case kBlockExport:
     case kBlockExportSeam:
         return "Export Blocks";
+    case kExportComposites:
+    case kExportSeamComposites:
+    case kExportUserTags:
+        return "Export Composites";
     }
     return "";
 }
 
+namespace {
+
+// The first of the choices that is none, or 0.
+Choice firstGone(std::int32_t choices)
+{
+    const std::int32_t gone = theEnvelopeSet().choicesGone & choices & kEveryChoice;
+    for (std::int32_t bit = 1; bit <= kEveryChoice; bit <<= 1)
+        if ((gone & bit) != 0)
+            return static_cast<Choice>(bit);
+    return static_cast<Choice>(0);
+}
+
+constexpr std::int32_t kOfComposites = kEstimationComposites | kClassificationComposites | kEstimationSeamComposites
+                                       | kClassificationSeamComposites | kEstimationUserTags
+                                       | kClassificationUserTags | kCompositeExport;
+
+// The items the choice held, and how they went.
+std::pair<const char*, const char*> itemsOf(Choice choice)
+{
+    if (choice == kEstimationSeamComposites || choice == kClassificationSeamComposites
+        || choice == kClassificationSeams || choice == kReportSeams || choice == kBlockExportSeam
+        || choice == kExportSeamComposites)
+        return {"seam", "removed"};
+    if (choice == kEstimationUserTags || choice == kClassificationUserTags || choice == kExportUserTags)
+        return {"user tag", "removed"};
+    return {"envelope", "deleted"};
+}
+
+} // namespace
+
+std::string Told(std::int32_t choices)
+{
+    const Choice choice = firstGone(choices);
+    if (choice == 0)
+        return std::string();
+    const std::string settings = "\"" + std::string(Settings(choice)) + "\"";
+    const auto [item, went] = itemsOf(choice);
+    // A choice of composites by those items, or of blocks.
+    if ((choice & kOfComposites) == 0)
+        return std::string("Every ") + item + " chosen in " + settings + " was " + went
+               + ", and the choice is now none.";
+    return std::string("Every ") + item + " whose composites " + settings + " chose was " + went
+           + ", and the choice of composites is now none.";
+}
+
 std::string Refusal(std::int32_t choices)
 {
-    const std::int32_t gone = theEnvelopeSet().choicesGone & choices;
-    for (std::int32_t bit = 1; bit <= kEveryChoice; bit <<= 1) {
-        if ((gone & bit) == 0)
-            continue;
-        const auto choice = static_cast<Choice>(bit);
-        const std::string settings = "\"" + std::string(Settings(choice)) + "\"";
-        // The items the choice held, how they went; a choice of composites
-        // by those items, or of blocks.
-        const char* item = "envelope";
-        const char* went = "deleted";
-        if (choice == kEstimationSeamComposites || choice == kClassificationSeamComposites
-            || choice == kClassificationSeams || choice == kReportSeams || choice == kBlockExportSeam) {
-            item = "seam";
-            went = "removed";
-        } else if (choice == kEstimationUserTags || choice == kClassificationUserTags) {
-            item = "user tag";
-            went = "removed";
-        }
-        constexpr std::int32_t composites = kEstimationComposites | kClassificationComposites
-                                            | kEstimationSeamComposites | kClassificationSeamComposites
-                                            | kEstimationUserTags | kClassificationUserTags;
-        if ((choice & composites) == 0)
-            return std::string("Every ") + item + " chosen in " + settings + " was " + went
-                   + ", and the choice is now none.\nChoose the " + item + "s again in " + settings
-                   + " (none chosen there is the whole model).";
-        return std::string("Every ") + item + " whose composites " + settings + " chose was " + went
-               + ", and the choice of composites is now none.\nChoose the composites again in " + settings
-               + " (none chosen there is every composite).";
-    }
-    return std::string();
+    const Choice choice = firstGone(choices);
+    if (choice == 0)
+        return std::string();
+    const std::string settings = "\"" + std::string(Settings(choice)) + "\"";
+    if ((choice & kOfComposites) == 0)
+        return Told(choice) + "\nChoose the " + itemsOf(choice).first + "s again in " + settings
+               + " (none chosen there is the whole model).";
+    return Told(choice) + "\nChoose the composites again in " + settings + " (none chosen there is every composite).";
 }
 
 void Confirmed(std::int32_t choices)
@@ -114,11 +144,14 @@ std::string Stored(std::int32_t gone)
 std::int32_t FromStored(const std::string& bytes)
 {
     if (bytes.size() != 4)
-        return 0;
+        throw std::runtime_error("it holds " + std::to_string(bytes.size()) + " bytes, not 4.");
     std::uint32_t bits = 0;
     for (std::size_t i = 0; i < 4; ++i)
         bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    return static_cast<std::int32_t>(bits) & kEveryChoice;
+    // Only a choice gone is ever written.
+    if (bits == 0)
+        throw std::runtime_error("it holds 0, which marks no choice.");
+    return static_cast<std::int32_t>(bits);
 }
 
 } // namespace GoneEnvelopeChoices

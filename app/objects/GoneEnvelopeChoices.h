@@ -16,11 +16,14 @@ class ListChange;
 // the estimation's and the
 // classification's choices of composites by their envelopes, by their seams
 // and by their user tags, where choosing nothing means every composite, and
-// the block export's envelopes. (The estimation of no seam estimates no
-// block: its seams need no mark.) A choice whose every envelope, seam or
-// user tag went is none, never every block or composite:
-// EnvelopeSet::choicesGone marks it, its run refuses it (the block export
-// asks), and it stands again once its settings are confirmed.
+// the block export's envelopes. So do the composite export's choices of
+// composites by their envelopes, seams and user tags, where a list the
+// project has no item of lets every composite through its part. (The
+// estimation of no seam estimates no block: its seams need no mark.) A
+// choice whose every envelope, seam or user tag went is none, never every
+// block or composite: EnvelopeSet::choicesGone marks it, its run refuses it
+// (the block and composite exports ask), and it stands again once its
+// settings are confirmed.
 // A stored choice that chose nothing, as old projects hold it, still
 // chooses every block.
 //
@@ -48,12 +51,20 @@ enum Choice : std::int32_t {
     kClassificationUserTags = 4096,
     // The block export's seam, where none is the whole model.
     kBlockExportSeam = 8192,
+    // The composite export's composites chosen by their envelopes, by their
+    // seams, by their user tags.
+    kExportComposites = 16384,
+    kExportSeamComposites = 32768,
+    kExportUserTags = 65536,
 };
 inline constexpr std::int32_t kEveryChoice = kEstimation | kClassification | kReport | kWhittle
                                              | kEstimationComposites | kClassificationComposites
                                              | kEstimationSeamComposites | kClassificationSeamComposites
                                              | kBlockExport | kClassificationSeams | kReportSeams
-                                             | kEstimationUserTags | kClassificationUserTags | kBlockExportSeam;
+                                             | kEstimationUserTags | kClassificationUserTags | kBlockExportSeam
+                                             | kExportComposites | kExportSeamComposites | kExportUserTags;
+// The composite export's.
+inline constexpr std::int32_t kCompositeExport = kExportComposites | kExportSeamComposites | kExportUserTags;
 
 // The choices that the set's envelopes hold, as a mask (the block export's
 // envelopes are the block model's).
@@ -63,6 +74,10 @@ std::int32_t Held(const EnvelopeSet& set);
 std::int32_t HeldByRemoved(const EnvelopeSet& set, const ListChange& change);
 // The settings that keep the choice, as the words that tell them.
 const char* Settings(Choice choice);
+// What became of the first of the choices (a mask) that is none: "Every
+// envelope whose composites ... chose was deleted, and the choice of
+// composites is now none."; empty while they all stand.
+std::string Told(std::int32_t choices);
 // Why a run refuses to run, for the first of its choices (a mask) that is
 // none: empty while they all stand.
 std::string Refusal(std::int32_t choices);
@@ -70,8 +85,10 @@ std::string Refusal(std::int32_t choices);
 void Confirmed(std::int32_t choices);
 
 // The stream of the project file that keeps the mark, and its bytes: a
-// little-endian int32. Bytes of another size, or bits of no choice, mark
-// nothing.
+// little-endian int32, never 0 (a project with no choice gone has no such
+// stream). Bits of no choice this program knows are kept as they are, for
+// the program that wrote them. Bytes of another size, or a 0, are no mark:
+// FromStored throws std::runtime_error with the reason.
 inline constexpr const char* kStreamName = "Choices Gone";
 std::string Stored(std::int32_t gone);
 std::int32_t FromStored(const std::string& bytes);

@@ -119,9 +119,14 @@ void CQuarrixDoc::OnEstimateBlocks()
         } else if (!limit && screen) {
             EstimateBlocksByEnvelopeSet();
         } else if (!selected) {
+            // Nothing is chosen because what was chosen went: say which.
+            const std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kEstimationComposites
+                                                                  | GoneEnvelopeChoices::kEstimationSeamComposites
+                                                                  | GoneEnvelopeChoices::kEstimationUserTags);
             QMessageBox::warning(m_pMessageParent, appTitle(),
-                                 QStringLiteral("No composites were selected for estimation.\n"
-                                                "Please correct the estimation settings"));
+                                 gone.empty() ? QStringLiteral("No composites were selected for estimation.\n"
+                                                               "Please correct the estimation settings")
+                                              : QString::fromStdString(gone));
             return;
         } else if (envelopes.estimationEntryCount != 0) {
             EstimateBlocksByEnvelopes();

@@ -46,6 +46,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -403,6 +404,21 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         root.streams.erase(kept);
     }
 
+    // So is the mark of the choices whose items all went: a mark that does
+    // not read whole refuses the file, as it would otherwise mark nothing.
+    std::optional<std::int32_t> choicesGone;
+    if (const auto gone = root.streams.find(GoneEnvelopeChoices::kStreamName); gone != root.streams.end()) {
+        try {
+            choicesGone = GoneEnvelopeChoices::FromStored(gone->second);
+        } catch (const std::exception& e) {
+            return refuse(QStringLiteral("The stream \"%1\" is damaged or cut short: %2\n\nThe project was left as "
+                                         "it was.")
+                              .arg(QString::fromLatin1(GoneEnvelopeChoices::kStreamName),
+                                   QString::fromStdString(e.what())));
+        }
+        root.streams.erase(gone);
+    }
+
     // Everything the reading changes is kept, so that a file that cannot be
     // read leaves the project exactly as it was.
     ProjectSnapshot snapshot(this);
@@ -425,10 +441,8 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                           .arg(QString::fromStdString(m_strRecord), failure));
     }
     // A mark the records have no place for is kept beside them.
-    if (const auto gone = root.streams.find(GoneEnvelopeChoices::kStreamName); gone != root.streams.end()) {
-        theEnvelopeSet().choicesGone = GoneEnvelopeChoices::FromStored(gone->second);
-        root.streams.erase(gone);
-    }
+    if (choicesGone)
+        theEnvelopeSet().choicesGone = *choicesGone;
     m_keptStorage = std::move(root);
     // What is never stored: the project read has none of it.
     ResetPartsForReading(*this, ProjectPartReading::ResetOnceRead);

@@ -7,6 +7,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ResourceReport.h"
+#include "model/TagFollowers.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
 #include "sections/MapProfileEnvelopes.h"
@@ -54,9 +55,14 @@ public:
 ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removedChoices)
 {
     ClearedChoices cleared;
-    for (const auto& [settings, filter] : theCompositeModel().NamedFilters())
-        if (change.FollowAll(filter->envelopeTags))
+    CompositeModel& composites = theCompositeModel();
+    // Whether the composite export chose the composites of one that went.
+    bool exportLost = false;
+    for (const auto& [settings, filter] : composites.NamedFilters())
+        if (change.FollowAll(filter->envelopeTags)) {
             cleared.Add(settings);
+            exportLost = exportLost || filter == &composites.exportFilter;
+        }
     // The block export's envelopes, an empty list of which is the whole
     // model: one left empty by the change is none.
     std::vector<std::int32_t>& exported = theBlockModel().exportEnvelopes;
@@ -75,6 +81,8 @@ ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removed
     CompositeTagSet& tags = theCompositeTags();
     FollowObjectTags(tags, Tag::kEnvelope, change);
     tags.SyncTags();
+    if (exportLost)
+        MarkExportChoiceIfNone(Tag::kEnvelope);
     markGoneChoices(removedChoices, cleared);
     return cleared;
 }

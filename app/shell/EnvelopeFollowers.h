@@ -24,7 +24,8 @@
 // own switches, that the envelopes which went held (GoneEnvelopeChoices::
 // HeldByRemoved); each is told, and one left holding no envelope, nor the
 // blocks outside all envelopes, becomes none (not every block), marked in
-// the collection.
+// the collection. So does the composite export's choice of composites by
+// their envelopes, kept in the composite tags.
 ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removedChoices = 0);
 
 // Installs FollowEnvelopeList as the envelope collection's follower.

@@ -6,6 +6,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ResourceReport.h"
+#include "model/TagFollowers.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
@@ -116,11 +117,18 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     CompositeModel& composites = theCompositeModel();
     for (Composite& c : composites.composites)
         c.seamTag = seams.Follow(c.seamTag);
+    // The composite export's choice is told whenever a seam it chose went.
+    bool exportLost = false;
     for (const auto& named : composites.NamedFilters())
-        seams.FollowAll(named.filter->seamTags);
+        if (seams.FollowAll(named.filter->seamTags) && named.filter == &composites.exportFilter) {
+            cleared.Add(named.settings);
+            exportLost = true;
+        }
 
     seams.FollowAll(theResourceReport().seamList);
     followTags(seams);
+    if (exportLost)
+        MarkExportChoiceIfNone(Tag::kSeam);
     cleared.Add(FollowMapProfileSeams(seams));
     return followers;
 }

@@ -19,6 +19,7 @@
 #include "model/BlockModel.h"
 #include "model/ResourceReport.h"
 #include "objects/EnvelopeDataset.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "sections/MapProfileDef.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
@@ -33,6 +34,7 @@
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,6 +106,19 @@ protected:
         set.limitsValid = 0;
         theCompositeTags().Reset();
         theCompositeTags().SyncTags();
+    }
+
+    // A, B and C in the blocks beside block (2, 2, 2); B and C with a
+    // contour where an Overwrite All load is to replace them.
+    static void SetEnvelopesABC(bool contoursOnBC)
+    {
+        Envelope b = BlockEnvelope("B", 3, 2, 2), c = BlockEnvelope("C", 2, 1, 2);
+        if (contoursOnBC)
+            for (Envelope* e : {&b, &c}) {
+                e->contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
+                e->contourCount = 1;
+            }
+        SetEnvelopes({BlockEnvelope("A", 1, 2, 2), b, c});
     }
 
     // The envelope page shown in a sheet, on the sheet's lists.
@@ -537,13 +552,7 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
                 const std::vector<std::string> said = c.run();
                 return std::find(said.begin(), said.end(), c.refusal) != said.end();
             };
-            Envelope b = BlockEnvelope("B", 3, 2, 2), cc = BlockEnvelope("C", 2, 1, 2);
-            if (byLoad)
-                for (Envelope* e : {&b, &cc}) {
-                    e->contours = {{{100, 100, 20}, {110, 100, 20}, {110, 110, 20}}};
-                    e->contourCount = 1;
-                }
-            SetEnvelopes({BlockEnvelope("A", 1, 2, 2), b, cc});
+            SetEnvelopesABC(byLoad);
             // Nothing outside all envelopes chosen, as an earlier case's
             // confirmed settings may have left it.
             EnvelopeSet& set = theEnvelopeSet();
@@ -664,5 +673,121 @@ TEST_F(EnvelopeFollowersTest, ANewEnvelopeOfADeletedOnesNameTakesNoneOfItsChoice
         r.make();
         // A's choice of the estimation (1) is not the new A's.
         EXPECT_EQ(Read().at("envelope tags"), "B=000 C=010 A=000");
+    }
+}
+
+// The estimation of the composites of B and C alone: once both went it says
+// so, naming the settings to confirm, rather than that no composites were
+// chosen; once confirmed with nothing chosen, it says that.
+TEST_F(EnvelopeFollowersTest, AnEstimationOfTheCompositesOfEnvelopesThatAllWentSaysSo)
+{
+    SetEnvelopesABC(false);
+    setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes[1].estimationTagSelected = set.envelopes[2].estimationTagSelected = 1;
+    CompositeTagSet& tags = theCompositeTags();
+    tags.m_aTags.at(1).m_nReserved1 = tags.m_aTags.at(2).m_nReserved1 = 1;
+    tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 0;
+    theCompositeModel().estimationFilter.envelopeTags = {1, 2};
+    EXPECT_EQ(run_commands::EstimateBlocks(doc), std::vector<std::string>{});
+
+    for (int deleted = 0; deleted < 2; ++deleted) {
+        auto& page = ShowEnvelopesPage();
+        Pick(page, 1);
+        page.OnDelete();
+        PressOk();
+    }
+    EXPECT_EQ(theEnvelopeSet().Names(), std::vector<std::string>{"A"});
+    EXPECT_EQ(run_commands::EstimateBlocks(doc),
+              std::vector<std::string>{"Every envelope whose composites \"Estimation Settings\" chose was deleted, and "
+                                       "the choice of composites is now none.\nChoose the composites again in "
+                                       "\"Estimation Settings\" (none chosen there is every composite)."});
+    run_commands::ConfirmEstimationSettings(doc);
+    EXPECT_EQ(run_commands::EstimateBlocks(doc),
+              std::vector<std::string>{"No composites were selected for estimation.\nPlease correct the estimation "
+                                       "settings"});
+}
+
+// The composite export of the composites of B and C, in a project without
+// seams or user tags: it writes theirs alone. Once both went, deleted on
+// the page or replaced by an Overwrite All load, each told, the choice is
+// none, not every composite: the export asks before it writes what its
+// page shows, until the page chooses again; so after a save and open.
+TEST_F(EnvelopeFollowersTest, TheCompositeExportsChoiceWhoseEnvelopesAllWentIsToldAndAskedUntilChosenAgain)
+{
+    setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
+    const std::string asked = "Every envelope whose composites \"Export Composites\" chose was deleted, and the "
+                              "choice of composites is now none.\nExport the composites the page chooses now?";
+    // "View Composites" with the envelopes' tags of those names chosen on
+    // its page (none: the page as it stands), as the user answers its
+    // question: what it asked, and the composites it showed.
+    const auto view = [this](const std::vector<std::string>& chosen, bool yes) {
+        ScriptedExportPrompts said;
+        said.yes = yes;
+        if (!chosen.empty())
+            said.editComposites = [&chosen](CompositeExportPage& p) {
+                for (Tag& tag : p.tags.m_aTags)
+                    tag.m_nReserved3 = std::find(chosen.begin(), chosen.end(), tag.m_strName) != chosen.end() ? 1 : 0;
+            };
+        doc.OnViewComposites();
+        std::vector<std::string> shown = said.questions;
+        if (said.tablesShown != 0) {
+            std::string names;
+            for (const auto& row : said.tableRows)
+                names += (names.empty() ? "" : " ") + row.at(0);
+            shown.push_back("rows: " + names);
+        }
+        return shown;
+    };
+    const std::string project = (std::filesystem::path(dir.path().toStdString()) / "export.qrd").string();
+    for (const bool byLoad : {false, true}) {
+        SCOPED_TRACE(byLoad ? "replaced by an Overwrite All load" : "deleted on the page");
+        SetEnvelopesABC(byLoad);
+        theCompositeModel().exportFilter = CompositeFilter{};
+        theCompositeTags().m_nSwitch.fill(0);
+        EXPECT_EQ(view({"B", "C"}, false), std::vector<std::string>{"rows: b c"});
+
+        const std::string told = std::string("Envelopes chosen in these settings were ")
+                                 + (byLoad ? "replaced" : "deleted") + " and are now none: Export Composites.";
+        if (byLoad) {
+            ui.messages.clear();
+            LoadEnvelope("D", 3);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].first, "1 Envelopes Loaded\n\n" + told);
+        } else {
+            for (const char* left : {"rows: c", ""}) {
+                prompts.messages.clear();
+                auto& page = ShowEnvelopesPage();
+                Pick(page, 1);
+                page.OnDelete();
+                PressOk();
+                EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
+                if (*left) {
+                    EXPECT_EQ(view({}, false), std::vector<std::string>{left});
+                }
+            }
+        }
+        // Asked, and nothing shown on No.
+        EXPECT_EQ(view({}, false), std::vector<std::string>{asked});
+        {
+            ModalAnswerer answer;
+            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+            EXPECT_EQ(platform::readCompoundFile(project).streams.at("Choices Gone"),
+                      std::string("\x00\x40\x00\x00", 4));
+            theEnvelopeSet().choicesGone = 0;
+            ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(project)));
+        }
+        EXPECT_EQ(view({}, false), std::vector<std::string>{asked}) << "after a save and open";
+        // Yes takes the page as it shows it: no envelope chosen, no
+        // composite. Chosen again, the page's choice stands unasked.
+        EXPECT_EQ(view({}, true), (std::vector<std::string>{asked, "rows: "}));
+        EXPECT_EQ(view({}, false), std::vector<std::string>{"rows: "});
+        theEnvelopeSet().choicesGone = GoneEnvelopeChoices::kExportComposites;
+        EXPECT_EQ(view({"A"}, false), std::vector<std::string>{"rows: a"});
+        {
+            ModalAnswerer answer;
+            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(project)));
+            EXPECT_EQ(platform::readCompoundFile(project).streams.count("Choices Gone"), 0u);
+        }
     }
 }

@@ -21,6 +21,7 @@
 
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
@@ -1252,5 +1253,82 @@ TEST_F(ProjectFileTest, aProjectOpenedWithTwoItemsOfOneNameTellsIt)
         ASSERT_TRUE(doc->OnOpenDocument(qfile("named.qrd")));
         EXPECT_EQ(answer.messages, c.told.empty() ? QStringList() : QStringList{QString::fromStdString(c.told)});
         EXPECT_EQ(theEnvelopeSet().Names(), c.envelopes);
+    }
+}
+
+// The mark of the choices whose items all went, kept beside the records: as
+// the program of every version wrote it, it opens; bits of choices this
+// program does not know stay through the open and the next save. A mark
+// that does not read as its layout says (cut, emptied, grown, a mark of
+// nothing) refuses the file with the reason, and the project held stays,
+// its own mark with it.
+TEST_F(ProjectFileTest, aMarkOfGoneChoicesOpensAsWrittenAndOneCutOrDamagedRefusesTheFile)
+{
+    using namespace GoneEnvelopeChoices;
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    theEnvelopeSet().choicesGone = kEstimationComposites;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("marked.qrd")));
+    platform::CompoundStorage root = platform::readCompoundFile(file("marked.qrd"));
+    ASSERT_EQ(root.streams.at(kStreamName), fromHex("10 00 00 00"));
+
+    const auto withMark = [&](const std::string& bytes) {
+        root.streams[kStreamName] = bytes;
+        platform::writeCompoundFile(file("marked.qrd"), root);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::int32_t gone;
+    } marks[] = {
+        {"the estimation's composites, as the previous program wrote it", fromHex("10 00 00 00"),
+         kEstimationComposites},
+        {"the blocks' choices of the first program that marked", fromHex("0f 00 00 00"),
+         kEstimation | kClassification | kReport | kWhittle},
+        {"the composite export's", fromHex("00 c0 01 00"), kCompositeExport},
+        {"a later program's choice beside one", fromHex("10 00 02 80"), static_cast<std::int32_t>(0x80020010u)},
+    };
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.what);
+        withMark(m.bytes);
+        theEnvelopeSet().choicesGone = 0;
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("marked.qrd")));
+        EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+        EXPECT_EQ(theEnvelopeSet().choicesGone, m.gone);
+    }
+    // Its settings confirmed, the estimation's choice stands; the later
+    // program's bits are saved as they came.
+    Confirmed(kEstimationComposites);
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("resaved.qrd")));
+    EXPECT_EQ(platform::readCompoundFile(file("resaved.qrd")).streams.at(kStreamName), fromHex("00 00 02 80"));
+
+    // Another project is open, with a mark of its own.
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    theEnvelopeSet().choicesGone = kReport;
+    const std::string before = projectBytes(*doc);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string why;
+    } damaged[] = {
+        {"emptied", "", "it holds 0 bytes, not 4."},
+        {"cut to 1 byte", fromHex("10"), "it holds 1 bytes, not 4."},
+        {"cut to 3 bytes", fromHex("10 00 00"), "it holds 3 bytes, not 4."},
+        {"grown by a byte", fromHex("10 00 00 00 00"), "it holds 5 bytes, not 4."},
+        {"junk", "junk text", "it holds 9 bytes, not 4."},
+        {"zeroed", fromHex("00 00 00 00"), "it holds 0, which marks no choice."},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        withMark(d.bytes);
+        ModalAnswerer answer;
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("marked.qrd")));
+        EXPECT_EQ(answer.messages,
+                  QStringList{QString::fromStdString("Cannot open the project file marked.qrd.\n\nThe stream \"Choices "
+                                                     "Gone\" is damaged or cut short: " + d.why
+                                                     + "\n\nThe project was left as it was.")});
+        EXPECT_EQ(theEnvelopeSet().choicesGone, kReport);
+        EXPECT_EQ(projectBytes(*doc), before);
     }
 }

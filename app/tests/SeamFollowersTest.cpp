@@ -490,6 +490,14 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
         doc.OnViewBlocks();
         return said.questions;
     };
+    // "View Composites" as the user answers its question: what it asked.
+    // Its Yes takes the page as it shows it.
+    const auto viewComposites = [this](bool yes) {
+        ScriptedExportPrompts said;
+        said.yes = yes;
+        doc.OnViewComposites();
+        return said.questions;
+    };
     const struct {
         const char* what;
         std::string refusal;
@@ -536,6 +544,14 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
          "The seam chosen in \"Export Blocks\" was removed, and the choice is now none.\nExport the whole model?",
          [] { theBlockModel().exportSeam = 1; }, true, [&] { return viewBlocks(false); },
          [&] { viewBlocks(true); }},
+        {"the exported composites",
+         "Every seam whose composites \"Export Composites\" chose was removed, and the choice of composites is now "
+         "none.\nExport the composites the page chooses now?",
+         [] {
+             theCompositeTags().m_aTags.at(0).m_nReserved3 = 1;
+             theCompositeModel().exportFilter.seamTags = {1};
+         },
+         true, [&] { return viewComposites(false); }, [&] { viewComposites(true); }},
     };
     const struct {
         const char* road;
@@ -671,4 +687,31 @@ TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
         EXPECT_EQ(seams.seams.at(1).*c.flag, 1);
         EXPECT_EQ(theEnvelopeSet().choicesGone, gone);
     }
+}
+
+// The composite export that chose Body's composites is named among the
+// settings that lost a seam, by each road that takes Body away.
+TEST_F(SeamFollowersTest, TheCompositeExportThatChoseASeamThatWentIsTold)
+{
+    const struct {
+        const char* road;
+        std::function<std::vector<std::string>()> run;
+    } roads[] = {
+        {"the surfaces overwritten by a load",
+         [&] { return OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString()); }},
+        {"Body removed in \"Define Seams\"", [&] { return run_commands::Texts(RemoveBodyInDefineSeams()); }},
+    };
+    for (const auto& road : roads)
+        for (const bool chosen : {false, true}) {
+            SCOPED_TRACE(std::string(road.road) + (chosen ? ", Body chosen for the export" : ""));
+            SetUp();
+            theCompositeModel().exportFilter = CompositeFilter{};
+            if (chosen) {
+                theCompositeTags().m_aTags.at(0).m_nReserved3 = 1;
+                theCompositeModel().exportFilter.seamTags = {1};
+            }
+            const std::vector<std::string> told = road.run();
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.back().find("Export Composites") != std::string::npos, chosen) << told.back();
+        }
 }

@@ -3,6 +3,9 @@
 #include "ExportFixture.h"
 
 #include "model/ModelSources.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
 #include "project/CompositeTagSet.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/loaders/CompositeLoader.h"
@@ -13,6 +16,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <tuple>
@@ -22,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two composites with one loaded variable Au, no envelopes and no seams,
-// one manual tag "Assay2019" that the second composite carries.
+// one manual tag "Assay2019" that the second composite carries; the export
+// chooses both, as its page left it: the tag and the composites without one.
 class CompositeExportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +52,9 @@ protected:
         CompositeTagSet& tags = theCompositeTags();
         tags = CompositeTagSet{};
         tags.m_aTags = {Tag("Assay2019", Tag::kManual)};
+        tags.m_aTags[0].m_nReserved3 = 1;
         tags.m_nTagCount = 1;
+        tags.m_nSwitch[CompositeTagSet::kExportNoManualTag] = 1;
     }
 
     fs::path Target() const { return fs::path(dir.path().toStdString()) / "composites.csv"; }
@@ -92,36 +99,108 @@ TEST_F(CompositeExportTest, SmallExportWritesTheHandWrittenFile)
     EXPECT_EQ(prompts.tableRows[1][4], "Assay2019");
 }
 
+// The composites the page chose are written, whichever of envelopes, seams
+// and user tags the project has: a list the project has no item of stands
+// aside (it lets every composite through its part) but never chooses every
+// composite by itself; only where there is nothing to choose from is every
+// composite written.
 TEST_F(CompositeExportTest, FiltersChooseTheComposites)
 {
-    struct Case {
-        const char* what;
-        bool manualTags;
-        std::function<void(CompositeExportPage&)> edit;
-        CompositeFilter filter;
-        std::vector<std::string> written;
-    } cases[] = {
-        // The manual tag not chosen, composites without one still pass by
-        // envelope and seam.
-        {"manual tag off", true, {}, {{-1}, {0}, {}}, {"DH1", "DH2"}},
-        // Nothing to choose from: (-1), (0), (-1) lets every composite pass.
-        {"no tags", false, {}, {{-1}, {0}, {-1}}, {"DH1", "DH2"}},
+    // Eight composites named after what they are in: "e" in the envelope
+    // E (block column 0), "s" in the seam S (below elevation 0), "t" with
+    // the user tag T, where the project has each.
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 1, 0, 0));
+    SurfaceStd top = flatSurface(model, 0.0f), base = flatSurface(model, -10.0f);
+    top.name = "top";
+    base.name = "base";
+    setSurfaces({top, base});
+    const std::vector<std::string> names = {"est", "es-", "e-t", "e--", "-st", "-s-", "--t", "---"};
+    struct Project {
+        bool envelope, seam, userTag;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.manualTags) {
-            theCompositeTags().m_aTags.clear();
-            theCompositeTags().m_nTagCount = 0;
-            theCompositeModel().composites[1].userTag = -1;
+    const auto makeProject = [&](const Project& p) {
+        EnvelopeSet& envelopes = theEnvelopeSet();
+        envelopes.Reset();
+        if (p.envelope) {
+            Envelope e;
+            e.name = "E";
+            e.blockRuns.assign(1, std::vector<std::vector<std::int32_t>>(1));
+            e.blockRuns[0][0] = {0, 0};
+            envelopes.envelopes = {e};
+            envelopes.count = 1;
+            envelopes.priority = {0};
         }
-        prompts.editComposites = c.edit;
+        theSeamSet().Reset();
+        if (p.seam) {
+            setSeams({{0, 1}});
+            theSeamSet().seams[1].name = "S";
+        }
+        CompositeTagSet& tags = theCompositeTags();
+        tags = CompositeTagSet{};
+        if (p.userTag)
+            tags.m_aTags = {Tag("T", Tag::kManual)};
+        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+        CompositeModel& m = theCompositeModel();
+        m.composites.clear();
+        for (const std::string& name : names) {
+            Composite c(1, 0);
+            c.name = name;
+            c.x = name[0] == 'e' ? 0 : 10;
+            c.z = name[1] == 's' ? -2 : 2;
+            c.values = {1.0f};
+            c.userTag = p.userTag && name[2] == 't' ? 0 : -1;
+            m.composites.push_back(c);
+        }
+        m.compositeCount = static_cast<std::int32_t>(m.composites.size());
+    };
+    // The page's choice: the tags chosen by name, and its switches.
+    struct Choice {
+        std::vector<std::string> tags;
+        std::int32_t notInEnvelope = 0, notInSeam = 0, noManualTag = 0;
+    };
+    const struct {
+        Project project;
+        Choice choice;
+        std::string written;
+    } cases[] = {
+        // A project with all three.
+        {{true, true, true}, {{"E", "S"}}, "est es-"},
+        {{true, true, true}, {{"T"}}, "est e-t -st --t"},
+        {{true, true, true}, {{"E"}, 0, 1}, "e-t e--"},
+        {{true, true, true}, {}, ""},
+        // Without user tags the envelope and seam choices are read.
+        {{true, false, false}, {{"E"}}, "est es- e-t e--"},
+        {{true, true, false}, {{"E", "S"}}, "est es-"},
+        {{false, true, false}, {{"S"}}, "est es- -st -s-"},
+        {{true, false, false}, {{}, 1}, "-st -s- --t ---"},
+        {{true, false, false}, {}, ""},
+        // Without envelopes and seams the user-tag choice is.
+        {{false, false, true}, {{"T"}}, "est e-t -st --t"},
+        {{false, false, true}, {{}, 0, 0, 1}, "es- e-- -s- ---"},
+        {{false, false, true}, {}, ""},
+        // Nothing to choose from: every composite.
+        {{false, false, false}, {}, "est es- e-t e-- -st -s- --t ---"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.project.envelope ? "E" : "") + (c.project.seam ? "S" : "")
+                     + (c.project.userTag ? "T" : "") + " project, " + std::to_string(c.choice.tags.size())
+                     + " tags chosen: " + c.written);
+        makeProject(c.project);
+        prompts.editComposites = [&c](CompositeExportPage& p) {
+            for (Tag& tag : p.tags.m_aTags)
+                tag.m_nReserved3 =
+                    std::find(c.choice.tags.begin(), c.choice.tags.end(), tag.m_strName) != c.choice.tags.end() ? 1 : 0;
+            p.notInEnvelope = c.choice.notInEnvelope;
+            p.notInSeam = c.choice.notInSeam;
+            p.noManualTag = c.choice.noManualTag;
+        };
         RecordedRows rows;
         ASSERT_EQ(theCompositeModel().ExportComposites(rows), 1);
-        EXPECT_EQ(theCompositeModel().exportFilter, c.filter);
-        std::vector<std::string> names;
+        std::string written;
         for (const auto& r : rows.rows)
-            names.push_back(r[0]);
-        EXPECT_EQ(names, c.written);
+            written += (written.empty() ? "" : " ") + r[0];
+        EXPECT_EQ(written, c.written);
     }
 }
 
@@ -163,7 +242,7 @@ TEST_F(CompositeExportTest, CancelsWriteNothingAndKeepTheSettings)
     const std::string old = "an older export\n";
     std::ofstream(Target(), std::ios::binary) << old;
     prompts.path = Target().string();
-    prompts.editComposites = [](CompositeExportPage& p) { p.noManualTag = 1; };
+    prompts.editComposites = [](CompositeExportPage& p) { p.noManualTag = 0; };
     const CompositeFilter before = theCompositeModel().exportFilter;
     struct Case {
         bool finish, rotate;
@@ -176,7 +255,7 @@ TEST_F(CompositeExportTest, CancelsWriteNothingAndKeepTheSettings)
         EXPECT_EQ(theCompositeModel().ExportCompositesFile(&cancelled), 1);
         EXPECT_TRUE(cancelled);
         EXPECT_EQ(FileBytes(Target()), old);
-        EXPECT_EQ(theCompositeTags().m_nSwitch[CompositeTagSet::kExportNoManualTag], 0);
+        EXPECT_EQ(theCompositeTags().m_nSwitch[CompositeTagSet::kExportNoManualTag], 1);
         EXPECT_EQ(theCompositeModel().exportFilter, before);
         EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
         EXPECT_EQ(prompts.tablesShown, 0);

@@ -5,6 +5,7 @@
 
 #include "../ModalHelper.h"
 #include "../options/TagFixture.h"
+#include "ExportFixture.h"
 #include "RunCommands.h"
 
 #include "objects/ConeSet.h"
@@ -261,10 +262,12 @@ TEST_F(TagFollowersTest, AfterT1IsUntaggedBlocksAreEstimatedFromT2sComposites)
     EXPECT_FLOAT_EQ(gradeAt(2, 2, 2), 20.0f);
 }
 
-// Composites chosen by their user tags T1 and T2 (and by being in no seam),
-// where choosing no user tag is every composite: once both went, untagged
-// or deleted, the choice is none, not every composite; each run refuses it
-// until its settings are confirmed again, also after a save and open.
+// Composites chosen by their user tags T1 and T2 (alone, or beside those in
+// no seam), where choosing no user tag is every composite, or for the
+// composite export what its other lists choose: once both went, untagged or
+// deleted, the choice is none, not every composite; each run refuses it
+// (the export asks) until its settings are confirmed again, also after a
+// save and open. The estimation says so rather than that nothing was chosen.
 TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenAgain)
 {
     const auto refusal = [](const std::string& settings) {
@@ -272,20 +275,40 @@ TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenA
                + "\" chose was removed, and the choice of composites is now none.\nChoose the composites again in \""
                + settings + "\" (none chosen there is every composite).";
     };
+    // "View Composites" as the user answers its question: what it asked.
+    // Its Yes is the page's choice taken.
+    const auto viewComposites = [this](bool yes) {
+        ScriptedExportPrompts said;
+        said.yes = yes;
+        doc.OnViewComposites();
+        std::vector<std::string> asked = said.questions;
+        if (said.tablesShown != 0)
+            asked.push_back(std::to_string(said.tableRows.size()) + " rows");
+        return asked;
+    };
     const struct {
         const char* settings;
         std::int32_t Tag::*used;
         CompositeFilter CompositeModel::*filter;
+        // The composites in no seam, chosen beside the tags where a case
+        // says so.
         std::int32_t SeamSet::*notInSeam;
+        std::string refusal;
         std::function<std::vector<std::string>()> run;
         std::function<void()> confirm;
     } runs[] = {
         {"Estimation Settings", &Tag::m_nReserved1, &CompositeModel::estimationFilter,
-         &SeamSet::estimationOutsideTagSelected, [this] { return run_commands::EstimateBlocks(doc); },
+         &SeamSet::estimationOutsideTagSelected, refusal("Estimation Settings"),
+         [this] { return run_commands::EstimateBlocks(doc); },
          [this] { run_commands::ConfirmEstimationSettings(doc); }},
         {"Classification Setup", &Tag::m_nReserved2, &CompositeModel::classificationFilter,
-         &SeamSet::classificationOutsideTagSelected, [this] { return run_commands::ClassifyBlocks(doc); },
+         &SeamSet::classificationOutsideTagSelected, refusal("Classification Setup"),
+         [this] { return run_commands::ClassifyBlocks(doc); },
          [this] { run_commands::ConfirmClassificationSettings(doc); }},
+        {"Export Composites", &Tag::m_nReserved3, &CompositeModel::exportFilter, nullptr,
+         "Every user tag whose composites \"Export Composites\" chose was removed, and the choice of composites is "
+         "now none.\nExport the composites the page chooses now?",
+         [&] { return viewComposites(false); }, [&] { EXPECT_EQ(viewComposites(true).back(), "0 rows"); }},
     };
     const struct {
         const char* road;
@@ -295,44 +318,58 @@ TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenA
         {"their composites deleted", &COptionsTaggingDialog::OnDelete},
     };
     const QString project = QString::fromStdString((std::filesystem::path(dir.path().toStdString()) / "t.qrd").string());
-    for (const auto& road : roads)
-        for (const auto& r : runs) {
-            SCOPED_TRACE(std::string(road.road) + ", " + r.settings);
-            const auto refused = [&] {
-                const std::vector<std::string> said = r.run();
-                return std::find(said.begin(), said.end(), refusal(r.settings)) != said.end();
-            };
-            const auto removed = [&](const char* tag) {
-                HandleComposites([&](COptionsTaggingDialog& page) {
-                    Pick(page, tag);
-                    (page.*road.action)();
-                });
-            };
-            TagsAndComposites();
-            CompositeTagSet& tags = theCompositeTags();
-            tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 0;
-            tags.m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 0;
-            tags.m_aTags[0].*r.used = tags.m_aTags[1].*r.used = 1;
-            (theCompositeModel().*r.filter).userTags = {0, 1};
-            theSeamSet().*r.notInSeam = 1;
-            // Blocks to classify.
-            run_commands::EstimateBlocks(doc);
-            EXPECT_FALSE(refused());
+    for (const bool alone : {false, true})
+        for (const auto& road : roads)
+            for (const auto& r : runs) {
+                if (!alone && !r.notInSeam)
+                    continue;
+                SCOPED_TRACE(std::string(road.road) + ", " + r.settings + (alone ? ", alone" : ""));
+                const auto refused = [&] {
+                    const std::vector<std::string> said = r.run();
+                    return std::find(said.begin(), said.end(), r.refusal) != said.end();
+                };
+                const auto removed = [&](const char* tag) {
+                    prompts.messages.clear();
+                    HandleComposites([&](COptionsTaggingDialog& page) {
+                        Pick(page, tag);
+                        (page.*road.action)();
+                    });
+                    return prompts.messages;
+                };
+                TagsAndComposites();
+                CompositeTagSet& tags = theCompositeTags();
+                tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 0;
+                tags.m_nSwitch[CompositeTagSet::kClassificationNoManualTag] = 0;
+                tags.m_aTags[0].*r.used = tags.m_aTags[1].*r.used = 1;
+                CompositeModel& model = theCompositeModel();
+                model.estimationFilter = model.classificationFilter = model.exportFilter = CompositeFilter{};
+                (model.*r.filter).userTags = {0, 1};
+                theSeamSet().estimationOutsideTagSelected = theSeamSet().classificationOutsideTagSelected = 0;
+                if (!alone)
+                    theSeamSet().*r.notInSeam = 1;
+                // Blocks to classify, from the composites in no seam.
+                const std::int32_t outside = theSeamSet().estimationOutsideTagSelected;
+                theSeamSet().estimationOutsideTagSelected = 1;
+                EXPECT_EQ(run_commands::EstimateBlocks(doc), std::vector<std::string>{});
+                theSeamSet().estimationOutsideTagSelected = outside;
+                EXPECT_FALSE(refused());
 
-            // T2 is left.
-            removed("T1");
-            EXPECT_FALSE(refused());
-            removed("T2");
-            EXPECT_TRUE(refused());
-            {
-                ModalAnswerer answer;
-                ASSERT_TRUE(doc.OnSaveDocument(project)) << answer.messages.join("|").toStdString();
-                theEnvelopeSet().choicesGone = 0;
-                ASSERT_TRUE(doc.OnOpenDocument(project));
+                // T2 is left.
+                const std::vector<std::string> told = {
+                    "Tags chosen in these settings were removed and are now none: " + std::string(r.settings) + "."};
+                EXPECT_EQ(removed("T1"), told);
+                EXPECT_FALSE(refused());
+                EXPECT_EQ(removed("T2"), told);
+                EXPECT_TRUE(refused());
+                {
+                    ModalAnswerer answer;
+                    ASSERT_TRUE(doc.OnSaveDocument(project)) << answer.messages.join("|").toStdString();
+                    theEnvelopeSet().choicesGone = 0;
+                    ASSERT_TRUE(doc.OnOpenDocument(project));
+                }
+                EXPECT_TRUE(refused()) << "after a save and open";
+
+                r.confirm();
+                EXPECT_FALSE(refused());
             }
-            EXPECT_TRUE(refused()) << "after a save and open";
-
-            r.confirm();
-            EXPECT_FALSE(refused());
-        }
 }

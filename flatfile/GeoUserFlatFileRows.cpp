@@ -153,9 +153,9 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 refusal = titleRefusal(*reader);
                 if (!refusal.empty())
                     return nullptr;
-                // Counted as the import dialog lists them.
-                const auto titles = static_cast<int>(reader->titles().size());
-                reader->setFieldLimit(std::max(titles, read), titles >= read);
+                // Counted as the import dialog lists them; the blank titles
+                // at the line's end name columns a row may leave out.
+                reader->limitByTitles(read);
             } else {
                 reader->setFieldLimit(read, false);
             }

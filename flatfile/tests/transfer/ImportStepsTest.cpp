@@ -57,6 +57,8 @@ std::vector<std::string> lines(const std::string& text)
 
 } // namespace
 
+// The delimited entry offers ".txt", as a spreadsheet saves tab-delimited
+// text (a composite file saved so could not be chosen).
 TEST(ImportStepsTest, theFileStepOffersEveryTypeAndTakesTheChosenEntry)
 {
     EXPECT_EQ(FlatFileImport::filterText("blk"),
@@ -230,6 +232,11 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         {"Hole  Au\n", ' ', {"Not used", "Hole", "", "Au"}},
         {"Hole;Au;Cu;\n", ';', {"Not used", "Hole", "Au", "Cu"}},
         {"Hole\tAu\tCu\t\n", '\t', {"Not used", "Hole", "Au", "Cu"}},
+        // Blank titles at the line's end name columns rows may fill or
+        // leave out, and no field to choose.
+        {"Hole\tAu\t\t\n", '\t', {"Not used", "Hole", "Au"}},
+        {"Hole;Au; \n", ';', {"Not used", "Hole", "Au"}},
+        {"\"Hole\";\"Au\";\" \";\"\"\n", ';', {"Not used", "Hole", "Au"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
         {"\" A \";B;\"C\"\n", ';', {"Not used", "A", "B", "C"}},

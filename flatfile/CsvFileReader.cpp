@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -67,6 +68,8 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
 {
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
+    else if (m_input->beginsUtf16())
+        setError(flatfile_detail::kUtf16Error);
 }
 
 CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names,
@@ -240,6 +243,30 @@ char CsvFileReader::getFileDelimiter(const char* path)
         if (reference[d] != 0 && !ruledOut[d])
             return candidates[d];
     return '?';
+}
+
+std::string CsvFileReader::otherDelimiterHint(const std::string& path, char chosen)
+{
+    const char guessed = getFileDelimiter(path.c_str());
+    if (guessed == '?' || guessed == chosen)
+        return {};
+    const auto named = [](char delimiter) -> std::string {
+        switch (delimiter) {
+        case ',':
+            return "commas";
+        case ';':
+            return "semicolons";
+        case '\t':
+            return "tabs";
+        case ' ':
+            return "blanks";
+        default:
+            return "\"" + std::string(1, delimiter) + "\"";
+        }
+    };
+    return "The lines of " + std::filesystem::path(path).filename().string() + " seem delimited by " +
+           named(guessed) + ", not by the " + named(chosen) +
+           " chosen: the delimiter is chosen in the import dialog (\"T\" for a tab, \"S\" for a blank).";
 }
 
 bool CsvFileReader::readRawLine()

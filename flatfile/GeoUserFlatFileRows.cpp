@@ -140,6 +140,12 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                                                               static_cast<int>(names.size()), rows);
                 // A title line whose quote never closes takes in the file.
                 refusal = titleRefusal(*reader);
+                // A title not found may be one of a line cut by another
+                // delimiter.
+                if (refusal.empty() && reader->inError() && !CsvFileReader::missingName(reader->getError()).empty()) {
+                    const std::string hint = CsvFileReader::otherDelimiterHint(localFullPath(), m_delimiter);
+                    refusal = reader->getError() + (hint.empty() ? "" : "\n" + hint);
+                }
                 return refusal.empty() ? std::move(reader) : nullptr;
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);

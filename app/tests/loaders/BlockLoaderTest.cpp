@@ -2101,3 +2101,45 @@ TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
             EXPECT_EQ(stored, c.stored);
         }
 }
+
+// A tab-delimited file read with the comma left from the last import: its
+// title line is one title, its rows one field each. The refusal, in file
+// order and by titles, says that its lines seem delimited by tabs (it said
+// only that field 2 was missing, or a title not found); a comma file with a
+// row cut short is told no such thing.
+TEST_F(BlockLoader, AFileOfAnotherDelimiterIsToldSo)
+{
+    SelectMeasuredClass();
+    const auto load = DelimitedBlockLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
+    const std::string hint = "The lines of delimited.txt seem delimited by tabs, not by the commas chosen: the "
+                             "delimiter is chosen in the import dialog (\"T\" for a tab, \"S\" for a blank).";
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    const DialectText::Rows rows = {{"1", "1", "1", "1.5", "2", "Measured"}, {"2", "1", "1", "3", "4", "Measured"}};
+    DialectText::Rows lines = {titles};
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    const struct {
+        const char* what;
+        long loadType;
+        char written;
+        const char* told; // "" with the hint
+    } cases[] = {
+        {"a tab file, in file order", 0, '\t', "Line 2, field 2 (IY (Row)): the field is missing"},
+        {"a tab file, by titles", 1, '\t', "The field \"IX (Column)\" was not found"},
+        {"a comma file cut short, in file order", 0, ',', "Line 3, field 6 (Classification): the field is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = tabulix_test::delimitedRows(lines, c.written);
+        if (c.written == ',')
+            text = text.substr(0, text.rfind(',')) + "\n";
+        const std::string told = load(text, [&c](GeoUserFlatFile& f) {
+            f.setDelimiter(',');
+            f.setHeader(true);
+            f.setLoadType(c.loadType);
+        });
+        EXPECT_EQ(told.rfind("not loaded", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find(hint) != std::string::npos, c.written == '\t') << told;
+    }
+    m_ui.describeFile = nullptr;
+}

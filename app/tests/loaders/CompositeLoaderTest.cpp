@@ -1192,3 +1192,28 @@ TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
         theCompositeTags().Reset();
     }
 }
+
+// A tab-delimited composite file read in file order with the comma left
+// from the last import: the refusal at "field 2" says that its lines seem
+// delimited by tabs.
+TEST_F(CompositeLoader, AFileOfAnotherDelimiterIsToldSo)
+{
+    const auto load =
+        DelimitedCompositeLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
+    const std::string told = load(tabulix_test::delimitedRows({{"Name", "X Coordinate", "Y Coordinate",
+                                                                 "Z Coordinate", "Tag", "Au", "Cu"},
+                                                                {"DH1", "100", "10", "5", "A", "1", "2"}},
+                                                               '\t'),
+                                  [](GeoUserFlatFile& f) {
+                                      f.setDelimiter(',');
+                                      f.setHeader(true);
+                                      f.setLoadType(0);
+                                  });
+    EXPECT_EQ(told.rfind("not loaded", 0), 0u) << told;
+    EXPECT_NE(told.find("Line 2, field 2 (X Coordinate): the field is missing, the row ends before it.\nThe lines "
+                        "of delimited.txt seem delimited by tabs, not by the commas chosen: the delimiter is chosen "
+                        "in the import dialog (\"T\" for a tab, \"S\" for a blank)."),
+              std::string::npos)
+        << told;
+    m_ui.describeFile = nullptr;
+}

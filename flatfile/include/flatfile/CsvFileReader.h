@@ -52,6 +52,11 @@ public:
     // The wanted name a title line lacked, from the error of a reader by
     // names that it refused; empty when the error is another.
     static std::string missingName(std::string_view error);
+    // For a file whose lines seem delimited by another delimiter than the
+    // one chosen (a tab-delimited file read with the comma of the last
+    // import): the words that say so, to follow a field missing or a title
+    // not found; empty otherwise.
+    static std::string otherDelimiterHint(const std::string& path, char chosen);
 
     // Read in order: a row has room for this many fields (the title line's
     // when titles); text in a field beyond them is told by rowTooWide, a row

@@ -62,7 +62,8 @@ std::vector<std::string> lines(const std::string& text)
 TEST(ImportStepsTest, theFileStepOffersEveryTypeAndTakesTheChosenEntry)
 {
     EXPECT_EQ(FlatFileImport::filterText("blk"),
-              "Fixed Length Columns (*.dat;*.blk)|*.dat;*.blk|Comma Separated Values (*.csv;*.blk)|*.csv;*.blk|"
+              "Fixed Length Columns (*.dat;*.blk)|*.dat;*.blk|Comma Separated Values (*.csv;*.txt;*.blk)|"
+              "*.csv;*.txt;*.blk|"
               "Access Database (*.mdb;*.blk)|*.mdb;*.blk|Access Database (*.accdb;*.blk)|*.accdb;*.blk|"
               "Excel Spreadsheet (*.xls;*.blk)|*.xls;*.blk|Excel Spreadsheet (*.xlsx;*.blk)|*.xlsx;*.blk|");
     TempFolder temp;

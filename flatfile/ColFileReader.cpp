@@ -34,6 +34,8 @@ ColFileReader::ColFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
     m_input->watchHighBytes();
+    if (!m_error && m_input->beginsUtf16())
+        setError(flatfile_detail::kUtf16Error);
 }
 
 ColFileReader::~ColFileReader() = default;

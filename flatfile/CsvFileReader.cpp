@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -67,6 +68,8 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
 {
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
+    else if (m_input->beginsUtf16())
+        setError(flatfile_detail::kUtf16Error);
 }
 
 CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names,
@@ -80,9 +83,9 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     readRawLine();
     if (m_error)
         return;
-    // The titles as the import dialog lists them: a line that ends with its
-    // delimiter has no empty title after it, so that rows that do not end
-    // with it are whole.
+    // The titles as the import dialog lists them: the blank ones at the
+    // line's end (the empty one after a delimiter that ends it too) name
+    // columns a row may fill or leave out.
     noteTitles();
     if (m_titles.empty())
         m_titles.emplace_back();
@@ -120,7 +123,8 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     }
     m_wanted = mapped;
     m_entries.resize(static_cast<std::size_t>(titleCount));
-    m_fieldLimit = titleCount;
+    m_fieldLimit = std::max(titleCount, m_titleColumns);
+    m_fieldLeast = titleCount;
     m_limitByTitles = true;
     m_namesMode = true;
 }
@@ -155,14 +159,25 @@ int CsvFileReader::titleColumn(const std::vector<std::string>& titles, const std
 void CsvFileReader::setFieldLimit(int fields, bool titles)
 {
     m_fieldLimit = fields > 0 ? fields : 0;
+    m_fieldLeast = m_fieldLimit;
     m_limitByTitles = titles;
+}
+
+void CsvFileReader::limitByTitles(int read)
+{
+    const int named = static_cast<int>(m_titles.size());
+    m_fieldLeast = std::max(named, read);
+    m_fieldLimit = std::max(m_titleColumns, read);
+    m_limitByTitles = m_titleColumns >= read;
 }
 
 void CsvFileReader::noteTitles()
 {
     // Cut as the rows are, each matched as a wanted name is, without what
-    // surrounds it; past the last delimiter of a line that ends with one
-    // there is no title.
+    // surrounds it. The blank titles at the line's end, and the empty one
+    // after a delimiter that ends it, name no field: they are counted as
+    // columns only, which rows may fill or leave out (a spreadsheet saves a
+    // column of values under a blank title so).
     m_titles.clear();
     std::size_t pos = 0;
     std::size_t begin = 0;
@@ -179,6 +194,9 @@ void CsvFileReader::noteTitles()
         platform::holdAsUtf8(title);
         m_titles.push_back(std::move(title));
     }
+    m_titleColumns = static_cast<int>(m_titles.size()) + (endsWithDelimiter() ? 1 : 0);
+    while (!m_titles.empty() && holdsNothing(m_titles.back()))
+        m_titles.pop_back();
 }
 
 char CsvFileReader::getFileDelimiter(const char* path)
@@ -225,6 +243,30 @@ char CsvFileReader::getFileDelimiter(const char* path)
         if (reference[d] != 0 && !ruledOut[d])
             return candidates[d];
     return '?';
+}
+
+std::string CsvFileReader::otherDelimiterHint(const std::string& path, char chosen)
+{
+    const char guessed = getFileDelimiter(path.c_str());
+    if (guessed == '?' || guessed == chosen)
+        return {};
+    const auto named = [](char delimiter) -> std::string {
+        switch (delimiter) {
+        case ',':
+            return "commas";
+        case ';':
+            return "semicolons";
+        case '\t':
+            return "tabs";
+        case ' ':
+            return "blanks";
+        default:
+            return "\"" + std::string(1, delimiter) + "\"";
+        }
+    };
+    return "The lines of " + std::filesystem::path(path).filename().string() + " seem delimited by " +
+           named(guessed) + ", not by the " + named(chosen) +
+           " chosen: the delimiter is chosen in the import dialog (\"T\" for a tab, \"S\" for a blank).";
 }
 
 bool CsvFileReader::readRawLine()
@@ -440,7 +482,7 @@ void CsvFileReader::checkWidth()
         // (a line that ends with the delimiter has a last, empty one).
         const auto count = std::count(line, line + size, m_delimiter);
         if (count < m_fieldLimit) {
-            m_rowCutShort = m_rowCutShort || count + 1 < m_fieldLimit;
+            m_rowCutShort = m_rowCutShort || count + 1 < m_fieldLeast;
             return;
         }
         for (; delimiters < m_fieldLimit; ++i)
@@ -451,7 +493,7 @@ void CsvFileReader::checkWidth()
             bool inside = false;
             const std::size_t end = fieldEnd(m_line, i, inside);
             if (end >= size) {
-                m_rowCutShort = m_rowCutShort || delimiters + 1 < m_fieldLimit;
+                m_rowCutShort = m_rowCutShort || delimiters + 1 < m_fieldLeast;
                 return;
             }
             i = end + 1;
@@ -689,8 +731,9 @@ bool CsvFileReader::readLine()
     while (next()) {
         ++field;
         if (k >= m_entries.size()) {
-            // A field beyond the titles holds nothing, or the row is told.
-            if (!m_wideRow.wide() && !holdsNothing(m_field)) {
+            // A field under a blank title at the title line's end may hold
+            // anything; beyond them it holds nothing, or the row is told.
+            if (field > m_fieldLimit && !m_wideRow.wide() && !holdsNothing(m_field)) {
                 std::string shown;
                 fieldText(m_fieldFrom, m_fieldStop, m_field, shown);
                 m_wideRow = RowTooWide(static_cast<long>(m_rowLine), m_fieldLimit, true, field, std::move(shown));

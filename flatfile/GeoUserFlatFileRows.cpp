@@ -140,6 +140,12 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                                                               static_cast<int>(names.size()), rows);
                 // A title line whose quote never closes takes in the file.
                 refusal = titleRefusal(*reader);
+                // A title not found may be one of a line cut by another
+                // delimiter.
+                if (refusal.empty() && reader->inError() && !CsvFileReader::missingName(reader->getError()).empty()) {
+                    const std::string hint = CsvFileReader::otherDelimiterHint(localFullPath(), m_delimiter);
+                    refusal = reader->getError() + (hint.empty() ? "" : "\n" + hint);
+                }
                 return refusal.empty() ? std::move(reader) : nullptr;
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);
@@ -153,9 +159,9 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 refusal = titleRefusal(*reader);
                 if (!refusal.empty())
                     return nullptr;
-                // Counted as the import dialog lists them.
-                const auto titles = static_cast<int>(reader->titles().size());
-                reader->setFieldLimit(std::max(titles, read), titles >= read);
+                // Counted as the import dialog lists them; the blank titles
+                // at the line's end name columns a row may leave out.
+                reader->limitByTitles(read);
             } else {
                 reader->setFieldLimit(read, false);
             }

@@ -12,6 +12,8 @@
 
 namespace flatfile_detail {
 
+const std::string kUtf16Error = std::string("Error : ") + platform::kUtf16Told;
+
 LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buffer.data())
 {
     m_file = std::fopen(path.c_str(), "rb");
@@ -125,6 +127,18 @@ bool LineInput::next(std::string& line)
         m_endedInsideLine = !ended;
     }
     return any;
+}
+
+bool LineInput::beginsUtf16()
+{
+    if (!isOpen() || !m_firstLine || m_lines != 0)
+        return false;
+    // The first bytes stay in the buffer for the first line.
+    char head[4];
+    std::size_t n = 0;
+    for (int byte = 0; n < sizeof head && (byte = byteAt(n)) >= 0; ++n)
+        head[n] = static_cast<char>(byte);
+    return platform::beginsUtf16(std::string_view(head, n));
 }
 
 LineInput::Mark LineInput::mark()

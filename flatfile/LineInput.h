@@ -10,6 +10,9 @@
 
 namespace flatfile_detail {
 
+// A reader's error for a file in UTF-16 (LineInput::beginsUtf16).
+extern const std::string kUtf16Error;
+
 // Reads a file line by line. Lines of any length are read whole. A line ends
 // at a line feed, a carriage return, CR LF or CR CR LF, so files from every
 // system read the same; a UTF-8 byte-order mark before the first line is
@@ -31,6 +34,10 @@ public:
     ~LineInput();
 
     bool isOpen() const { return m_file != nullptr || m_inMemory; }
+    // Whether the input begins a file in UTF-16 (platform::beginsUtf16), its
+    // lines then no text a reader reads; asked before the first line is
+    // read. False for a part of a file after its start.
+    bool beginsUtf16();
     // The next line without its line end; false at the end of the file when
     // nothing is left, or when reading failed. A last line without a line
     // end is still a line.

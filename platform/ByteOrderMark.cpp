@@ -68,4 +68,21 @@ bool skipByteOrderMark(std::string& text)
     return true;
 }
 
+const char* const kUtf16Told =
+    "the file is in UTF-16 (a spreadsheet's \"Unicode Text\"): save it as UTF-8 or as ANSI text to load it.";
+
+bool beginsUtf16(std::string_view head)
+{
+    const auto byte = [head](std::size_t k) { return static_cast<unsigned char>(head[k]); };
+    if (head.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+        return true;
+    if (head.size() < 4)
+        return false;
+    // No text of one byte a character holds a zero byte: two characters,
+    // little- or big-endian.
+    const bool little = byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0;
+    const bool big = byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0;
+    return little || big;
+}
+
 } // namespace platform

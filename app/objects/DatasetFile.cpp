@@ -543,6 +543,10 @@ bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& 
     // A byte-order mark that editors put before UTF-8 text is not part of
     // the first line: the columns count from after it. A file of the mark
     // alone holds no line.
+    // A spreadsheet's "Unicode Text" is told as such, not as fields that
+    // do not read.
+    if (first && platform::beginsUtf16(line))
+        throw LineError(1, platform::kUtf16Told);
     if (first && platform::skipByteOrderMark(line)) {
         m_mark = true;
         if (line.empty() && !end.ended)

@@ -1265,7 +1265,8 @@ TEST(CsvFileReader, TheFirstDelimiterEndsAnEmptyField)
 // last: its rows, which do not end with it, are whole (they were all cut
 // short by one title), by titles and in order, and the titles are those the
 // import dialog lists. A row that ends with it too is whole as before; text
-// past the last title is a row wider than its titles.
+// under the blank title after the delimiter fills its column; past it, it is
+// a row wider than its titles.
 TEST(CsvFileReader, ATitleLineEndingWithItsDelimiterHasNoEmptyTitleAfterIt)
 {
     TempFolder temp;
@@ -1274,7 +1275,7 @@ TEST(CsvFileReader, ATitleLineEndingWithItsDelimiterHasNoEmptyTitleAfterIt)
         SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
         const std::string d(1, delimiter);
         writeAll(path, "HOLE" + d + "AU" + d + "CU" + d + "\nDH1" + d + "1.5" + d + "7\nDH2" + d + "2.5" + d + "8" +
-                           d + "\nDH3" + d + "3.5" + d + "9" + d + "x\n");
+                           d + "\nDH3" + d + "3.5" + d + "9" + d + "x\nDH4" + d + "4.5" + d + "6" + d + "x" + d + "y\n");
         const char* names[] = {"CU", "HOLE", "AU"};
         CsvFileReader byTitles(path.c_str(), delimiter, names, 3);
         ASSERT_FALSE(byTitles.inError()) << byTitles.getError();
@@ -1283,12 +1284,12 @@ TEST(CsvFileReader, ATitleLineEndingWithItsDelimiterHasNoEmptyTitleAfterIt)
         ASSERT_TRUE(inOrder.readLine());
         inOrder.noteTitles();
         EXPECT_EQ(inOrder.titles(), (std::vector<std::string>{"HOLE", "AU", "CU"}));
-        inOrder.setFieldLimit(static_cast<int>(inOrder.titles().size()), true);
+        inOrder.limitByTitles(3);
         const struct {
             const char* hole;
             double au, cu;
             bool wide;
-        } rows[] = {{"DH1", 1.5, 7, false}, {"DH2", 2.5, 8, false}, {"DH3", 3.5, 9, true}};
+        } rows[] = {{"DH1", 1.5, 7, false}, {"DH2", 2.5, 8, false}, {"DH3", 3.5, 9, false}, {"DH4", 4.5, 6, true}};
         for (const auto& row : rows) {
             SCOPED_TRACE(row.hole);
             ASSERT_TRUE(byTitles.readLine());
@@ -1305,4 +1306,87 @@ TEST(CsvFileReader, ATitleLineEndingWithItsDelimiterHasNoEmptyTitleAfterIt)
             EXPECT_EQ(inOrder.rowTooWide(), row.wide);
         }
     }
+}
+
+// Blank titles at a title line's end, as a spreadsheet saves a column of
+// values whose title cell is blank, name columns that rows may fill or
+// leave out: a row is cut short only before them and wider than its titles
+// only past them, by titles and in order; the titles are those the import
+// dialog lists, without the blank ones. They were empty titles every row had
+// to fill, or none a row could fill.
+TEST(CsvFileReader, BlankTitlesAtTheLineEndNameColumnsARowMayFillOrLeaveOut)
+{
+    // The title line after "A" and "B", D the delimiter.
+    const struct {
+        const char* what;
+        const char* ending;
+        int columns;
+    } endings[] = {
+        {"no blank title", "", 2},
+        {"a delimiter at the end", "D", 3},
+        {"two delimiters at the end", "DD", 4},
+        {"a blank after the last delimiter", "D ", 3},
+        {"a quoted empty title", "D\"\"", 3},
+        {"a quoted blank title and a delimiter", "D\" \"D", 4},
+    };
+    // Rows after "1" and "2" (but the first), and the fields each holds.
+    const struct {
+        const char* what;
+        const char* row;
+        int fields;
+        bool holdsText; // beyond "1" and "2"
+    } rows[] = {
+        {"two fields", "1D2", 2, false},
+        {"one more", "1D2Dx", 3, true},
+        {"two more", "1D2DxDy", 4, true},
+        {"two more empty", "1D2DD", 4, false},
+        {"one field", "1", 1, false},
+    };
+    const auto with = [](std::string text, char delimiter) {
+        std::replace(text.begin(), text.end(), 'D', delimiter);
+        return text;
+    };
+    TempFolder temp;
+    const std::string path = temp.file("blank.txt");
+    for (const char delimiter : {',', '\t', ';'})
+        for (const auto& e : endings)
+            for (const auto& r : rows) {
+                SCOPED_TRACE(std::string(delimiter == '\t' ? "tab" : std::string(1, delimiter)) + ", " + e.what +
+                             ", " + r.what);
+                writeAll(path, with(std::string("ADB") + e.ending, delimiter) + "\n" + with(r.row, delimiter) + "\n");
+                const bool cutShort = r.fields < 2;
+                const bool wide = r.holdsText && r.fields > e.columns;
+                const char* names[] = {"B", "A"};
+                CsvFileReader byTitles(path.c_str(), delimiter, names, 2);
+                ASSERT_FALSE(byTitles.inError()) << byTitles.getError();
+                EXPECT_EQ(byTitles.titles(), (std::vector<std::string>{"A", "B"}));
+                EXPECT_EQ(byTitles.titleColumns(), e.columns);
+                ASSERT_TRUE(byTitles.readLine());
+                EXPECT_EQ(byTitles.rowCutShort(), cutShort);
+                EXPECT_EQ(byTitles.rowTooWide(), wide);
+                if (wide) {
+                    EXPECT_EQ(byTitles.wideRow().field(), e.columns + 1);
+                    EXPECT_EQ(byTitles.wideRow().fields(), e.columns);
+                }
+                EXPECT_DOUBLE_EQ(byTitles.getDouble(-99), cutShort ? -99 : 2);
+                EXPECT_DOUBLE_EQ(byTitles.getDouble(-99), 1);
+
+                CsvFileReader inOrder(path.c_str(), delimiter);
+                ASSERT_TRUE(inOrder.readLine());
+                inOrder.noteTitles();
+                EXPECT_EQ(inOrder.titles(), (std::vector<std::string>{"A", "B"}));
+                inOrder.limitByTitles(2);
+                ASSERT_TRUE(inOrder.readLine());
+                EXPECT_EQ(inOrder.rowCutShort(), cutShort);
+                EXPECT_EQ(inOrder.rowTooWide(), wide);
+                if (wide) {
+                    EXPECT_EQ(inOrder.wideRow().field(), e.columns + 1);
+                }
+                if (cutShort) {
+                    EXPECT_EQ(inOrder.missingField().index, 2);
+                    EXPECT_EQ(inOrder.missingField().column, "B");
+                }
+                EXPECT_DOUBLE_EQ(inOrder.getDouble(-99), 1);
+                EXPECT_DOUBLE_EQ(inOrder.getDouble(-99), cutShort ? -99 : 2);
+            }
 }

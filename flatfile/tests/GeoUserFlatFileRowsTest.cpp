@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -880,4 +882,85 @@ TEST(GeoUserFlatFileRows, MisuseSetsErrorInsteadOfCrashing)
         EXPECT_TRUE(file.inError()) << c.what;
         EXPECT_STREQ(file.getError(), c.error) << c.what;
     }
+}
+
+// A spreadsheet's "Unicode Text" save is UTF-16: delimited, by titles and in
+// order, and fixed-width, with a byte-order mark or without one, in either
+// byte order, it is refused as UTF-16 with what to save it as (it was
+// refused with reasons about its fields); the same table in UTF-8 or code
+// page 1252 reads.
+TEST(GeoUserFlatFileRows, AFileInUtf16IsRefusedAsSuch)
+{
+    const auto utf16 = [](const std::string& text, bool big, bool mark) {
+        std::string bytes = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char c : text) {
+            bytes += big ? '\0' : c;
+            bytes += big ? c : '\0';
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        long type;
+        long loadType; // -1: fixed-width
+        std::string text;
+    } tables[] = {
+        {"by titles", GeoUserFlatFile::TypeDelimited, 1, "Hole\tDepth\tAu\r\nDH1\t10\t1.25\r\n"},
+        {"in order", GeoUserFlatFile::TypeDelimited, 0, "Hole\tDepth\tAu\r\nDH1\t10\t1.25\r\n"},
+        {"fixed-width", GeoUserFlatFile::TypeFixedWidth, -1, "DH1 10 1.25\r\n"},
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string&)> encode;
+        bool utf16;
+    } encodings[] = {
+        {"UTF-16, little-endian with a mark", [&](const std::string& t) { return utf16(t, false, true); }, true},
+        {"UTF-16, big-endian with a mark", [&](const std::string& t) { return utf16(t, true, true); }, true},
+        {"UTF-16, little-endian", [&](const std::string& t) { return utf16(t, false, false); }, true},
+        {"UTF-16, big-endian", [&](const std::string& t) { return utf16(t, true, false); }, true},
+        {"UTF-8 with a mark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }, false},
+        {"code page 1252", [](const std::string& t) { return t; }, false},
+    };
+    const std::string refused = "Error : the file is in UTF-16 (a spreadsheet's \"Unicode Text\"): save it as UTF-8 "
+                                "or as ANSI text to load it.";
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const std::string path = temp.file("unicode.txt");
+    for (const auto& t : tables)
+        for (const auto& e : encodings) {
+            SCOPED_TRACE(std::string(t.what) + ", " + e.what);
+            writeAll(path, e.encode(t.text));
+            GeoUserFlatFile file;
+            describeAssays(file, path, t.type);
+            file.column(0)->peer = "Hole";
+            file.column(1)->peer = "Depth";
+            file.column(2)->peer = "Au";
+            if (t.loadType < 0) {
+                const long positions[] = {1, 5, 8};
+                const long widths[] = {3, 2, 4};
+                for (long i = 0; i < 3; ++i) {
+                    file.column(i)->position = positions[i];
+                    file.column(i)->length = widths[i];
+                }
+            } else {
+                file.setDelimiter('\t');
+                file.setHeader(true);
+                file.setLoadType(t.loadType);
+            }
+            prompts.errors.clear();
+            if (e.utf16) {
+                EXPECT_FALSE(file.openForReading());
+                EXPECT_EQ(file.getError(), refused);
+                EXPECT_EQ(prompts.errors, std::vector<std::string>{refused});
+                continue;
+            }
+            ASSERT_TRUE(file.openForReading()) << file.getError();
+            ASSERT_TRUE(file.readLine()) << file.getError();
+            EXPECT_STREQ(file.getString(), "DH1");
+            EXPECT_EQ(file.getLong(0), 10);
+            EXPECT_DOUBLE_EQ(file.getDouble(0), 1.25);
+            EXPECT_FALSE(file.readLine());
+            EXPECT_FALSE(file.inError()) << file.getError();
+            EXPECT_TRUE(file.close());
+        }
 }

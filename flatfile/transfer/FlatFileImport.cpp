@@ -95,7 +95,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 std::string FlatFileImport::filterText(const std::string& extraExtension)
 {
     const std::string extra = extraExtension.empty() ? std::string() : ";*." + extraExtension;
-    return replaceAll("Fixed Length Columns (*.dat%s)|*.dat%s|Comma Separated Values (*.csv%s)|*.csv%s|"
+    // A spreadsheet saves its tab-delimited text as ".txt".
+    return replaceAll("Fixed Length Columns (*.dat%s)|*.dat%s|Comma Separated Values (*.csv;*.txt%s)|*.csv;*.txt%s|"
                       "Access Database (*.mdb%s)|*.mdb%s|Access Database (*.accdb%s)|*.accdb%s|"
                       "Excel Spreadsheet (*.xls%s)|*.xls%s|Excel Spreadsheet (*.xlsx%s)|*.xlsx%s|",
                       "%s", extra);

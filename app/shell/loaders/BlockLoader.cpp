@@ -1178,6 +1178,8 @@ int BlockFileRead::Run()
             if (field == "Envelope" && m_envelopeMode == 0)
                 m_why += "\nThe load page asks for the blocks' envelopes from the file (\"Load block envelopes from "
                          "file\"): choose another envelope option to load the blocks without them.";
+            if (const std::string hint = UnreadField::DelimiterHint(file); !hint.empty())
+                m_why += "\n" + hint;
         }
         return kBlockFileNotOpened;
     }

@@ -3,6 +3,7 @@
 
 #include "shell/loaders/ColumnSet.h"
 
+#include "flatfile/CsvFileReader.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "platform/ClassicFormat.h"
 
@@ -46,7 +47,7 @@ std::string UnreadField::Told() const
     case Why::Empty:
         return told + ": the field is empty.";
     case Why::Missing:
-        return told + ": the field is missing, the row ends before it.";
+        return told + ": the field is missing, the row ends before it." + (hint.empty() ? "" : "\n" + hint);
     case Why::BeyondRange:
         return told + ": \"" + text + "\" is beyond the range of the stored values"
             + (whole ? platform::formatClassic(" (%.0f to %.0f).", -limit, limit)
@@ -71,7 +72,16 @@ std::optional<UnreadField> UnreadField::Missing(GeoUserFlatFile& file, long row)
         return std::nullopt;
     FlatFileReader::FieldPlace where = file.missingField();
     return UnreadField{where.line > 0 ? where.line : row, std::move(where.place), std::move(where.column), {},
-                       Why::Missing};
+                       Why::Missing, 0.0, false, DelimiterHint(file)};
+}
+
+std::string UnreadField::DelimiterHint(GeoUserFlatFile& file)
+{
+    std::string path;
+    bool titleLine = false;
+    if (file.getFileType() != GeoUserFlatFile::TypeDelimited || !file.describesTextFile(path, titleLine))
+        return {};
+    return CsvFileReader::otherDelimiterHint(path, file.getDelimiter());
 }
 
 std::optional<UnreadField> UnreadField::Read(GeoUserFlatFile& file, long row, double limit, double& value, bool whole)
@@ -86,7 +96,7 @@ std::optional<UnreadField> UnreadField::Read(GeoUserFlatFile& file, long row, do
     if (where.text.empty() && file.lastNumberField() == FlatFileReader::NumberField::NotNumber)
         where.text = file.lastNumberText();
     UnreadField unread{where.line > 0 ? where.line : row, std::move(where.place), std::move(where.column),
-                       std::move(where.text), Why::NotNumber, limit, whole};
+                       std::move(where.text), Why::NotNumber, limit, whole, {}};
     if (TookBlank(file))
         unread.why = Why::Empty;
     else if (!number)

@@ -29,10 +29,17 @@ struct UnreadField {
     // a whole-number field.
     double limit = 0.0;
     bool whole = false;
+    // After a missing field: the file's lines seem delimited by another
+    // delimiter than the one chosen (GeoUserFlatFile::otherDelimiterHint).
+    std::string hint;
 
     // "Line 3, field 5 (Au): "abc" is not a number.", "Line 2, columns 41
     // to 50 (Au): the field is empty.", ...
     std::string Told() const;
+    // For a delimited file whose lines seem delimited by another delimiter
+    // than the one chosen: the words that say so
+    // (CsvFileReader::otherDelimiterHint); empty otherwise.
+    static std::string DelimiterHint(GeoUserFlatFile& file);
 
     // Whether the number field just read holds a value: isNumber is what
     // isDouble said of it, value what getDouble gave. A value lies within

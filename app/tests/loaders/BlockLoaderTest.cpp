@@ -72,6 +72,35 @@ std::string RefusedAt(int line, const std::string& field)
     return RefusedAt(line) + "\n\n" + field;
 }
 
+// A load of the delimited block file that file writes from a text, described
+// as given, blocks appended without envelopes: whether it loaded, what it
+// told, the blocks stored and blocks (1, 1, 1), (2, 1, 1) and (3, 2, 1).
+std::function<std::string(const std::string&, const std::function<void(GeoUserFlatFile&)>&)>
+DelimitedBlockLoad(ScriptedLoaderUi& ui, const std::function<std::string(const std::string&)>& file)
+{
+    return [&ui, file](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
+        BlockModel& model = theBlockModel();
+        model.InitializeBlocks();
+        ui.messages.clear();
+        ui.describeFile = describe;
+        ui.importPath = file(text);
+        ui.blocks = BlockLoadChoice{1, 2, ""};
+        std::ostringstream told;
+        told << (LoadBlocks() == LoadResult::Loaded ? "loaded" : "not loaded");
+        for (const auto& [message, icon] : ui.messages)
+            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
+        told << "\n" << model.storedBlockCount << " blocks";
+        const CompositeModel& c = theCompositeModel();
+        for (const std::int32_t ix : {0, 1, 2}) {
+            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+            if (!model.GetBlock(model.GetBlockNumber(ix, ix == 2 ? 1 : 0, 0), b, false, true, false, false, 0))
+                continue;
+            told << "\n" << ix << ": " << b.values[0][0] << " " << b.values[0][1] << " class " << b.classIndex;
+        }
+        return told.str();
+    };
+}
+
 // The one class of the block tests, labelled "Measured".
 void SelectMeasuredClass()
 {
@@ -1993,29 +2022,25 @@ TEST_F(BlockLoader, AFileLoadsAlikeWhateverItsDelimiter)
         {"a quoted empty class", {"2", "1", "1", "3", "4", "\"\"", "Measured"}, true},
     };
     SelectMeasuredClass();
-    BlockModel& model = theBlockModel();
     // What the load told and stored.
-    const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
-        model.InitializeBlocks();
-        m_ui.messages.clear();
-        m_ui.describeFile = describe;
-        m_ui.importPath = File("delimited.txt", text);
-        m_ui.blocks = BlockLoadChoice{1, 2, ""};
-        std::ostringstream told;
-        told << (LoadBlocks() == LoadResult::Loaded ? "loaded" : "not loaded");
-        for (const auto& [message, icon] : m_ui.messages)
-            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
-        told << "\n" << model.storedBlockCount << " blocks";
-        const CompositeModel& c = theCompositeModel();
-        for (const std::int32_t ix : {0, 1, 2}) {
-            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
-            if (!model.GetBlock(model.GetBlockNumber(ix, ix == 2 ? 1 : 0, 0), b, false, true, false, false, 0))
-                continue;
-            told << "\n" << ix << ": " << b.values[0][0] << " " << b.values[0][1] << " class " << b.classIndex;
-        }
-        return told.str();
-    };
+    const auto load = DelimitedBlockLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
     ExpectEveryModeLoadsAlike(titles, first, last, cases, 6, load);
+    m_ui.describeFile = nullptr;
+}
+
+// A block file whose title line ends with blank titles, as a spreadsheet
+// saves a column of values under a blank title cell, loads as the same file
+// without them: every row was refused as wider than its titles, or as cut
+// short under a second blank title.
+TEST_F(BlockLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeaveOut)
+{
+    SelectMeasuredClass();
+    const auto load = DelimitedBlockLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
+    ExpectBlankTitlesAtTheEndLoadAlike(
+        {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification", "Note"},
+        {{"1", "1", "1", "1.5", "2", "Measured", ""}, {"2", "1", "1", "3", "4", "", "Measured"},
+         {"3", "2", "1", "5", "6", "Measured", "x"}},
+        load);
     m_ui.describeFile = nullptr;
 }
 
@@ -2075,4 +2100,46 @@ TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
                 stored.push_back(StoredBlock(theBlockModel().GetBlockNumber(i, 0, 0)).envelope);
             EXPECT_EQ(stored, c.stored);
         }
+}
+
+// A tab-delimited file read with the comma left from the last import: its
+// title line is one title, its rows one field each. The refusal, in file
+// order and by titles, says that its lines seem delimited by tabs (it said
+// only that field 2 was missing, or a title not found); a comma file with a
+// row cut short is told no such thing.
+TEST_F(BlockLoader, AFileOfAnotherDelimiterIsToldSo)
+{
+    SelectMeasuredClass();
+    const auto load = DelimitedBlockLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
+    const std::string hint = "The lines of delimited.txt seem delimited by tabs, not by the commas chosen: the "
+                             "delimiter is chosen in the import dialog (\"T\" for a tab, \"S\" for a blank).";
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    const DialectText::Rows rows = {{"1", "1", "1", "1.5", "2", "Measured"}, {"2", "1", "1", "3", "4", "Measured"}};
+    DialectText::Rows lines = {titles};
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    const struct {
+        const char* what;
+        long loadType;
+        char written;
+        const char* told; // "" with the hint
+    } cases[] = {
+        {"a tab file, in file order", 0, '\t', "Line 2, field 2 (IY (Row)): the field is missing"},
+        {"a tab file, by titles", 1, '\t', "The field \"IX (Column)\" was not found"},
+        {"a comma file cut short, in file order", 0, ',', "Line 3, field 6 (Classification): the field is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = tabulix_test::delimitedRows(lines, c.written);
+        if (c.written == ',')
+            text = text.substr(0, text.rfind(',')) + "\n";
+        const std::string told = load(text, [&c](GeoUserFlatFile& f) {
+            f.setDelimiter(',');
+            f.setHeader(true);
+            f.setLoadType(c.loadType);
+        });
+        EXPECT_EQ(told.rfind("not loaded", 0), 0u) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find(hint) != std::string::npos, c.written == '\t') << told;
+    }
+    m_ui.describeFile = nullptr;
 }

@@ -24,6 +24,35 @@ using CompositeLoader = LoaderTest;
 constexpr const char* kTagged = "Name,X Coordinate,Y Coordinate,Z Coordinate,Tag,Au,Cu\n";
 constexpr const char* kPlain = "Name,X Coordinate,Y Coordinate,Z Coordinate,Au,Cu\n";
 
+// A load of the delimited composite file that file writes from a text,
+// described as given, tags from the file: whether it loaded, what it told,
+// the composites and the tags.
+std::function<std::string(const std::string&, const std::function<void(GeoUserFlatFile&)>&)>
+DelimitedCompositeLoad(ScriptedLoaderUi& ui, const std::function<std::string(const std::string&)>& file)
+{
+    return [&ui, file](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
+        theCompositeModel().composites.clear();
+        theCompositeModel().compositeCount = 0;
+        theCompositeTags().m_aTags.clear();
+        ui.messages.clear();
+        ui.composites = CompositeLoadChoice{1, "", false};
+        ui.describeFile = describe;
+        ui.importPath = file(text);
+        std::ostringstream told;
+        told << (LoadComposites(0) == LoadResult::Loaded ? "loaded" : "not loaded");
+        for (const auto& [message, icon] : ui.messages)
+            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
+        for (const Composite& c : theCompositeModel().composites) {
+            told << "\n" << c.name << " " << c.x << " " << c.y << " " << c.z << " tag " << c.userTag << ":";
+            for (const float value : c.values)
+                told << " " << value;
+        }
+        for (const Tag& tag : theCompositeTags().m_aTags)
+            told << "\ntag " << tag.m_strName;
+        return told.str();
+    };
+}
+
 } // namespace
 
 TEST_F(CompositeLoader, TagsFromTheFile)
@@ -1087,28 +1116,25 @@ TEST_F(CompositeLoader, AFileLoadsAlikeWhateverItsDelimiter)
         {"a blank name", {"", "200", "20", "6", "B", "3", "4", "9"}, true},
     };
     // What the load told and holds.
-    const auto load = [&](const std::string& text, const std::function<void(GeoUserFlatFile&)>& describe) {
-        theCompositeModel().composites.clear();
-        theCompositeModel().compositeCount = 0;
-        theCompositeTags().m_aTags.clear();
-        m_ui.messages.clear();
-        m_ui.composites = CompositeLoadChoice{1, "", false};
-        m_ui.describeFile = describe;
-        m_ui.importPath = File("delimited.txt", text);
-        std::ostringstream told;
-        told << (LoadComposites(0) == LoadResult::Loaded ? "loaded" : "not loaded");
-        for (const auto& [message, icon] : m_ui.messages)
-            told << "\n" << message << " (" << static_cast<int>(icon) << ")";
-        for (const Composite& c : theCompositeModel().composites) {
-            told << "\n" << c.name << " " << c.x << " " << c.y << " " << c.z << " tag " << c.userTag << ":";
-            for (const float value : c.values)
-                told << " " << value;
-        }
-        for (const Tag& tag : theCompositeTags().m_aTags)
-            told << "\ntag " << tag.m_strName;
-        return told.str();
-    };
+    const auto load =
+        DelimitedCompositeLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
     ExpectEveryModeLoadsAlike(titles, first, last, cases, 7, load);
+    m_ui.describeFile = nullptr;
+}
+
+// A composite file whose title line ends with blank titles, as a
+// spreadsheet saves a column of values under a blank title cell, loads as
+// the same file without them: every row was refused as wider than its
+// titles, or as cut short under a second blank title.
+TEST_F(CompositeLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeaveOut)
+{
+    const auto load =
+        DelimitedCompositeLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
+    ExpectBlankTitlesAtTheEndLoadAlike(
+        {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Tag", "Au", "Cu", "Note"},
+        {{"DH1", "100", "10", "5", "A", "1", "2", ""}, {"DH2", "200", "20", "6", "B", "3", "4", "9"},
+         {"DH3", "150", "30", "7", "A", "5", "6", "x"}},
+        load);
     m_ui.describeFile = nullptr;
 }
 
@@ -1165,4 +1191,29 @@ TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
         EXPECT_EQ(userTags, c.userTags);
         theCompositeTags().Reset();
     }
+}
+
+// A tab-delimited composite file read in file order with the comma left
+// from the last import: the refusal at "field 2" says that its lines seem
+// delimited by tabs.
+TEST_F(CompositeLoader, AFileOfAnotherDelimiterIsToldSo)
+{
+    const auto load =
+        DelimitedCompositeLoad(m_ui, [this](const std::string& text) { return File("delimited.txt", text); });
+    const std::string told = load(tabulix_test::delimitedRows({{"Name", "X Coordinate", "Y Coordinate",
+                                                                 "Z Coordinate", "Tag", "Au", "Cu"},
+                                                                {"DH1", "100", "10", "5", "A", "1", "2"}},
+                                                               '\t'),
+                                  [](GeoUserFlatFile& f) {
+                                      f.setDelimiter(',');
+                                      f.setHeader(true);
+                                      f.setLoadType(0);
+                                  });
+    EXPECT_EQ(told.rfind("not loaded", 0), 0u) << told;
+    EXPECT_NE(told.find("Line 2, field 2 (X Coordinate): the field is missing, the row ends before it.\nThe lines "
+                        "of delimited.txt seem delimited by tabs, not by the commas chosen: the delimiter is chosen "
+                        "in the import dialog (\"T\" for a tab, \"S\" for a blank)."),
+              std::string::npos)
+        << told;
+    m_ui.describeFile = nullptr;
 }

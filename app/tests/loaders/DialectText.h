@@ -163,3 +163,77 @@ inline void ExpectEveryModeLoadsAlike(
             EXPECT_EQ(told.rfind(c.loads ? "loaded" : "not loaded", 0), 0u) << told;
         }
 }
+
+// Blank titles at a title line's end, as a spreadsheet saves a column of
+// values whose title cell is blank ("Note<TAB>" over "x<TAB>x0"), or two, or
+// a blank after the last delimiter, or quoted: the rows fill them or leave
+// them out, and each file loads as the same file without them, by titles
+// and in file order, with a tab and a comma. A row with text past them, or
+// one cut short before them, is refused, naming the field. rows: three rows
+// that load; load as for ExpectLoadedAlike.
+inline void ExpectBlankTitlesAtTheEndLoadAlike(
+    const std::vector<std::string>& titles, const DialectText::Rows& rows,
+    const std::function<std::string(const std::string&, const std::function<void(GeoUserFlatFile&)>&)>& load)
+{
+    using Extra = std::vector<std::string>;
+    const struct {
+        const char* what;
+        Extra titleEnd;          // fields after the titles
+        std::vector<Extra> rowEnds; // fields after each row's
+        bool quoted;
+        std::string refusal; // "": loads as the file without them
+    } cases[] = {
+        {"a blank title, filled", {""}, {{"x0"}, {"x1"}, {"x2"}}, false, ""},
+        {"a blank title, left out", {""}, {{}, {}, {}}, false, ""},
+        {"a blank title, filled or left out", {""}, {{}, {"x1"}, {""}}, false, ""},
+        {"two blank titles, filled, half and not", {"", ""}, {{"x", "y"}, {"x"}, {}}, false, ""},
+        {"two blank titles, empty fields", {"", ""}, {{"", ""}, {""}, {}}, false, ""},
+        {"a blank after the last delimiter", {" "}, {{"x"}, {}, {"x"}}, false, ""},
+        {"every field quoted, a quoted empty title", {""}, {{"x"}, {""}, {"x"}}, true, ""},
+        {"text past the blank title", {""}, {{}, {"x", "y"}, {}}, false,
+         "more fields than its " + std::to_string(titles.size() + 1) + " titles: field " +
+             std::to_string(titles.size() + 2) + " holds \"y\""},
+        {"a row cut short before the blank title", {""}, {{}, {"-"}, {}}, false, "the field is missing"},
+    };
+    const auto write = [&](const DialectText::Rows& lines, bool quoted, char delimiter) {
+        DialectText::Rows shown = lines;
+        for (auto& line : shown)
+            for (auto& field : line)
+                field = quoted ? "\"" + field + "\"" : field;
+        return tabulix_test::delimitedRows(shown, delimiter);
+    };
+    for (const long loadType : {1L, 0L})
+        for (const char delimiter : {'\t', ','}) {
+            const auto describe = [delimiter, loadType](GeoUserFlatFile& f) {
+                f.setDelimiter(delimiter);
+                f.setHeader(true);
+                f.setLoadType(loadType);
+            };
+            DialectText::Rows plain = {titles};
+            plain.insert(plain.end(), rows.begin(), rows.end());
+            const std::string reference = load(write(plain, false, delimiter), describe);
+            ASSERT_EQ(reference.rfind("loaded", 0), 0u) << reference;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(loadType ? "by titles, " : "in file order, ") +
+                             (delimiter == '\t' ? "tab, " : "comma, ") + c.what);
+                DialectText::Rows lines = {titles};
+                lines[0].insert(lines[0].end(), c.titleEnd.begin(), c.titleEnd.end());
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    lines.push_back(rows[r]);
+                    // "-": the row without its last field.
+                    if (c.rowEnds[r] == Extra{"-"})
+                        lines.back().pop_back();
+                    else
+                        lines.back().insert(lines.back().end(), c.rowEnds[r].begin(), c.rowEnds[r].end());
+                }
+                const std::string told = load(write(lines, c.quoted, delimiter), describe);
+                if (c.refusal.empty()) {
+                    EXPECT_EQ(told, reference);
+                    continue;
+                }
+                EXPECT_EQ(told.rfind("not loaded", 0), 0u) << told;
+                EXPECT_NE(told.find("Line 3"), std::string::npos) << told;
+                EXPECT_NE(told.find(c.refusal), std::string::npos) << told;
+            }
+        }
+}

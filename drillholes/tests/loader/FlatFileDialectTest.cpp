@@ -167,14 +167,15 @@ Dialect delimitedBy(char delimiter, bool note)
 // as asked (one list a file), its lines then written in the dialect given.
 Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
             const std::array<std::vector<long>, 3>& widths = {}, const quarrix_test::LineDialect* lines = nullptr,
-            char delimiter = '\0')
+            char delimiter = '\0', bool titledInOrder = false)
 {
     CsvFiles files;
     files.byTitles = byTitles;
+    files.titledInOrder = titledInOrder;
     files.delimiter = delimiter;
     const char* const texts[3] = {kCollars, kSurveys, kAssays};
     for (std::size_t f = 0; f < 3; ++f) {
-        const std::string source = dialect(byTitles ? texts[f] : withoutTitles(texts[f]));
+        const std::string source = dialect(byTitles || titledInOrder ? texts[f] : withoutTitles(texts[f]));
         if (fixedWidth)
             files.writeFixedWidth(kFiles[f], source, widths[f]);
         else
@@ -336,6 +337,69 @@ TEST(FlatFileDialect, ATitleLineEndingWithItsDelimiterLoadsTheSameTables)
         const Loaded loaded = load(titleEnds, true, false, {}, nullptr, delimiter);
         expectSameTables(loaded, reference);
         EXPECT_EQ(loaded.log, reference.log);
+    }
+}
+
+// Blank titles at the title line's end, as a spreadsheet saves a column of
+// values under a blank title cell ("Cu<TAB>" over "0.3<TAB>x0"), or two, or a
+// blank after the last delimiter, or quoted, name columns the rows may fill
+// or leave out: the files load the tables of the plain files, by titles and
+// in column order under the titles, with a comma and a tab; every row was
+// dropped, as wider than its titles or as cut short, and the load ended at
+// "You must load collars". A row with text past them is dropped and told.
+TEST(FlatFileDialect, BlankTitlesAtTheTitleLineEndLoadTheSameTables)
+{
+    // The title line ends with `title`, each row with `row`, the delimiter
+    // D; every field quoted when asked.
+    const auto ending = [](const std::string& title, const std::string& row, bool quote) -> Dialect {
+        return [title, row, quote](const std::string& text) {
+            bool first = true;
+            const std::string ended = eachLine(text, [&](const std::string& line) {
+                const std::string end = first ? title : row;
+                first = false;
+                return line + end;
+            });
+            return quote ? quoted(ended) : ended;
+        };
+    };
+    const struct {
+        const char* what;
+        std::string title, row;
+        bool quote;
+    } cases[] = {
+        {"a blank title, filled", ",", ",x0", false},
+        {"a blank title, left out", ",", "", false},
+        {"two blank titles, one filled", ",,", ",x0", false},
+        {"two blank titles, both filled", ",,", ",x0,x1", false},
+        {"a blank after the last delimiter", ", ", ",x0", false},
+        {"every field quoted", ",", ",x0", true},
+    };
+    for (const bool byTitles : {true, false}) {
+        const Loaded reference = load(kPlain, byTitles, false, {}, nullptr, ',', !byTitles);
+        ASSERT_EQ(reference.holes.size(), 3u);
+        for (const char delimiter : {',', '\t'})
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(byTitles ? "by titles, " : "in order, ") +
+                             (delimiter == ',' ? "comma, " : "tab, ") + c.what);
+                const Dialect dialect = [&](const std::string& text) {
+                    std::string out = ending(c.title, c.row, c.quote)(text);
+                    std::replace(out.begin(), out.end(), ',', delimiter);
+                    return out;
+                };
+                const Loaded loaded = load(dialect, byTitles, false, {}, nullptr, delimiter, !byTitles);
+                expectSameTables(loaded, reference);
+                EXPECT_EQ(loaded.log, reference.log);
+            }
+        // Text past the blank title of the assays: each assay dropped, told
+        // with its field.
+        SCOPED_TRACE(byTitles ? "past the blank title, by titles" : "past the blank title, in order");
+        const Dialect wideAssays = [&](const std::string& text) {
+            return text.rfind("Hole Name,From", 0) == 0 ? ending(",", ",x0,y", false)(text) : text;
+        };
+        const Loaded wide = load(wideAssays, byTitles, false, {}, nullptr, ',', !byTitles);
+        EXPECT_EQ(wide.holes, reference.holes);
+        EXPECT_NE(wide.log.find("the row holds more fields than its 6 titles: field 7 holds \"y\""), std::string::npos)
+            << wide.log;
     }
 }
 

@@ -46,7 +46,7 @@ public:
         dialogs.csv = [this](DialogImportCsv& d) {
             if (delimiter != '\0')
                 d.setDelimiterText(DialogImportCsv::delimiterToText(delimiter));
-            d.setHeader(byTitles);
+            d.setHeader(byTitles || titledInOrder);
             d.setReadMethod(byTitles ? 1 : 0);
             // Every column by its own name, but those left unmapped.
             for (int i = 0; byTitles && i < static_cast<int>(d.names().size()); ++i) {
@@ -100,6 +100,8 @@ public:
     // Files with a title line read by name, the columns left out, and those
     // read from a title other than their name.
     bool byTitles = false;
+    // Files with a title line read in column order.
+    bool titledInOrder = false;
     // The delimiter chosen in the dialog; none: the one it guesses.
     char delimiter = '\0';
     std::set<std::string> unmapped;

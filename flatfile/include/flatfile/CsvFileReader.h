@@ -52,18 +52,33 @@ public:
     // The wanted name a title line lacked, from the error of a reader by
     // names that it refused; empty when the error is another.
     static std::string missingName(std::string_view error);
+    // For a file whose lines seem delimited by another delimiter than the
+    // one chosen (a tab-delimited file read with the comma of the last
+    // import): the words that say so, to follow a field missing or a title
+    // not found; empty otherwise.
+    static std::string otherDelimiterHint(const std::string& path, char chosen);
 
     // Read in order: a row has room for this many fields (the title line's
     // when titles); text in a field beyond them is told by rowTooWide, a row
     // with fewer fields by rowCutShort. 0, as at first: any number. By names
     // the title line gives the room.
     void setFieldLimit(int fields, bool titles);
+    // Read in order under the title line noted: a row fills every column up
+    // to its last named title and the read ones, or is cut short; it may
+    // fill or leave out the columns of the blank titles at the line's end
+    // (the one after a delimiter that ends it too); text past them, or past
+    // the read ones, is told as a row too wide.
+    void limitByTitles(int read);
     // Read in order: the row just read is the title line, whose fields name
     // those of the rows after it where a field is missing (missingField).
     void noteTitles();
     // The titles noted, or read by names: each as a wanted name is matched
     // against it, without the blanks, tabs, quotes and apostrophes around it.
+    // Blank titles at the line's end name no field: they are not among them,
+    // as the import dialog lists none of them.
     const std::vector<std::string>& titles() const { return m_titles; }
+    // The title line's columns, those of the blank titles at its end too.
+    int titleColumns() const { return m_titleColumns; }
     // The column (0-based) of titles that a wanted name reads by names: the
     // title equal to it, the last of equal titles; else, for a name that
     // names one of equal titles by its column (platform::columnChoice),
@@ -138,8 +153,8 @@ private:
     // Whether a cut field holds nothing: blanks, tabs and quotes alone.
     static bool holdsNothing(std::string_view field);
     // In order: notes the first field beyond the room of a row that holds
-    // text, or a row with fewer fields than its room, the delimiters outside
-    // quotes counted up to the room once.
+    // text, or a row with fewer fields than it must hold, the delimiters
+    // outside quotes counted up to the room once.
     void checkWidth();
     // A field taken past the line's end: the row is cut short unless it is
     // the empty one after a delimiter that ends the line.
@@ -214,7 +229,10 @@ private:
 
     // Whether the line holds a double quote anywhere.
     bool m_lineQuotes = false;
+    // In order, the room of a row and the fields it holds at least; by
+    // names, the room.
     int m_fieldLimit = 0;
+    int m_fieldLeast = 0;
     bool m_limitByTitles = false;
 
     bool m_namesMode = false;
@@ -223,6 +241,8 @@ private:
     std::vector<Entry> m_entries;
     std::vector<int> m_map;
     std::string m_text;
-    // The title line's fields, where the table has one.
+    // The title line's fields up to its last named one, where the table
+    // has one, and the count of all its columns.
     std::vector<std::string> m_titles;
+    int m_titleColumns = 0;
 };

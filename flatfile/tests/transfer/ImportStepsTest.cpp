@@ -57,10 +57,13 @@ std::vector<std::string> lines(const std::string& text)
 
 } // namespace
 
+// The delimited entry offers ".txt", as a spreadsheet saves tab-delimited
+// text (a composite file saved so could not be chosen).
 TEST(ImportStepsTest, theFileStepOffersEveryTypeAndTakesTheChosenEntry)
 {
     EXPECT_EQ(FlatFileImport::filterText("blk"),
-              "Fixed Length Columns (*.dat;*.blk)|*.dat;*.blk|Comma Separated Values (*.csv;*.blk)|*.csv;*.blk|"
+              "Fixed Length Columns (*.dat;*.blk)|*.dat;*.blk|Comma Separated Values (*.csv;*.txt;*.blk)|"
+              "*.csv;*.txt;*.blk|"
               "Access Database (*.mdb;*.blk)|*.mdb;*.blk|Access Database (*.accdb;*.blk)|*.accdb;*.blk|"
               "Excel Spreadsheet (*.xls;*.blk)|*.xls;*.blk|Excel Spreadsheet (*.xlsx;*.blk)|*.xlsx;*.blk|");
     TempFolder temp;
@@ -230,6 +233,11 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         {"Hole  Au\n", ' ', {"Not used", "Hole", "", "Au"}},
         {"Hole;Au;Cu;\n", ';', {"Not used", "Hole", "Au", "Cu"}},
         {"Hole\tAu\tCu\t\n", '\t', {"Not used", "Hole", "Au", "Cu"}},
+        // Blank titles at the line's end name columns rows may fill or
+        // leave out, and no field to choose.
+        {"Hole\tAu\t\t\n", '\t', {"Not used", "Hole", "Au"}},
+        {"Hole;Au; \n", ';', {"Not used", "Hole", "Au"}},
+        {"\"Hole\";\"Au\";\" \";\"\"\n", ';', {"Not used", "Hole", "Au"}},
         // Each title as the reader matches a name against it: without the
         // blanks and quotes around it, inside its quotes or not.
         {"\" A \";B;\"C\"\n", ';', {"Not used", "A", "B", "C"}},

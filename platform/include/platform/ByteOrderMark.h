@@ -21,4 +21,13 @@ bool skipByteOrderMark(std::istream& in);
 bool skipByteOrderMark(std::string& text);
 bool skipByteOrderMark(std::string_view& text);
 
+// Whether the bytes that begin a file are UTF-16, as a spreadsheet saves
+// "Unicode Text": a UTF-16 byte-order mark, or, without one, characters of
+// one byte each beside a zero byte. No reader of ours reads such a file as
+// text: it is told as UTF-16, not as fields or numbers that do not read.
+bool beginsUtf16(std::string_view head);
+// What a reader tells of such a file, after its own words ("Error : ",
+// "Line 1: "): "the file is in UTF-16 ...: save it as UTF-8 or as ANSI text".
+extern const char* const kUtf16Told;
+
 } // namespace platform

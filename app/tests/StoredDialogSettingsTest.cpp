@@ -3,9 +3,9 @@
 // project is opened in a new process: those the records have no place for
 // in a stream of their own beside them.
 #include "ByteFixture.h"
-#include "FileSizeLimit.h"
 #include "ModalHelper.h"
 #include "NewProcess.h"
+#include "StreamBesideRecords.h"
 #include "WholeProjectSnapshot.h"
 
 #include "shell/CProjectSetupWizard.h"
@@ -21,9 +21,7 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <list>
 #include <tuple>
 
@@ -39,12 +37,6 @@ std::string streamFixture()
                    "02 00 00 00 05 00 00 00"
                    "03 00 00 00 03 00 00 00"
                    "04 00 00 00 02 00 00 00 02 00 00 00 ff ff ff ff");
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Every field of a seam, and of the seam set: a field added to either
@@ -169,11 +161,8 @@ TEST_F(StoredDialogSettingsTest, TheStreamIsWrittenAsItsLayoutSaysAndReadsBackTh
 TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
 {
     const std::string whole = streamFixture();
-    std::vector<std::pair<std::string, std::string>> cases;
-    for (std::size_t size = 0; size < whole.size(); ++size)
-        cases.emplace_back("cut to " + std::to_string(size) + " bytes", whole.substr(0, size));
     const auto one = [](const char* bytes) { return fromHex(std::string("01 00 00 00 ") + bytes); };
-    const std::pair<std::string, std::string> damaged[] = {
+    const auto cases = RefusedStreams(whole, {
         {"no setting", fromHex("00 00 00 00")},
         {"a negative count", fromHex("ff ff ff ff") + whole.substr(4)},
         {"more settings than bytes", fromHex("00 01 00 00") + whole.substr(4)},
@@ -186,8 +175,7 @@ TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
         {"a table past the ten", one("04 00 00 00 01 00 00 00 0a 00 00 00")},
         {"a table below none", one("04 00 00 00 01 00 00 00 fe ff ff ff")},
         {"a byte after the last setting", whole + fromHex("00")},
-    };
-    cases.insert(cases.end(), std::begin(damaged), std::end(damaged));
+    });
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         EXPECT_THROW(StoredDialogSettings::FromBytes(bytes), platform::CArchiveException);
@@ -263,22 +251,10 @@ TEST_F(StoredDialogSettingsTest, ASaveThatFailsLeavesTheFileWithTheSettingsItHel
     setFixtureSettings();
     const std::string path = file("kept.qrd");
     ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
-    const std::string before = fileBytes(path);
-    const auto whole = static_cast<rlim_t>(before.size());
-    // Settings the file did not hold, saved onto a disk full early and at
-    // the last bytes.
+    // Settings the file did not hold.
     theSeamSet().classifyEntireModel = 0;
     theEstimationByScript().setSearchParameters(0, 6, 12, 0, 0, 0);
-    for (const rlim_t limit : {rlim_t{4096}, whole - 1}) {
-        SCOPED_TRACE(limit);
-        {
-            const quarrix_test::FileSizeLimit full(limit);
-            ModalAnswerer answers;
-            EXPECT_FALSE(doc.OnSaveDocument(QString::fromStdString(path)));
-            EXPECT_EQ(answers.messages.size(), 1);
-        }
-        EXPECT_EQ(fileBytes(path), before);
-    }
+    ExpectFullDiskSavesLeaveTheFile(doc, path);
     EXPECT_EQ(platform::readCompoundFile(path).streams.at(StoredDialogSettings::kStreamName), streamFixture());
 }
 

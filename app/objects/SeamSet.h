@@ -44,13 +44,13 @@ public:
 
     std::int32_t count = 1;
     std::int32_t estimateEntireModel = 0;
-    std::int32_t classifyEntireModel = 0; // not stored
+    std::int32_t classifyEntireModel = 0; // kept beside the records
     std::int32_t estimateOption = 0;
     std::int32_t classifyOption = 0;
     // Blocks outside all seams are estimated, classified.
     std::int32_t estimateOutside = 0;
     std::int32_t classifyOutside = 0;
-    // Composites in no seam are used by the estimation, the classification.
+    // Composites in no seam are used by the estimation, the classification (the tag set keeps them).
     std::int32_t estimationOutsideTagSelected = 0;
     std::int32_t classificationOutsideTagSelected = 0;
     // The seams the estimation and the classification process, rebuilt by

@@ -77,7 +77,7 @@ struct MapStyleDef {
     std::int32_t coneOutlineTable = 0;
     std::int32_t coneTextAlignment = 0;
     std::string patternFile = "corvane.sty";
-    std::int32_t compositeNameTable = 0; // not stored
+    std::int32_t compositeNameTable = 0; // kept beside the records
     std::int32_t styleMode = 2;          // kept and stored; nothing reads it
     double compositeNameAngle = 90.0;
 

@@ -13,6 +13,7 @@
 #include "project/ProjectLoadSteps.h"
 #include "project/ProjectScript.h"
 #include "shell/ProjectSnapshot.h"
+#include "shell/StoredDialogSettings.h"
 #include "shell/StoredSurfaceChoices.h"
 
 #include "model/BlockModel.h"
@@ -70,6 +71,13 @@ QString sha256(const QByteArray& bytes)
 bool haveWidgets()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Why a file whose stream beside the records does not read whole is refused.
+QString damagedStream(const char* stream, const std::exception& e)
+{
+    return QStringLiteral("The stream \"%1\" is damaged or cut short: %2\n\nThe project was left as it was.")
+        .arg(QString::fromLatin1(stream), QString::fromStdString(e.what()));
 }
 
 } // namespace
@@ -396,10 +404,17 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         try {
             limits = StoredExternalLimits::FromBytes(kept->second);
         } catch (const std::exception& e) {
-            return refuse(QStringLiteral("The stream \"%1\" is damaged or cut short: %2\n\nThe project was left as "
-                                         "it was.")
-                              .arg(QString::fromLatin1(StoredExternalLimits::kStreamName),
-                                   QString::fromStdString(e.what())));
+            return refuse(damagedStream(StoredExternalLimits::kStreamName, e));
+        }
+        root.streams.erase(kept);
+    }
+    // So are the dialogs' settings that the records have no place for.
+    StoredDialogSettings dialogSettings;
+    if (const auto kept = root.streams.find(StoredDialogSettings::kStreamName); kept != root.streams.end()) {
+        try {
+            dialogSettings = StoredDialogSettings::FromBytes(kept->second);
+        } catch (const std::exception& e) {
+            return refuse(damagedStream(StoredDialogSettings::kStreamName, e));
         }
         root.streams.erase(kept);
     }
@@ -429,7 +444,16 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     try {
         Serialize(ar);
     } catch (const std::exception& e) {
-        failure = QString::fromStdString(e.what());
+        failure = QStringLiteral("The record \"%1\" is damaged or cut short: %2\n\nThe project was left as it was.")
+                      .arg(QString::fromStdString(m_strRecord), QString::fromStdString(e.what()));
+    }
+    // The dialogs' settings land on what the records made.
+    if (failure.isEmpty()) {
+        try {
+            dialogSettings.Apply();
+        } catch (const std::exception& e) {
+            failure = damagedStream(StoredDialogSettings::kStreamName, e);
+        }
     }
     m_pLoadSnapshot = nullptr;
     if (!failure.isEmpty()) {
@@ -437,8 +461,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         m_strItemBytes = itemBytes;
         m_bObjectSelected = selected;
         emit viewsUpdated();
-        return refuse(QStringLiteral("The record \"%1\" is damaged or cut short: %2\n\nThe project was left as it was.")
-                          .arg(QString::fromStdString(m_strRecord), failure));
+        return refuse(failure);
     }
     // A mark the records have no place for is kept beside them.
     if (choicesGone)
@@ -518,6 +541,14 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
             root = &marked;
         }
         marked.streams[StoredExternalLimits::kStreamName] = std::move(limits);
+    }
+    // And the dialogs' settings the records have no place for.
+    if (std::string settings = StoredDialogSettings::Taken().Bytes(); !settings.empty()) {
+        if (root != &marked) {
+            marked = m_keptStorage;
+            root = &marked;
+        }
+        marked.streams[StoredDialogSettings::kStreamName] = std::move(settings);
     }
     std::size_t lost = 0;
     try {

@@ -10,6 +10,7 @@
 #include "project/ProjectScript.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectSnapshot.h"
+#include "shell/StoredDialogSettings.h"
 #include "shell/StoredSurfaceChoices.h"
 
 #include "model/BlockClassification.h"
@@ -181,6 +182,14 @@ private:
     std::unique_ptr<BlockModel> m_blocks;
 };
 
+class DialogSettingsSnapshot : public ProjectPartSnapshot {
+public:
+    void Restore() override { m_settings.Apply(); }
+
+private:
+    StoredDialogSettings m_settings = StoredDialogSettings::Taken();
+};
+
 class FrameworkSnapshot : public ProjectPartSnapshot {
 public:
     explicit FrameworkSnapshot(GeoStream& object) : m_snapshot(object) {}
@@ -273,6 +282,30 @@ std::unique_ptr<ProjectPartSnapshot> mapChoicesSnapshot(CQuarrixDoc* doc)
     return both;
 }
 
+// The seam set's choices of the composites in no seam are kept in the tag
+// set's record, which holds copies of them: written as the seam set holds
+// them, and read back into it.
+void seamSwitchesFromTags()
+{
+    const CompositeTagSet& tags = theCompositeTags();
+    SeamSet& seams = theSeamSet();
+    seams.estimationOutsideTagSelected = tags.m_nSwitch[CompositeTagSet::kEstimationNotInSeam];
+    seams.classificationOutsideTagSelected = tags.m_nSwitch[CompositeTagSet::kClassificationNotInSeam];
+}
+
+void serializeTags(ProjectRecord& r)
+{
+    CompositeTagSet& tags = theCompositeTags();
+    if (r.storing()) {
+        const SeamSet& seams = theSeamSet();
+        tags.m_nSwitch[CompositeTagSet::kEstimationNotInSeam] = seams.estimationOutsideTagSelected;
+        tags.m_nSwitch[CompositeTagSet::kClassificationNotInSeam] = seams.classificationOutsideTagSelected;
+    }
+    tags.Serialize(r.ar);
+    if (!r.storing())
+        seamSwitchesFromTags();
+}
+
 void tagsOfOlderFile(ProjectRecord&)
 {
     std::vector<std::string> envelopeNames;
@@ -282,6 +315,7 @@ void tagsOfOlderFile(ProjectRecord&)
     for (const Seam& s : theSeamSet().seams)
         seamNames.push_back(s.name);
     theCompositeTags().AppendTagsForOlderFile(envelopeNames, seamNames);
+    seamSwitchesFromTags();
 }
 
 std::vector<ProjectPart> makeParts()
@@ -476,10 +510,14 @@ std::vector<ProjectPart> makeParts()
         // A file before tags takes one for each envelope and seam.
         {
             .name = "Composite Tags",
-            .reset = [](CQuarrixDoc&) { theCompositeTags().Reset(); },
+            .reset =
+                [](CQuarrixDoc&) {
+                    theCompositeTags().Reset();
+                    seamSwitchesFromTags();
+                },
             .record = "Composite Tags",
             .since = kVersionTags,
-            .serialize = serialized(theCompositeTags),
+            .serialize = serializeTags,
             .reading = ProjectPartReading::ResetFirst,
             .older = tagsOfOlderFile,
             .snapshot = copied(theCompositeTags),
@@ -538,6 +576,15 @@ std::vector<ProjectPart> makeParts()
             .name = "DXF Objects",
             .reset = [](CQuarrixDoc&) { theDxfSet().objects.clear(); },
             .reading = ProjectPartReading::ResetOnceRead,
+        },
+        // The dialogs' settings the records have no place for: in a stream
+        // beside them, which the document reads and applies once they are
+        // read. Last, so that a failed open puts them back on the parts
+        // they belong to.
+        {
+            .name = "Dialog Settings",
+            .reset = [](CQuarrixDoc&) { StoredDialogSettings().Apply(); },
+            .snapshot = [](CQuarrixDoc*) { return std::make_unique<DialogSettingsSnapshot>(); },
         },
     };
 }

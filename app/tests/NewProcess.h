@@ -20,6 +20,8 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
+#include "shell/StoredDialogSettings.h"
+
 #include "sections/CSectionSet.h"
 #include "sections/MapProfileDef.h"
 
@@ -63,4 +65,6 @@ inline void freshProject()
     ResetToDefaults(theKrigingObject());
     ResetToDefaults(theEstimationByScript());
     ResetToDefaults(theClassificationByScript());
+    // What the framework objects' stored forms do not hold, too.
+    StoredDialogSettings().Apply();
 }

@@ -260,6 +260,18 @@ TEST_F(ProjectPartsTest, everyPartIsResetByNewAndPutBackAfterAFailedOpen)
          [] { return theProjectScript() == "// changed\n"; }, false},
         {"script cookies", [] { theCookieStores().strings["changed"] = "1"; },
          [] { return theCookieStores().strings.count("changed") == 1; }},
+        // Kept beside the records: the fewest samples lies outside the
+        // script classification's stored form.
+        {"dialog settings",
+         [] {
+             theSeamSet().classifyEntireModel = 1;
+             theClassificationByScript().setSearchParameters(0, 6, 9, 0, 0, 0);
+         },
+         [] {
+             std::int32_t least = 0;
+             theClassificationByScript().getSearchParameters(nullptr, &least, nullptr, nullptr, nullptr, nullptr);
+             return theSeamSet().classifyEntireModel == 1 && least == 6;
+         }},
         // Never stored: a failed open does not touch it.
         {"DXF objects", [] { theDxfSet().objects.resize(1); }, [] { return theDxfSet().objects.size() == 1; }},
     };

@@ -8,6 +8,7 @@
 #include "../EnvelopeManagerUser.h"
 #include "../ModalHelper.h"
 #include "../NewProcess.h"
+#include "../StreamBesideRecords.h"
 #include "../WholeProjectSnapshot.h"
 #include "FileSizeLimit.h"
 
@@ -287,12 +288,8 @@ TEST(StoredExternalLimits, TheStreamIsWrittenAsItsLayoutSaysAndReadsBackTheChoic
 TEST(StoredExternalLimits, ACutOrDamagedStreamIsRefusedWhole)
 {
     const std::string whole = streamFixture();
-    std::vector<std::pair<std::string, std::string>> cases;
-    for (std::size_t size = 0; size < whole.size(); ++size)
-        cases.emplace_back("cut to " + std::to_string(size) + " bytes", whole.substr(0, size));
-    const std::string one = "01 00 00 00 ";
     const auto choice = [](const char* bytes) { return fromHex(std::string("01 00 00 00 ") + bytes); };
-    const std::pair<std::string, std::string> damaged[] = {
+    const auto cases = RefusedStreams(whole, {
         {"no choice", fromHex("00 00 00 00")},
         {"a negative count", fromHex("ff ff ff ff") + whole.substr(4)},
         {"more choices than bytes", fromHex("00 01 00 00") + whole.substr(4)},
@@ -304,8 +301,7 @@ TEST(StoredExternalLimits, ACutOrDamagedStreamIsRefusedWhole)
         {"a deleted envelope without a name", choice("01 00 00 00 01 01 00")},
         {"a name longer than the stream", choice("01 00 00 00 01 00 09 70 69 74")},
         {"a byte after the last choice", whole + fromHex("00")},
-    };
-    cases.insert(cases.end(), std::begin(damaged), std::end(damaged));
+    });
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         EXPECT_THROW(StoredExternalLimits::FromBytes(bytes), platform::CArchiveException);
@@ -458,21 +454,9 @@ TEST_F(ExternalLimitsTest, ASaveThatFailsLeavesTheFileWithTheLimitsItHeld)
     chooseLimits("orebody_dxf", "pit_dxf", "orebody_dxf");
     const std::string path = file("limits.qrd");
     ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
-    const std::string before = FileBytes(path);
-    const auto whole = static_cast<rlim_t>(before.size());
-    // Limits the file did not hold, saved onto a disk full early and at the
-    // last bytes.
+    // Limits the file did not hold.
     PointFrameworkEnvelope(theEnvelopeSet().compositeExportLimit, 1, "pit_dxf");
-    for (const rlim_t limit : {rlim_t{4096}, whole - 1}) {
-        SCOPED_TRACE(limit);
-        {
-            const quarrix_test::FileSizeLimit full(limit);
-            ModalAnswerer answers;
-            EXPECT_FALSE(doc.OnSaveDocument(QString::fromStdString(path)));
-            EXPECT_EQ(answers.messages.size(), 1);
-        }
-        EXPECT_EQ(FileBytes(path), before);
-    }
+    ExpectFullDiskSavesLeaveTheFile(doc, path);
     EXPECT_EQ(platform::readCompoundFile(path).streams.at(StoredExternalLimits::kStreamName),
               fromHex("04 00 00 00 01 00 00 00 01 00 0b") + "orebody_dxf" + fromHex("02 00 00 00 00 00 07")
                   + "pit_dxf" + fromHex("03 00 00 00 01 00 07") + "pit_dxf" + fromHex("04 00 00 00 01 00 0b")

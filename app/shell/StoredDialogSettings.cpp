@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/StoredDialogSettings.h"
+
+#include "model/FrameworkObjects.h"
+#include "objects/SeamSet.h"
+#include "project/ArchiveCounts.h"
+#include "project/CColorTable.h"
+#include "sections/MapProfileDef.h"
+
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+
+#include "platform/CArchive.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum Which : std::int32_t {
+    kClassifyEntireModel = 1,
+    kEstimationMinSamples = 2,
+    kClassificationMinSamples = 3,
+    kCompositeNameTables = 4,
+};
+constexpr std::int32_t kKinds = 4;
+
+// The smallest setting in the stream: its number and one int32.
+constexpr std::size_t kMinSettingBytes = 4 + 4;
+
+[[noreturn]] void damaged(const std::string& what)
+{
+    throw platform::CArchiveException(platform::CArchiveException::badSchema, what);
+}
+
+std::int32_t minSamples(const GeoEstimationAlgorithm& estimator)
+{
+    std::int32_t least = 0;
+    estimator.getSearchParameters(nullptr, &least, nullptr, nullptr, nullptr, nullptr);
+    return least;
+}
+
+// Only the fewest samples changes: the per-hole count passes as it stands
+// when its limit is on, and as 0 (which leaves it) when off.
+void setMinSamples(GeoEstimationAlgorithm& estimator, std::int32_t least)
+{
+    std::int32_t type = 0, most = 0, octants = 0, perOctant = 0, perHole = 0;
+    estimator.getSearchParameters(&type, nullptr, &most, &octants, &perOctant, &perHole);
+    estimator.setSearchParameters(type, least, most, octants, perOctant,
+                                  estimator.getLimitPerDrillhole() ? perHole : 0);
+}
+
+} // namespace
+
+StoredDialogSettings StoredDialogSettings::Taken()
+{
+    StoredDialogSettings taken;
+    taken.m_classifyEntireModel = theSeamSet().classifyEntireModel;
+    taken.m_estimationMinSamples = minSamples(theEstimationByScript());
+    taken.m_classificationMinSamples = minSamples(theClassificationByScript());
+    const std::list<MapProfileDef>& profiles = MapProfiles();
+    const auto coloured = [](const MapProfileDef& p) { return p.style.compositeNameTable != 0; };
+    if (std::any_of(profiles.begin(), profiles.end(), coloured))
+        for (const MapProfileDef& profile : profiles)
+            taken.m_compositeNameTables.push_back(profile.style.compositeNameTable);
+    return taken;
+}
+
+std::string StoredDialogSettings::Bytes() const
+{
+    const StoredDialogSettings defaults;
+    const std::array<bool, kKinds> listed{m_classifyEntireModel != defaults.m_classifyEntireModel,
+                                          m_estimationMinSamples != defaults.m_estimationMinSamples,
+                                          m_classificationMinSamples != defaults.m_classificationMinSamples,
+                                          !m_compositeNameTables.empty()};
+    const auto count = static_cast<std::int32_t>(std::count(listed.begin(), listed.end(), true));
+    if (count == 0)
+        return std::string();
+    platform::CArchive ar;
+    ar << count;
+    if (listed[0])
+        ar << static_cast<std::int32_t>(kClassifyEntireModel) << m_classifyEntireModel;
+    if (listed[1])
+        ar << static_cast<std::int32_t>(kEstimationMinSamples) << m_estimationMinSamples;
+    if (listed[2])
+        ar << static_cast<std::int32_t>(kClassificationMinSamples) << m_classificationMinSamples;
+    if (listed[3]) {
+        ar << static_cast<std::int32_t>(kCompositeNameTables)
+           << static_cast<std::int32_t>(m_compositeNameTables.size());
+        for (const std::int32_t table : m_compositeNameTables)
+            ar << table;
+    }
+    return ar.takeBuffer();
+}
+
+StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
+{
+    StoredDialogSettings read;
+    platform::CArchive ar(bytes);
+    const std::int32_t count = ReadStoredCount(ar, kMinSettingBytes);
+    if (count == 0)
+        damaged("it lists no setting");
+    std::array<bool, kKinds> seen{};
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::string which = "setting " + std::to_string(k + 1) + " of " + std::to_string(count);
+        std::int32_t number = 0;
+        ar >> number;
+        if (number < 1 || number > kKinds)
+            damaged(which + " is of no known kind (" + std::to_string(number) + ")");
+        if (seen[static_cast<std::size_t>(number - 1)])
+            damaged(which + " is given twice (" + std::to_string(number) + ")");
+        seen[static_cast<std::size_t>(number - 1)] = true;
+        switch (number) {
+        case kClassifyEntireModel:
+            ar >> read.m_classifyEntireModel;
+            if (read.m_classifyEntireModel != 0 && read.m_classifyEntireModel != 1)
+                damaged(which + ", \"Entire Model\", is neither 0 nor 1");
+            break;
+        case kEstimationMinSamples:
+            ar >> read.m_estimationMinSamples;
+            break;
+        case kClassificationMinSamples:
+            ar >> read.m_classificationMinSamples;
+            break;
+        case kCompositeNameTables: {
+            const std::int32_t profiles = ReadStoredCount(ar, sizeof(std::int32_t));
+            if (profiles == 0)
+                damaged(which + " gives colour tables for no map profile");
+            read.m_compositeNameTables.assign(static_cast<std::size_t>(profiles), 0);
+            for (std::int32_t& table : read.m_compositeNameTables) {
+                ar >> table;
+                if (table < -1 || table >= CColorTable::kTables)
+                    damaged(which + " names a colour table that is none of the " +
+                            std::to_string(CColorTable::kTables) + " (" + std::to_string(table) + ")");
+            }
+            break;
+        }
+        }
+    }
+    if (ar.remaining() != 0)
+        damaged(std::to_string(ar.remaining()) + " bytes follow the last setting");
+    return read;
+}
+
+void StoredDialogSettings::Apply() const
+{
+    std::list<MapProfileDef>& profiles = MapProfiles();
+    if (!m_compositeNameTables.empty() && m_compositeNameTables.size() != profiles.size())
+        damaged("it gives colour tables of composite names for " + std::to_string(m_compositeNameTables.size()) +
+                " map profiles, and the project holds " + std::to_string(profiles.size()));
+    theSeamSet().classifyEntireModel = m_classifyEntireModel;
+    setMinSamples(theEstimationByScript(), m_estimationMinSamples);
+    setMinSamples(theClassificationByScript(), m_classificationMinSamples);
+    std::size_t place = 0;
+    for (MapProfileDef& profile : profiles) {
+        profile.style.compositeNameTable = m_compositeNameTables.empty() ? 0 : m_compositeNameTables[place];
+        ++place;
+    }
+    // The profile maps are drawn from is the last one read, as it was the
+    // last one written.
+    if (!profiles.empty())
+        CurrentMapProfile().style.compositeNameTable = profiles.back().style.compositeNameTable;
+}

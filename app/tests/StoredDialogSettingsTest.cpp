@@ -1,0 +1,494 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings a user makes in the dialogs come back the same when the
+// project is opened in a new process: those the records have no place for
+// in a stream of their own beside them.
+#include "ByteFixture.h"
+#include "ModalHelper.h"
+#include "NewProcess.h"
+#include "StreamBesideRecords.h"
+#include "WholeProjectSnapshot.h"
+
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/StoredDialogSettings.h"
+
+#include "platform/CArchive.h"
+#include "platform/CompoundFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <tuple>
+
+namespace {
+
+// The stream of the settings below, written from its layout: "Entire
+// Model" on, the script estimation's fewest samples 5, the script
+// classification's 3, and the tables of two profiles: the third and none.
+std::string streamFixture()
+{
+    return fromHex("04 00 00 00"
+                   "01 00 00 00 01 00 00 00"
+                   "02 00 00 00 05 00 00 00"
+                   "03 00 00 00 03 00 00 00"
+                   "04 00 00 00 02 00 00 00 02 00 00 00 ff ff ff ff");
+}
+
+// Every field of a seam, and of the seam set: a field added to either
+// stops the bindings from compiling until it is compared here too.
+auto seamFields(const Seam& seam)
+{
+    const auto& [name, estimate, classify, report, estimateMark, classifyMark, top, bottom, gravity] = seam;
+    return std::tuple(name, estimate, classify, report, estimateMark, classifyMark, top, bottom, gravity);
+}
+
+auto seamSetFields()
+{
+    const auto& [count, estimateEntire, classifyEntire, estimateOption, classifyOption, estimateOutside,
+                 classifyOutside, estimationUntagged, classificationUntagged, estimationSeamCount, estimationSeams,
+                 classificationSeams, seams, priorities] = theSeamSet();
+    std::vector<decltype(seamFields(Seam{}))> each;
+    for (const Seam& seam : seams)
+        each.push_back(seamFields(seam));
+    return std::tuple(count, estimateEntire, classifyEntire, estimateOption, classifyOption, estimateOutside,
+                      classifyOutside, estimationUntagged, classificationUntagged, estimationSeamCount,
+                      estimationSeams, classificationSeams, each, priorities);
+}
+
+std::int32_t minSamples(const GeoEstimationAlgorithm& estimator)
+{
+    std::int32_t least = 0;
+    estimator.getSearchParameters(nullptr, &least, nullptr, nullptr, nullptr, nullptr);
+    return least;
+}
+
+// The settings of the stream as the project holds them.
+std::string held()
+{
+    std::string text = "entire " + std::to_string(theSeamSet().classifyEntireModel) + ", samples " +
+                       std::to_string(minSamples(theEstimationByScript())) + " " +
+                       std::to_string(minSamples(theClassificationByScript())) + ", tables";
+    for (const MapProfileDef& profile : MapProfiles())
+        text += " " + std::to_string(profile.style.compositeNameTable);
+    return text + ", current " + std::to_string(CurrentMapProfile().style.compositeNameTable);
+}
+
+void twoProfiles()
+{
+    MapProfiles().assign(2, MapProfileDef{});
+    MapProfiles().front().name = "Plan";
+    MapProfiles().back().name = "Section";
+}
+
+// The settings of the fixture made as the dialogs make them.
+void setFixtureSettings()
+{
+    theSeamSet().classifyEntireModel = 1;
+    theEstimationByScript().setSearchParameters(0, 5, 12, 0, 0, 0);
+    theClassificationByScript().setSearchParameters(1, 3, 9, 2, 4, 6);
+    twoProfiles();
+    MapProfiles().front().style.compositeNameTable = 2;
+    MapProfiles().back().style.compositeNameTable = -1;
+    CurrentMapProfile() = MapProfiles().back();
+}
+
+class StoredDialogSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshProject();
+        doc.m_askTrust = [](const QString&, const std::string&) { return true; };
+    }
+    void TearDown() override { snapshot.Restore(); }
+
+    std::string file(const char* name) const
+    {
+        return (std::filesystem::path(dir.path().toStdString()) / name).string();
+    }
+
+    // Saved, every process-wide object reset as a new program starts, and
+    // opened.
+    void saveAndOpenInANewProcess(const std::string& path)
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
+        freshProject();
+        CQuarrixDoc reader;
+        reader.m_askTrust = [](const QString&, const std::string&) { return true; };
+        ASSERT_TRUE(reader.OnOpenDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+
+    WholeProjectSnapshot snapshot;
+    QTemporaryDir dir;
+    CQuarrixDoc doc;
+};
+
+} // namespace
+
+TEST_F(StoredDialogSettingsTest, TheStreamIsWrittenAsItsLayoutSaysAndReadsBackTheSettings)
+{
+    // Every setting at its default: no stream.
+    twoProfiles();
+    EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), "");
+
+    setFixtureSettings();
+    const std::string set = held();
+    EXPECT_EQ(set, "entire 1, samples 5 3, tables 2 -1, current -1");
+    EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), streamFixture());
+
+    freshProject();
+    twoProfiles();
+    StoredDialogSettings::FromBytes(streamFixture()).Apply();
+    EXPECT_EQ(held(), set);
+    EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), streamFixture());
+    // The classification's search keeps its other parameters.
+    std::int32_t type = 0, most = 0, octants = 0, perOctant = 0, perHole = 0;
+    theClassificationByScript().setSearchParameters(1, 3, 9, 2, 4, 0);
+    StoredDialogSettings::FromBytes(fromHex("01 00 00 00 03 00 00 00 07 00 00 00")).Apply();
+    theClassificationByScript().getSearchParameters(&type, nullptr, &most, &octants, &perOctant, &perHole);
+    EXPECT_EQ((std::array{type, minSamples(theClassificationByScript()), most, octants, perOctant, perHole}),
+              (std::array{1, 7, 9, 2, 4, 1}));
+    EXPECT_FALSE(theClassificationByScript().getLimitPerDrillhole());
+    EXPECT_EQ(held(), "entire 0, samples 1 7, tables 0 0, current 0");
+}
+
+TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
+{
+    const std::string whole = streamFixture();
+    const auto one = [](const char* bytes) { return fromHex(std::string("01 00 00 00 ") + bytes); };
+    const auto cases = RefusedStreams(whole, {
+        {"no setting", fromHex("00 00 00 00")},
+        {"a negative count", fromHex("ff ff ff ff") + whole.substr(4)},
+        {"more settings than bytes", fromHex("00 01 00 00") + whole.substr(4)},
+        {"a setting of kind 0", one("00 00 00 00 01 00 00 00")},
+        {"a setting of kind 5", one("05 00 00 00 01 00 00 00")},
+        {"a setting given twice", fromHex("02 00 00 00 02 00 00 00 05 00 00 00 02 00 00 00 05 00 00 00")},
+        {"\"Entire Model\" 2", one("01 00 00 00 02 00 00 00")},
+        {"tables for no profile", one("04 00 00 00 00 00 00 00")},
+        {"tables for more profiles than bytes", one("04 00 00 00 03 00 00 00 00 00 00 00 00 00 00 00")},
+        {"a table past the ten", one("04 00 00 00 01 00 00 00 0a 00 00 00")},
+        {"a table below none", one("04 00 00 00 01 00 00 00 fe ff ff ff")},
+        {"a byte after the last setting", whole + fromHex("00")},
+    });
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(StoredDialogSettings::FromBytes(bytes), platform::CArchiveException);
+    }
+
+    // Tables for another number of profiles than the project holds change
+    // nothing.
+    MapProfiles().assign(3, MapProfileDef{});
+    EXPECT_THROW(StoredDialogSettings::FromBytes(whole).Apply(), platform::CArchiveException);
+    EXPECT_EQ(held(), "entire 0, samples 1 1, tables 0 0 0, current 0");
+}
+
+TEST_F(StoredDialogSettingsTest, SettingsComeBackAsSavedInANewProcessAndAPlainProjectHasNoStream)
+{
+    setFixtureSettings();
+    const std::string set = held();
+    saveAndOpenInANewProcess(file("kept.qrd"));
+    EXPECT_EQ(held(), set);
+
+    // Back at the defaults, the file holds no such stream and reads as
+    // every reader of it knows it.
+    theSeamSet().classifyEntireModel = 0;
+    theEstimationByScript().setSearchParameters(0, 1, 12, 0, 0, 0);
+    theClassificationByScript().setSearchParameters(1, 1, 9, 2, 4, 6);
+    for (MapProfileDef& profile : MapProfiles())
+        profile.style.compositeNameTable = 0;
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(file("plain.qrd"))));
+    EXPECT_EQ(platform::readCompoundFile(file("plain.qrd")).streams.count(StoredDialogSettings::kStreamName), 0u);
+}
+
+TEST_F(StoredDialogSettingsTest, AProjectWithACutOrDamagedStreamIsRefusedAndTheOpenOneStays)
+{
+    setFixtureSettings();
+    const std::string path = file("kept.qrd");
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+    platform::CompoundStorage root = platform::readCompoundFile(path);
+    const std::string stream = root.streams.at(StoredDialogSettings::kStreamName);
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut short", stream.substr(0, stream.size() - 1)},
+        {"damaged", fromHex("07 00 00 00") + stream.substr(4)},
+        // The file holds two profiles.
+        {"tables for three profiles",
+         fromHex("01 00 00 00 04 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        root.streams[StoredDialogSettings::kStreamName] = bytes;
+        platform::writeCompoundFile(path, root);
+        // Another project is open, with settings of its own.
+        freshProject();
+        MapProfiles().assign(3, MapProfileDef{});
+        MapProfiles().back().style.compositeNameTable = 4;
+        CurrentMapProfile() = MapProfiles().back();
+        theSeamSet().estimationOutsideTagSelected = 1;
+        theEstimationByScript().setSearchParameters(0, 8, 12, 0, 0, 0);
+        const std::string open = held();
+        const auto seams = seamSetFields();
+        ModalAnswerer answers;
+        CQuarrixDoc reader;
+        EXPECT_FALSE(reader.OnOpenDocument(QString::fromStdString(path)));
+        ASSERT_EQ(answers.messages.size(), 1);
+        const QString told = answers.messages.front();
+        EXPECT_TRUE(told.contains(QStringLiteral("The stream \"Dialog Settings\" is damaged or cut short")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("The project was left as it was.")));
+        EXPECT_EQ(held(), open);
+        EXPECT_TRUE(seamSetFields() == seams);
+    }
+}
+
+TEST_F(StoredDialogSettingsTest, ASaveThatFailsLeavesTheFileWithTheSettingsItHeld)
+{
+    setFixtureSettings();
+    const std::string path = file("kept.qrd");
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+    // Settings the file did not hold.
+    theSeamSet().classifyEntireModel = 0;
+    theEstimationByScript().setSearchParameters(0, 6, 12, 0, 0, 0);
+    ExpectFullDiskSavesLeaveTheFile(doc, path);
+    EXPECT_EQ(platform::readCompoundFile(path).streams.at(StoredDialogSettings::kStreamName), streamFixture());
+}
+
+namespace {
+
+// A framework estimator as the project holds it: its stored form and the
+// search parameters beside it.
+struct EstimatorState {
+    std::string form;
+    std::array<std::int32_t, 6> search{};
+    bool limitPerHole = false;
+
+    bool operator==(const EstimatorState&) const = default;
+};
+
+EstimatorState estimatorState(GeoEstimationAlgorithm& estimator)
+{
+    EstimatorState state;
+    const std::int32_t mode = estimator.getSerialMode();
+    estimator.setSerialMode(GEO_SERIAL_BINARY);
+    state.form = estimator.getStream();
+    estimator.setSerialMode(mode);
+    auto& s = state.search;
+    estimator.getSearchParameters(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5]);
+    state.limitPerHole = estimator.getLimitPerDrillhole();
+    return state;
+}
+
+// Every field of a script sheet's estimator away from its default.
+void changeEstimator(GeoEstimationByScript& estimator, std::int32_t method)
+{
+    estimator.setSearchParameters(1, 5, 12, 2, 3, 4);
+    estimator.setScript("double EstimateBlock( double cx, double cy, double cz ) { return cz; }");
+    estimator.setMethod(method, 2.5, 3.5, 4.5);
+    estimator.setAssayToEstimate("Au");
+    estimator.setAssayDensity("SG");
+    estimator.setAssayRecovery("REC");
+    estimator.setAssayWindow(0.5, 20.0);
+    estimator.setAssayDefaultValue(0.25);
+    estimator.setCompositesAlteration(true, true);
+    estimator.setCutOff(2);
+}
+
+MapVariablesDef changedVariable(const char* name)
+{
+    return {name, 1, 2, 3, 0.1, 45.0, 50.0, 1.0, 1, 7, 3, 4, 1};
+}
+
+// Every field of a map profile a user sets away from its default, the
+// colour table of composite names the one given.
+MapProfileDef changedProfile(const char* name, std::int32_t nameTable)
+{
+    MapProfileDef p;
+    p.name = name;
+    p.frame = {2, "Main", 0, 12.5f, 0, 0, {"a", "b", "c", "d"}, "D-1"};
+    p.blockVariables = {changedVariable("Au")};
+    p.figureVariables = {changedVariable("Tonnes")};
+    p.coneVariables = {changedVariable("Volume")};
+    p.compositeVariables = {changedVariable("Cu")};
+    MapStyleDef& s = p.style;
+    s.charHeight = 0.08;
+    s.plotBlocks = s.plotFigures = s.plotComposites = s.plotEnvelopes = s.plotTopography = s.plotLegend = 0;
+    s.plotCompositeName = 1;
+    s.compositeTextSize = 0.07;
+    s.mapScale = 2500.0;
+    s.unitSystem = 0;
+    s.blockFill = 1;
+    s.blockPlotScale = 0.8;
+    s.blockHatchSpacing = 0.3;
+    s.figureTextSize = 0.06;
+    s.coneTextSize = 0.04;
+    s.blockOutlineTable = 3;
+    s.blockTextAlignment = 1;
+    s.figureFill = 1;
+    s.figureHatchPattern = 3.0;
+    s.figureOutlineTable = 2;
+    s.figureTextAlignment = 2;
+    s.plotCones = 1;
+    s.coneFill = 1;
+    s.coneHatchPattern = 4.0;
+    s.coneOutlineTable = 5;
+    s.coneTextAlignment = 1;
+    s.patternFile = "other.sty";
+    s.compositeNameTable = nameTable;
+    s.styleMode = 1;
+    s.compositeNameAngle = 30.0;
+    p.graduations = {{100.0, 200.0, 50.0}, {"West", "South", "Down"}, {"East", "North", "Up"}, {1.0, 2.0, 3.0},
+                     {0, 2, 1}};
+    p.extent.boxMax = {10.0, 20.0, 30.0};
+    p.extent.boxMin = {-1.0, -2.0, -3.0};
+    p.extent.extentMode = 1;
+    p.extent.noBlockEnvelopeLimit = 0;
+    p.extent.noCompositeEnvelopeLimit = 0;
+    return p;
+}
+
+// One settings object of the walk: every field a user sets moved off its
+// default, and what tells whether the object still holds what it held
+// when taken, compared whole (a field the change misses compares too).
+struct Walked {
+    const char* name;
+    std::function<void()> change;
+    std::function<std::function<bool()>()> take;
+};
+
+template <typename T>
+std::function<std::function<bool()>()> whole(T (*state)())
+{
+    return [state] { return std::function<bool()>([state, was = state()] { return state() == was; }); };
+}
+
+std::vector<Walked> walkedObjects()
+{
+    return {
+        {"seam set",
+         [] {
+             theSurfaceSet().surfaces.resize(2);
+             theSurfaceSet().surfaces[0].name = "Top";
+             theSurfaceSet().surfaces[1].name = "Bottom";
+             SeamSet& set = theSeamSet();
+             for (const char* name : {"S1", "S2"}) {
+                 Seam seam{name, 1, 1, 1, 1, 1, 0, 1, 2.5};
+                 set.seams.push_back(seam);
+             }
+             set.count = 3;
+             set.estimateEntireModel = set.classifyEntireModel = 1;
+             set.estimateOption = set.classifyOption = 1;
+             set.estimateOutside = set.classifyOutside = 1;
+             set.estimationOutsideTagSelected = set.classificationOutsideTagSelected = 1;
+             set.priorities = {2, 1};
+         },
+         whole(seamSetFields)},
+        {"composite tags",
+         [] {
+             CompositeTagSet& tags = theCompositeTags();
+             Tag tag("T1", Tag::kManual);
+             tag.m_nReserved1 = tag.m_nReserved2 = tag.m_nReserved3 = 1;
+             tags.m_aTags = {tag};
+             tags.m_nTagCount = 1;
+             tags.m_nSwitch.fill(1);
+         },
+         whole(+[] {
+             const CompositeTagSet& t = theCompositeTags();
+             return std::tuple(t.m_aTags, t.m_nTagCount, t.m_nSwitch);
+         })},
+        {"script estimation", [] { changeEstimator(theEstimationByScript(), 1); },
+         whole(+[] { return estimatorState(theEstimationByScript()); })},
+        {"script classification", [] { changeEstimator(theClassificationByScript(), 2); },
+         whole(+[] { return estimatorState(theClassificationByScript()); })},
+        {"kriging",
+         [] {
+             GeoKrigingThreaded& k = theKrigingObject();
+             k.setSearchParameters(1, 5, 12, 2, 3, 4);
+             k.setType(1);
+             k.setUseSimpleKriging(true);
+             k.setUseFixedLocalMean(true);
+             k.setFixedLocalMean(1.5);
+         },
+         whole(+[] { return estimatorState(theKrigingObject()); })},
+        {"map profiles",
+         [] {
+             MapProfiles() = {changedProfile("Plan", 3), changedProfile("Section", -1)};
+             // Maps are drawn from the last one, as a save leaves it.
+             CurrentMapProfile() = MapProfiles().back();
+         },
+         whole(+[] { return std::pair(MapProfiles(), CurrentMapProfile()); })},
+    };
+}
+
+} // namespace
+
+// For each settings object: every field a user sets changed, saved, every
+// process-wide object reset as a new process starts, opened, and compared
+// whole; saved again byte for byte. Another project opened in the same
+// process, and a new project, hold nothing of it.
+TEST_F(StoredDialogSettingsTest, EverySettingComesBackInANewProcessAndNoneOutlivesItsProject)
+{
+    const std::vector<Walked> objects = walkedObjects();
+    ASSERT_EQ(objects.front().name, std::string("seam set"));
+    // A project as a user has it: saved and opened once (which sets its
+    // origin), every setting at its default.
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(file("plain.qrd"))));
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(file("plain.qrd"))));
+    }
+    std::vector<std::function<bool()>> defaults;
+    for (const Walked& o : objects)
+        defaults.push_back(o.take());
+    std::vector<std::function<bool()>> changed;
+    for (const Walked& o : objects) {
+        o.change();
+        changed.push_back(o.take());
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_FALSE(defaults[i]()) << objects[i].name << " was not changed";
+
+    const std::string path = file("walk.qrd");
+    saveAndOpenInANewProcess(path);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_TRUE(changed[i]()) << objects[i].name << " came back changed in a new process";
+    // Saved again in the new process: the same streams, byte for byte.
+    const platform::CompoundStorage saved = platform::readCompoundFile(path);
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+    const platform::CompoundStorage resaved = platform::readCompoundFile(path);
+    for (const auto& [name, bytes] : saved.streams)
+        EXPECT_TRUE(resaved.streams.count(name) == 1 && resaved.streams.at(name) == bytes) << name;
+    EXPECT_EQ(resaved.streams.size(), saved.streams.size());
+
+    // Another project opened in the same process.
+    {
+        ModalAnswerer answers;
+        CQuarrixDoc reader;
+        reader.m_askTrust = [](const QString&, const std::string&) { return true; };
+        ASSERT_TRUE(reader.OnOpenDocument(QString::fromStdString(file("plain.qrd"))));
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_TRUE(defaults[i]()) << objects[i].name << " kept a setting of the project before an Open";
+
+    // A new project after the changed one.
+    {
+        ModalAnswerer answers;
+        CQuarrixDoc reader;
+        reader.m_askTrust = [](const QString&, const std::string&) { return true; };
+        ASSERT_TRUE(reader.OnOpenDocument(QString::fromStdString(path)));
+        reader.m_runWizard = [](CProjectSetupWizard&) { return true; };
+        reader.NewProject();
+    }
+    // The seam set keeps its stored settings through New; not those of
+    // the dialogs beside them.
+    for (std::size_t i = 1; i < objects.size(); ++i)
+        EXPECT_TRUE(defaults[i]()) << objects[i].name << " kept a setting of the project before a New";
+    const SeamSet& set = theSeamSet();
+    EXPECT_EQ((std::array{set.classifyEntireModel, set.estimationOutsideTagSelected,
+                          set.classificationOutsideTagSelected}),
+              (std::array{0, 0, 0}));
+}

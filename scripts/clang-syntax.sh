@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The second compiler's quick check: clang reads every file the build
-# compiles (from the build's compile_commands.json, so that the files the
-# build generates are found) without making code, and this fails when clang
-# cannot compile one of them. What clang prints goes to standard output, so
+# compiles, and the fuzz targets' sources that only the sanitizer build
+# compiles (all from the build's compile_commands.json, so that the files
+# the build generates are found), without making code, and this fails when
+# clang cannot compile one of them. What clang prints goes to standard output, so
 # that scripts/own-warnings.sh can read its warnings about our files too.
 # Run it after a build of build/ (or of the folder given). JOBS sets the
 # parallel jobs (default: every core).

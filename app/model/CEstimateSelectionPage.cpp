@@ -24,11 +24,14 @@ QVBoxLayout* CEstimateSelectionPage::MakeLists()
     m_estimateButton = MakePageButton(this, "<< Estimate", 1109);
     grid->addWidget(MakePageLabel(this, "Selected"), 0, 0);
     grid->addWidget(MakePageLabel(this, "Not Selected"), 0, 2);
-    grid->addWidget(m_chosenList, 1, 0, 2, 1);
+    // The lists take the page's height below their titles; the buttons stay
+    // at their top, the room under them in a row of its own.
+    grid->addWidget(m_chosenList, 1, 0, 3, 1);
     grid->addWidget(m_removeButton, 1, 1);
     grid->addWidget(m_estimateButton, 2, 1);
-    grid->addWidget(m_otherList, 1, 2, 2, 1);
-    layout->addLayout(grid);
+    grid->addWidget(m_otherList, 1, 2, 3, 1);
+    grid->setRowStretch(3, 1);
+    layout->addLayout(grid, 1);
     connect(m_removeButton, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(m_estimateButton, &QPushButton::clicked, this, [this] { OnEstimate(); });
     connect(m_chosenList, &QListWidget::itemDoubleClicked, this, [this] { OnRemove(); });

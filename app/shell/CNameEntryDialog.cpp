@@ -22,7 +22,7 @@ CNameEntryDialog::CNameEntryDialog(QWidget* parent) : QDialog(parent)
 int CNameEntryDialog::DoModal()
 {
     m_prompt->setText(m_strPrompt);
-    m_name->setText(m_strName);
+    offerText(m_name, m_strName);
     return exec();
 }
 

@@ -22,7 +22,7 @@ int CPromptComboDialog::DoModal()
     m_prompt->setText(m_strPrompt);
     m_ctlCombo->clear();
     m_ctlCombo->addItems(m_aItems);
-    m_ctlCombo->setEditText(m_strValue);
+    offerText(m_ctlCombo->lineEdit(), m_strValue);
     return exec();
 }
 

@@ -18,7 +18,7 @@ CPromptDlg::CPromptDlg(QWidget* parent) : QDialog(parent)
 int CPromptDlg::DoModal()
 {
     m_prompt->setText(m_strPrompt);
-    m_ctlValue->setText(m_strValue);
+    offerText(m_ctlValue, m_strValue);
     return exec();
 }
 

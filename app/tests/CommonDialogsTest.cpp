@@ -20,6 +20,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -105,6 +108,47 @@ TEST(CommonDialogsTest, promptsReturnTheirTextTrimmedOnlyInTheComboForm)
         });
         EXPECT_EQ(prompt.DoModal(), QDialog::Accepted);
         EXPECT_EQ(prompt.m_strValue, QStringLiteral("Stage 3"));
+    }
+}
+
+// A prompt that offers a text opens with it selected and the cursor in its
+// box: what the user types replaces it, as "Plan" over "unnamed".
+TEST(CommonDialogsTest, promptsOfferTheirTextSelectedSoThatTypingReplacesIt)
+{
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+        std::function<QString()> taken;
+    };
+    CPromptDlg prompt;
+    prompt.m_strPrompt = QStringLiteral("Enter New Map Profile Name");
+    prompt.m_strValue = QStringLiteral("unnamed");
+    CPromptComboDialog combo;
+    combo.m_strPrompt = QStringLiteral("Enter Figure Group Name");
+    combo.m_aItems = {QStringLiteral("Stage 1"), QStringLiteral("Stage 2")};
+    combo.m_strValue = QStringLiteral("Stage 1");
+    CNameEntryDialog entry;
+    entry.m_strPrompt = QStringLiteral("Enter a new name for the Cone");
+    entry.m_strName = QStringLiteral("Cone 1");
+    const Case cases[] = {
+        {"prompt", [&] { return prompt.DoModal(); }, [&] { return prompt.m_strValue; }},
+        {"prompt with a list", [&] { return combo.DoModal(); }, [&] { return combo.m_strValue; }},
+        {"name entry", [&] { return entry.DoModal(); }, [&] { return entry.m_strName; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalAnswerer answer([](QWidget* w) {
+            QWidget* typed = w->focusWidget();
+            EXPECT_NE(typed, nullptr) << "no cursor in the box";
+            if (typed) {
+                QTest::keyClicks(typed, QStringLiteral("Plan"));
+                QTest::keyClick(typed, Qt::Key_Return);
+            }
+            if (w->isVisible())
+                static_cast<QDialog*>(w)->reject();
+        });
+        EXPECT_EQ(c.run(), QDialog::Accepted);
+        EXPECT_EQ(c.taken(), QStringLiteral("Plan"));
     }
 }
 

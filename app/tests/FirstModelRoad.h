@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -44,6 +45,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -156,17 +158,69 @@ Control* Shown(QWidget* window, int id)
     return nullptr;
 }
 
-// The edit of a control number: its entry selected, the text typed over
-// it, then Tab to the next field.
+// The edit of a control number (a line, a number box or the line of an
+// editable list): its entry selected, the text typed over it, then Tab to
+// the next field.
 inline ::testing::AssertionResult Type(QWidget* window, int id, const QString& text)
 {
-    auto* edit = Shown<QLineEdit>(window, id);
-    if (!edit || !edit->isEnabled())
+    QWidget* field = nullptr;
+    std::function<void()> selectAll;
+    if (auto* edit = Shown<QLineEdit>(window, id)) {
+        field = edit;
+        selectAll = [edit] { edit->selectAll(); };
+    } else if (auto* number = Shown<QAbstractSpinBox>(window, id)) {
+        field = number;
+        selectAll = [number] { number->selectAll(); };
+    } else if (auto* list = Shown<QComboBox>(window, id); list && list->isEditable()) {
+        field = list;
+        selectAll = [list] { list->lineEdit()->selectAll(); };
+    }
+    if (!field || !field->isEnabled())
         return ::testing::AssertionFailure() << "no edit " << id << " to type into";
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    // The hand works in the window in front: a field left with Tab tells
+    // its window it was left.
+    if (QApplication::activeWindow() != field->window()) {
+        field->window()->activateWindow();
+        QApplication::setActiveWindow(field->window());
+    }
+    field->setFocus();
+    selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+    return ::testing::AssertionSuccess();
+}
+
+// What the field of a control number shows: a line, a number box or a list.
+inline ::testing::AssertionResult Shows(QWidget* window, int id, const QString& text)
+{
+    QString shown;
+    if (auto* edit = Shown<QLineEdit>(window, id))
+        shown = edit->text();
+    else if (auto* number = Shown<QAbstractSpinBox>(window, id))
+        shown = number->text();
+    else if (auto* list = Shown<QComboBox>(window, id))
+        shown = list->currentText();
+    else
+        return ::testing::AssertionFailure() << "no field " << id;
+    if (shown != text)
+        return ::testing::AssertionFailure()
+               << "field " << id << " shows \"" << shown.toStdString() << "\", not \"" << text.toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The row of a list of a control number that shows the text, clicked.
+inline ::testing::AssertionResult Pick(QWidget* window, int id, const QString& text)
+{
+    auto* list = Shown<QListWidget>(window, id);
+    if (!list)
+        return ::testing::AssertionFailure() << "no list " << id;
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty())
+        return ::testing::AssertionFailure() << "no row " << text.toStdString() << " in list " << id;
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    if (!found.front()->isSelected())
+        return ::testing::AssertionFailure() << "the row " << text.toStdString() << " stays unselected";
     return ::testing::AssertionSuccess();
 }
 
@@ -252,6 +306,27 @@ inline ::testing::AssertionResult Tick(QWidget* window, const QString& text)
     return ::testing::AssertionFailure() << "no box " << text.toStdString();
 }
 
+using Steps = std::vector<std::function<::testing::AssertionResult()>>;
+
+// A modal window filled in step by step, the last step closing it. A step
+// that fails, or a window still open after the last one, closes it: the
+// test that waits for it goes on and fails, it does not wait for good.
+inline ::testing::AssertionResult Fill(QWidget* window, const Steps& steps)
+{
+    const QPointer<QWidget> open(window);
+    for (const auto& step : steps)
+        if (auto done = step(); !done) {
+            if (open)
+                open->close();
+            return done;
+        }
+    if (open && open->isVisible()) {
+        open->close();
+        return ::testing::AssertionFailure() << "\"" << window->windowTitle().toStdString() << "\" stayed open";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace typing
 
 // "Project Setup": the grade field Au, the extents 100..200 x 100..200 x 0..100
@@ -274,6 +349,31 @@ inline bool ProjectSetup(CProjectSetupWizard& wizard)
     }
     extents->m_fixOrigin->setChecked(true);
     return true;
+}
+
+// "Block Grid Settings" as the user fills it in the window "Setup Block
+// Model" opens: the first block centred at (105, 105, 5), blocks of 10 m.
+// The window takes the ending indices from the project's extents: 11 on
+// each axis (the extents' far edge lies past the centre of block 10), which
+// the user types over with 10; OK.
+inline ::testing::AssertionResult TypeBlockGrid(QWidget* dialog)
+{
+    using namespace typing;
+    return Fill(dialog, {
+        [&] { return Type(dialog, 1061, "105"); },
+        [&] { return Type(dialog, 1062, "105"); },
+        [&] { return Type(dialog, 1063, "5"); },
+        [&] { return Type(dialog, 1055, "10"); },
+        [&] { return Type(dialog, 1056, "10"); },
+        [&] { return Type(dialog, 1057, "10"); },
+        [&] { return Shows(dialog, 1073, "11"); },
+        [&] { return Shows(dialog, 1074, "11"); },
+        [&] { return Shows(dialog, 1075, "11"); },
+        [&] { return Type(dialog, 1073, "10"); },
+        [&] { return Type(dialog, 1074, "10"); },
+        [&] { return Type(dialog, 1075, "10"); },
+        [&] { return Click(dialog, "OK"); },
+    });
 }
 
 // "Setup Block Model": 10 m blocks, ten on each axis, the first centred at
@@ -430,7 +530,7 @@ inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
 {
     using namespace typing;
     const QString end = QString::number(last);
-    for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+    return Fill(sheet, {
              [&] { return Tab(sheet, "Estimation"); },
              [&] { return Click(sheet, "Inverse Power Distance"); },
              [&] { return Tab(sheet, "Assays"); },
@@ -447,10 +547,48 @@ inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
              [&] { return Tab(sheet, "Composites"); },
              [&] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
              [&] { return Click(sheet, "OK"); },
-         })
-        if (auto done = step(); !done)
-            return done;
-    return ::testing::AssertionSuccess();
+         });
+}
+
+// "Classification Settings" as the user fills it in the sheet "Classification
+// Setup" opens: the rule "M" of the class "Measured" with measuredMin
+// composites in the ellipsoid "default" (the list starts with none chosen,
+// and keeps the one chosen for the next rule), then "I" of "Indicated"
+// with one; both selected, M first; the whole model, blocks 1 to last on
+// each axis, as the extents come; the composites without a manual tag; OK.
+inline ::testing::AssertionResult TypeTwoClasses(QWidget* sheet, int last, const QString& measuredMin)
+{
+    using namespace typing;
+    const QString end = QString::number(last);
+    return Fill(sheet, {
+        [&] { return Tab(sheet, "Define Classes"); },
+        [&] { return Shows(sheet, 1235, ""); },
+        [&] { return Type(sheet, 1005, "M"); },
+        [&] { return Type(sheet, 1366, "Measured"); },
+        [&] { return Choose(sheet, 1235, "default"); },
+        [&] { return Type(sheet, 1155, measuredMin); },
+        [&] { return Click(sheet, "Add/Update"); },
+        [&] { return Type(sheet, 1005, "I"); },
+        [&] { return Type(sheet, 1366, "Indicated"); },
+        [&] { return Shows(sheet, 1235, "default"); },
+        [&] { return Type(sheet, 1155, "1"); },
+        [&] { return Click(sheet, "Add/Update"); },
+        [&] { return Tab(sheet, "Select Classes"); },
+        [&] { return Pick(sheet, 1369, "M"); },
+        [&] { return Click(sheet, "<< Add"); },
+        [&] { return Pick(sheet, 1369, "I"); },
+        [&] { return Click(sheet, "<< Add"); },
+        [&] { return Tab(sheet, "Extents"); },
+        [&] { return Shows(sheet, 1079, "1"); },
+        [&] { return Shows(sheet, 1085, end); },
+        [&] { return Shows(sheet, 1080, "1"); },
+        [&] { return Shows(sheet, 1086, end); },
+        [&] { return Shows(sheet, 1081, "1"); },
+        [&] { return Shows(sheet, 1087, end); },
+        [&] { return Tab(sheet, "Composites"); },
+        [&] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
+        [&] { return Click(sheet, "OK"); },
+    });
 }
 
 // "Resource Report Settings" as the user fills it in the sheet the command
@@ -459,7 +597,7 @@ inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
 inline ::testing::AssertionResult TypeReportByClass(QWidget* sheet, bool addUpdate)
 {
     using namespace typing;
-    for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+    return Fill(sheet, {
              [&] { return Tab(sheet, "Report Options"); },
              [&] { return Click(sheet, "Report the Global Resource Totals Only"); },
              [&] { return Tick(sheet, "Report By Classification Categories"); },
@@ -469,10 +607,7 @@ inline ::testing::AssertionResult TypeReportByClass(QWidget* sheet, bool addUpda
              [&] { return Type(sheet, 1247, "1000"); },
              [&] { return addUpdate ? Click(sheet, "Add / Update") : ::testing::AssertionSuccess(); },
              [&] { return Click(sheet, "OK"); },
-         })
-        if (auto done = step(); !done)
-            return done;
-    return ::testing::AssertionSuccess();
+         });
 }
 
 // The envelope list "Select..." opens: the envelope's row clicked, then Ok.
@@ -513,7 +648,7 @@ inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int
             return pressed;
         return chosen;
     };
-    for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+    return Fill(sheet, {
              [&] { return Tab(sheet, "Search"); },
              [&] { return Type(sheet, 1143, r); },
              [&] { return Type(sheet, 1144, r); },
@@ -533,10 +668,7 @@ inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int
              [&] { return Tab(sheet, "Variable"); },
              [&] { return Choose(sheet, 1046, "Au"); },
              [&] { return Click(sheet, "OK"); },
-         })
-        if (auto done = step(); !done)
-            return done;
-    return ::testing::AssertionSuccess();
+         });
 }
 
 // The figure file of the example on the loader's pages: one file, a header

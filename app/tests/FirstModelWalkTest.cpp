@@ -109,11 +109,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace CommandIds;
 
@@ -272,6 +274,26 @@ public:
     std::optional<dialtrix::FileAnswer> file;
 };
 
+// The windows a command opens while it lives: the one of the title filled
+// in by the user's hand (closed when the hand cannot go on), any other
+// closed; their titles and the messages they showed noted.
+class Typist {
+public:
+    Typist(const QString& title, std::function<::testing::AssertionResult(QWidget*)> fill)
+        : answers([this, title, fill = std::move(fill)](QWidget* w) {
+              windows << w->windowTitle();
+              if (w->windowTitle() == title)
+                  EXPECT_TRUE(fill(w)) << title.toStdString();
+              else
+                  w->close();
+          })
+    {
+    }
+
+    QStringList windows;
+    ModalAnswerer answers;
+};
+
 // What the walk keeps from one step to the next.
 struct Road {
     QTemporaryDir dir;
@@ -365,15 +387,22 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
     EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{100, 100, 0}));
     EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{200, 200, 100}));
 
-    // "Setup Block Model": 10 m blocks, the first centred at (105, 105, 5).
-    doc()->m_runGridSettings = first_model::BlockGrid;
+    // "Setup Block Model": 10 m blocks, the first centred at (105, 105, 5),
+    // ten on each axis, typed into the window as the user types them.
+    doc()->m_runGridSettings = {};
     {
-        ModalAnswerer answers;
+        Typist typist(QStringLiteral("Block Grid Settings"), first_model::TypeBlockGrid);
         ASSERT_TRUE(Run(ID_SETUP_BLOCK_MODEL));
+        EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+        EXPECT_EQ(typist.windows, QStringList{QStringLiteral("Block Grid Settings")});
     }
     const BlockModel& blocks = theBlockModel();
     ASSERT_EQ(blocks.gridDefined, 1);
     EXPECT_EQ(blocks.BlockCount(), 1000);
+    EXPECT_EQ((std::array<double, 3>{blocks.originX, blocks.originY, blocks.originZ}),
+              (std::array<double, 3>{105, 105, 5}));
+    EXPECT_EQ((std::array<double, 3>{blocks.blockSizeX, blocks.blockSizeY, blocks.blockSizeZ}),
+              (std::array<double, 3>{kBlock, kBlock, kBlock}));
     EXPECT_EQ(blocks.storedBlockCount, 0);
     // The project's extents cover the new grid, as they will when read back.
     EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{blocks.minExtentX, blocks.minExtentY, blocks.minExtentZ}));
@@ -559,19 +588,13 @@ TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
     // "Estimation Settings": the sheet the command opens, filled in as the
     // user fills it: inverse distance of Au.
     doc()->m_runEstimationSettings = {};
-    QStringList sheets;
     {
-        ModalAnswerer typist([&sheets](QWidget* w) {
-            sheets << w->windowTitle();
-            if (w->windowTitle() == QStringLiteral("Estimation Settings"))
-                EXPECT_TRUE(first_model::TypeInverseDistance(w, 10));
-            else
-                w->close();
-        });
+        Typist typist(QStringLiteral("Estimation Settings"),
+                      [](QWidget* w) { return first_model::TypeInverseDistance(w, 10); });
         ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
-        EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+        EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+        EXPECT_EQ(typist.windows, QStringList{QStringLiteral("Estimation Settings")});
     }
-    EXPECT_EQ(sheets, QStringList{QStringLiteral("Estimation Settings")});
     EXPECT_EQ(theEstimationSettings().m_assays, std::vector<std::int32_t>{0});
     EXPECT_EQ(theCompositeModel().powers, std::vector<double>{2.0});
     EXPECT_TRUE(doc()->IsModified());
@@ -596,19 +619,14 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
     // "Krige Settings": the sheet the command opens, filled in as the user
     // fills it: a spherical structure, a search sphere, the ore body as the
     // estimation envelope chosen from the envelope list.
-    QStringList windows;
     {
-        ModalAnswerer typist([&windows](QWidget* w) {
-            windows << w->windowTitle();
-            if (w->windowTitle() == QStringLiteral("Kriging Parameters"))
-                EXPECT_TRUE(first_model::TypeKriging(w, kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody));
-            else
-                w->close();
+        Typist typist(QStringLiteral("Kriging Parameters"), [](QWidget* w) {
+            return first_model::TypeKriging(w, kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody);
         });
         ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
-        EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+        EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+        EXPECT_EQ(typist.windows, QStringList{QStringLiteral("Kriging Parameters")});
     }
-    EXPECT_EQ(windows, QStringList{QStringLiteral("Kriging Parameters")});
     GeoKriging& kriging = theKrigingObject();
     EXPECT_EQ(kriging.getEstimationEnvelopeName(), road->oreBody);
     std::int32_t minSamples = 0, maxSamples = 0;
@@ -706,12 +724,25 @@ TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
 
 TEST_F(FirstModelWalk, Step07_TwoClassesStored)
 {
-    doc()->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
-        return first_model::TwoClasses(s, 10, "100");
-    };
+    // "Classification Settings": the sheet the command opens, filled in as
+    // the user fills it: two rules, both selected.
+    doc()->m_runClassificationSettings = {};
+    {
+        Typist typist(QStringLiteral("Classification Settings"),
+                      [](QWidget* w) { return first_model::TypeTwoClasses(w, 10, QStringLiteral("100")); });
+        ASSERT_TRUE(Run(ID_CLASSIFICATION_SETUP));
+        EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+        EXPECT_EQ(typist.windows, QStringList{QStringLiteral("Classification Settings")});
+    }
+    const std::vector<BlockClassification>& rules = theClassificationSettings().selectedClasses;
+    ASSERT_EQ(rules.size(), 2u);
+    for (const auto& [rule, name, label, minSamples] :
+         {std::tuple{0, "M", "Measured", 100}, std::tuple{1, "I", "Indicated", 1}}) {
+        const BlockClassification& r = rules[static_cast<std::size_t>(rule)];
+        EXPECT_EQ(std::tie(r.name, r.classLabel, r.ellipsoidName, r.minSamples),
+                  std::tie(name, label, "default", minSamples));
+    }
     ModalAnswerer unexpected;
-    ASSERT_TRUE(Run(ID_CLASSIFICATION_SETUP));
-    ASSERT_EQ(theClassificationSettings().selectedClasses.size(), 2u);
     ASSERT_TRUE(Run(ID_CLASSIFY_BLOCKS));
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
     // Measured where the 80 m sphere holds 100 composites, else Indicated.
@@ -748,22 +779,11 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            QStringList sheets;
-            ModalAnswerer typist([&](QWidget* w) {
-                sheets << w->windowTitle();
-                if (w->windowTitle() != QStringLiteral("Resource Reporting")) {
-                    w->close();
-                    return;
-                }
-                const ::testing::AssertionResult typed = first_model::TypeReportByClass(w, c.addUpdate);
-                EXPECT_TRUE(typed);
-                // A sheet left open would wait for good.
-                if (!typed)
-                    w->close();
-            });
+            Typist typist(QStringLiteral("Resource Reporting"),
+                          [&c](QWidget* w) { return first_model::TypeReportByClass(w, c.addUpdate); });
             ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
-            EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
-            EXPECT_EQ(sheets, QStringList{QStringLiteral("Resource Reporting")});
+            EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+            EXPECT_EQ(typist.windows, QStringList{QStringLiteral("Resource Reporting")});
         }
         ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
         ModalAnswerer unexpected;
@@ -945,8 +965,9 @@ TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
     }
     EXPECT_TRUE(fs::is_empty(folder));
 
-    // "Map Profiles": "Add", named "Plan", the "Section Map Profile" sheet
-    // with the blocks outlined in the current colour table, and OK.
+    // "Map Profiles": "Add", "Plan" typed into the name box as it opens, the
+    // "Section Map Profile" sheet with the blocks outlined in the current
+    // colour table, and OK.
     {
         ModalAnswerer answers([](QWidget* modal) {
             auto* profiles = dynamic_cast<CGenMapProfiles*>(modal);
@@ -954,8 +975,16 @@ TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
                 return;
             ModalAnswerer inner([](QWidget* w) {
                 if (auto* prompt = dynamic_cast<CPromptDlg*>(w)) {
-                    prompt->m_ctlValue->setText(QStringLiteral("Plan"));
-                    static_cast<QDialog*>(prompt)->accept();
+                    // The keys go where the box has put the cursor.
+                    QWidget* typed = prompt->focusWidget();
+                    EXPECT_EQ(typed, prompt->m_ctlValue);
+                    if (typed)
+                        QTest::keyClicks(typed, QStringLiteral("Plan"));
+                    if (typed)
+                        QTest::keyClick(typed, Qt::Key_Return);
+                    EXPECT_FALSE(prompt->isVisible()) << "Return leaves the name box open";
+                    if (prompt->isVisible())
+                        prompt->reject();
                 } else if (auto* sheet = dynamic_cast<CMapProfileSheet*>(w)) {
                     // "Blocks": outlined in the current colour table.
                     sheet->SetActivePage(sheet->m_blocks);

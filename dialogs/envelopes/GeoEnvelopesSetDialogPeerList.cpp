@@ -351,10 +351,15 @@ bool GeoEnvelopesSetDialogPeer::OnDeleteRow(int row)
 
 void GeoEnvelopesSetDialogPeer::onRemove()
 {
-    const std::vector<int> rows = selectedRows();
-    if (rows.empty())
+    // Every selected envelope, each asked for as the Delete key asks, until
+    // the first one kept; one that went with an envelope it depended on is
+    // not asked for again.
+    const std::vector<std::string> names = selectedNames();
+    if (names.empty())
         return;
-    confirmRemove(rowName(rows[0]));
+    for (const std::string& name : names)
+        if (envelopeSet->findName(name) >= 0 && !confirmRemove(name))
+            break;
     OnUpdateAll();
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -274,6 +276,54 @@ TEST(GeoEnvelopesSetDialogPeerTest, deletingAnEnvelopeAsksOnceAndTakesItsDependa
         EXPECT_EQ(prompts.messages.back().text, "Are you sure you want to delete this envelope (waste)?");
         EXPECT_EQ(set.size(), 1);
     });
+}
+
+TEST(GeoEnvelopesSetDialogPeerTest, editRemoveAsksForEverySelectedEnvelopeUntilOneIsKept)
+{
+    // Edit/Remove in the menu, as the user chooses it.
+    const auto remove = [](DialogList& dialog) {
+        QMenu* edit = dialog.popup(1);
+        ASSERT_EQ(edit->actions().at(1)->text(), QStringLiteral("Remove"));
+        ASSERT_TRUE(dialog.isCommandEnabled(1, 1));
+        edit->actions().at(1)->trigger();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> selected;
+        std::deque<int> answers;
+        std::vector<std::string> asked, left;
+    };
+    const std::string ask = "Are you sure you want to delete this envelope (";
+    const Case cases[] = {
+        {"two rows", {"ore", "waste"}, {}, {ask + "ore)\nand dependences: pit", ask + "waste)?"}, {"rock"}},
+        {"No to the first keeps both", {"ore", "waste"}, {dialtrix::IDNO}, {ask + "ore)\nand dependences: pit"},
+         {"ore", "pit", "rock", "waste"}},
+        {"a dependant gone with the first is not asked for", {"ore", "pit"}, {},
+         {ask + "ore)\nand dependences: pit"}, {"rock", "waste"}},
+        {"one row", {"rock"}, {}, {ask + "rock)?"}, {"ore", "pit", "waste"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeoEnvelopesSet set;
+        addFaces(set, "ore");
+        addFaces(set, "waste", 5.0);
+        addFaces(set, "rock", 10.0);
+        addBool(set, "pit", "ore");
+        TestPrompts prompts;
+        prompts.messageAnswers = c.answers;
+        withManager(set, prompts, [&](GeoEnvelopesSetDialogPeer&, DialogList& dialog) {
+            selectRows(dialog, c.selected);
+            remove(dialog);
+            std::vector<std::string> asked;
+            for (const auto& m : prompts.messages)
+                asked.push_back(m.text);
+            EXPECT_EQ(asked, c.asked);
+            std::vector<std::string> left = listNames(dialog);
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(set.size(), static_cast<std::int32_t>(c.left.size()));
+        });
+    }
 }
 
 TEST(GeoEnvelopesSetDialogPeerTest, aCopyTakesTheSourceFileButNotItsDisplay)

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             static const EnvelopeSet set;
             std::istringstream first(rest);
-            const std::vector<std::string> tags = CollectEnvelopeTags(first, set.digColumns);
+            const std::vector<std::string> tags = CollectEnvelopeTags(first, set.digColumns).tags;
             std::istringstream in(rest);
             (void)ReadEnvelopeContours(in, set.digColumns, {"Old", "1"}, tags, {}, nullptr);
             break;

@@ -473,6 +473,15 @@ std::string Refusal(Kind kind)
                    "Choose the bounding surfaces again in \"Whittle Export Settings\".";
     if (std::string gone = GoneEnvelopeChoices::Refusal(GoneEnvelopeChoices::kWhittle); !gone.empty())
         return gone;
+    // Settings never confirmed for this project choose no block at all: the
+    // file would hold nothing to optimise, in place of one that did.
+    const EnvelopeSet& set = theEnvelopeSet();
+    if (set.whittleOutside == 0
+        && std::none_of(set.envelopes.begin(), set.envelopes.end(),
+                        [](const Envelope& e) { return e.whittleSelected != 0; }))
+        return "No block is chosen for the Whittle export: no envelope, and not the blocks outside all "
+               "envelopes.\nChoose them in \"Whittle Export Settings\" (none chosen there is the whole model). "
+               "Nothing was written.";
     if (kind == Kind::Economic)
         return {};
     if (indexTooWide(m, clampedExtents(ws, m)))

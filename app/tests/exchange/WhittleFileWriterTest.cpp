@@ -148,13 +148,26 @@ TEST_F(WhittleFileWriterTest, EconomicValuesOfTheSelectionRules)
     };
     const Case cases[] = {
         // A surface at 5 m: the upper bench lies above the top, written as 0
-        // even though blocks outside all envelopes are not selected.
+        // even though blocks outside all envelopes are not selected (only an
+        // envelope that holds none is).
         {"above the top surface",
          [] {
              theSurfaceSet().surfaces.push_back(flatSurface(theBlockModel(), 5.0f));
              theSurfaceSet().count = 1;
-             theWhittleExportSettings().topSurface = 0;
-             theEnvelopeSet().whittleOutside = 0;
+             WhittleExportSettings& ws = theWhittleExportSettings();
+             ws.topSurface = 0;
+             Envelope empty;
+             empty.name = "Empty";
+             empty.whittleSelected = 1;
+             empty.blockRuns.assign(2, BlockRuns::value_type(2));
+             EnvelopeSet& set = theEnvelopeSet();
+             set.envelopes.push_back(empty);
+             set.count = 1;
+             set.priority = {0};
+             set.whittleOutside = 0;
+             ws.ResetForModel(1, 1);
+             ws.variableNames = {"Au"};
+             ws.topSurface = 0;
          },
          "         5             0.00000\n         6             0.00000\n"
          "         7             0.00000\n         8             0.00000\n"},
@@ -336,6 +349,22 @@ TEST_F(WhittleFileWriterTest, RefusedSettingsWriteNothing)
         {"settings of another model", 0, [] { theWhittleExportSettings().unitPrice.clear(); },
          "Whittle Export Settings"},
         {"a surface that is gone", 0, [] { theWhittleExportSettings().topSurface = 3; }, "surface"},
+        // Settings never confirmed (a new project's): nothing chosen.
+        {"no block chosen", 0, [] { theEnvelopeSet().whittleOutside = 0; }, "No block is chosen"},
+        {"an envelope not chosen, nor the outside", 2,
+         [] {
+             Envelope pit;
+             pit.name = "Pit";
+             pit.blockRuns.assign(2, BlockRuns::value_type(2, {0, 0}));
+             EnvelopeSet& set = theEnvelopeSet();
+             set.envelopes.push_back(pit);
+             set.count = 1;
+             set.priority = {0};
+             set.whittleOutside = 0;
+             theWhittleExportSettings().ResetForModel(1, 1);
+             theWhittleExportSettings().variableNames = {"Au"};
+         },
+         "No block is chosen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -516,3 +516,26 @@ TEST_F(EstimationSettingsSheetTest, ExtentsNobodyChoseAreTheWholeModelAndChosenO
         EXPECT_EQ(offered(), kept);
     }
 }
+
+// The Envelopes page, its external envelope hidden: the two lists fill the
+// page under their titles, the buttons beside their top.
+TEST_F(EstimationSettingsSheetTest, EnvelopeListsFillTheirPage)
+{
+    fullProject();
+    EstimationSettingsSheet s;
+    s.Fill();
+    s.sheet.resize(640, 480);
+    s.sheet.show();
+    ASSERT_TRUE(s.sheet.SetActivePage(&s.envelopes));
+    QApplication::processEvents();
+    const int page = s.envelopes.height();
+    for (const int id : {1075, 1111}) {
+        const auto* list = s.envelopes.findChild<QListWidget*>(QString::number(id));
+        ASSERT_NE(list, nullptr);
+        EXPECT_LT(list->y(), page / 8) << "list " << id << " starts under an empty area";
+        EXPECT_GT(list->height(), page * 3 / 4) << "list " << id << " is squeezed";
+    }
+    const auto* remove = s.envelopes.findChild<QPushButton*>(QStringLiteral("1108"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_LT(remove->y(), page / 4);
+}

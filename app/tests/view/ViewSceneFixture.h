@@ -31,7 +31,8 @@ protected:
         scene().setWindowPixels(800, 600);
         resetCollections();
         theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
-        theSectionSet().currentSection = CSection{};
+        // A new project's sections: no view kept for Undo or Redo.
+        theSectionSet() = CSectionSet{};
         view().InitializeScene(1);
     }
     void TearDown() override

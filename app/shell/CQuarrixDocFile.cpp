@@ -397,42 +397,35 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         return refuse(QStringLiteral("It holds no Quarrix project (there is no stream \"Contents\")."));
     platform::CArchive ar(std::move(input.stream));
     platform::CompoundStorage& root = input.rest;
-    // The runs' external envelope limits are kept beside the records: read
-    // whole before anything of the project changes, or the file is refused.
+    // What the records have no place for is kept in streams beside them:
+    // the runs' external envelope limits, the dialogs' settings and the mark
+    // of the choices whose items all went. Each is read whole before anything
+    // of the project changes; one that does not read as written refuses the
+    // file, since it would otherwise be taken as none.
+    QString damaged;
+    auto besideRecords = [&](const char* stream, auto read) {
+        const auto kept = root.streams.find(stream);
+        if (!damaged.isEmpty() || kept == root.streams.end())
+            return;
+        try {
+            read(kept->second);
+        } catch (const std::exception& e) {
+            damaged = damagedStream(stream, e);
+            return;
+        }
+        root.streams.erase(kept);
+    };
     StoredExternalLimits limits;
-    if (const auto kept = root.streams.find(StoredExternalLimits::kStreamName); kept != root.streams.end()) {
-        try {
-            limits = StoredExternalLimits::FromBytes(kept->second);
-        } catch (const std::exception& e) {
-            return refuse(damagedStream(StoredExternalLimits::kStreamName, e));
-        }
-        root.streams.erase(kept);
-    }
-    // So are the dialogs' settings that the records have no place for.
+    besideRecords(StoredExternalLimits::kStreamName,
+                  [&](const std::string& bytes) { limits = StoredExternalLimits::FromBytes(bytes); });
     StoredDialogSettings dialogSettings;
-    if (const auto kept = root.streams.find(StoredDialogSettings::kStreamName); kept != root.streams.end()) {
-        try {
-            dialogSettings = StoredDialogSettings::FromBytes(kept->second);
-        } catch (const std::exception& e) {
-            return refuse(damagedStream(StoredDialogSettings::kStreamName, e));
-        }
-        root.streams.erase(kept);
-    }
-
-    // So is the mark of the choices whose items all went: a mark that does
-    // not read whole refuses the file, as it would otherwise mark nothing.
+    besideRecords(StoredDialogSettings::kStreamName,
+                  [&](const std::string& bytes) { dialogSettings = StoredDialogSettings::FromBytes(bytes); });
     std::optional<std::int32_t> choicesGone;
-    if (const auto gone = root.streams.find(GoneEnvelopeChoices::kStreamName); gone != root.streams.end()) {
-        try {
-            choicesGone = GoneEnvelopeChoices::FromStored(gone->second);
-        } catch (const std::exception& e) {
-            return refuse(QStringLiteral("The stream \"%1\" is damaged or cut short: %2\n\nThe project was left as "
-                                         "it was.")
-                              .arg(QString::fromLatin1(GoneEnvelopeChoices::kStreamName),
-                                   QString::fromStdString(e.what())));
-        }
-        root.streams.erase(gone);
-    }
+    besideRecords(GoneEnvelopeChoices::kStreamName,
+                  [&](const std::string& bytes) { choicesGone = GoneEnvelopeChoices::FromStored(bytes); });
+    if (!damaged.isEmpty())
+        return refuse(damaged);
 
     // Everything the reading changes is kept, so that a file that cannot be
     // read leaves the project exactly as it was.
@@ -525,31 +518,25 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
         const platform::StreamPieceWriter* to = nullptr;
         void write(const char* data, std::size_t size) override { (*to)(data, size); }
     };
-    // Choices whose envelopes all went are marked beside the records; a
-    // project without one is written as every reader of it knows it.
+    // Beside the records go the mark of the choices whose items all went,
+    // the runs' external envelope limits and the dialogs' settings, each
+    // only where it holds something: a project without them is written as
+    // every reader of it knows it.
     const platform::CompoundStorage* root = &m_keptStorage;
     platform::CompoundStorage marked;
-    if (const std::int32_t gone = theEnvelopeSet().choicesGone; gone != 0) {
-        marked = m_keptStorage;
-        marked.streams[GoneEnvelopeChoices::kStreamName] = GoneEnvelopeChoices::Stored(gone);
-        root = &marked;
-    }
-    // So are the runs' external envelope limits, where any is set.
-    if (std::string limits = StoredExternalLimits::Taken().Bytes(); !limits.empty()) {
+    auto besideRecords = [&](const char* stream, std::string bytes) {
+        if (bytes.empty())
+            return;
         if (root != &marked) {
             marked = m_keptStorage;
             root = &marked;
         }
-        marked.streams[StoredExternalLimits::kStreamName] = std::move(limits);
-    }
-    // And the dialogs' settings the records have no place for.
-    if (std::string settings = StoredDialogSettings::Taken().Bytes(); !settings.empty()) {
-        if (root != &marked) {
-            marked = m_keptStorage;
-            root = &marked;
-        }
-        marked.streams[StoredDialogSettings::kStreamName] = std::move(settings);
-    }
+        marked.streams[stream] = std::move(bytes);
+    };
+    if (const std::int32_t gone = theEnvelopeSet().choicesGone; gone != 0)
+        besideRecords(GoneEnvelopeChoices::kStreamName, GoneEnvelopeChoices::Stored(gone));
+    besideRecords(StoredExternalLimits::kStreamName, StoredExternalLimits::Taken().Bytes());
+    besideRecords(StoredDialogSettings::kStreamName, StoredDialogSettings::Taken().Bytes());
     std::size_t lost = 0;
     try {
         platform::writeCompoundFile(path.toStdString(), *root, platform::kContentsStreamName,

@@ -45,15 +45,19 @@ bool ColFileReader::readLine()
     ++m_lineSerial;
     m_cursor = 0;
     m_ranOn.clear();
+    m_onAfterBlank.clear();
     if (!m_input->isOpen())
         return false;
     const bool read = m_input->next(m_line);
-    // Columns count characters in a UTF-8 file ("é" is one, as an editor
-    // pads it), bytes in any other (one a character in Latin-1); in an
-    // ASCII line both are one.
-    m_utf8Line = read && !m_input->lineIsAscii(m_line) && m_input->utf8();
+    // Columns count characters: a UTF-8 character is one ("é", as an editor
+    // pads it), and so is every other byte (one a character in Latin-1).
+    // Each line is counted by what it holds, as its texts are converted
+    // one by one, so that a stray byte elsewhere in a UTF-8 file moves no
+    // column; in an ASCII line characters and bytes are one.
+    m_utf8Line = read && !m_input->lineIsAscii(m_line);
     if (m_utf8Line) {
         m_lineLength = platform::utf8Characters(m_line);
+        m_strays.look(m_line, static_cast<long>(m_input->linesRead()));
         m_walkCharacter = m_walkByte = 0;
     }
     if (read) {
@@ -212,19 +216,22 @@ long ColFileReader::getLong(long defaultValue)
 const char* ColFileReader::getString()
 {
     m_text = column(m_scratch);
-    m_ranOn = ranOn(m_text);
+    noteRanOn(m_text);
     // Held in UTF-8: a Latin-1 or code page 1252 file's bytes are converted.
     platform::holdAsUtf8(m_text);
     platform::holdAsUtf8(m_ranOn);
+    platform::holdAsUtf8(m_onAfterBlank);
     ++m_cursor;
     return m_text.c_str();
 }
 
-std::string ColFileReader::ranOn(std::string_view text) const
+void ColFileReader::noteRanOn(std::string_view text)
 {
+    m_ranOn.clear();
+    m_onAfterBlank.clear();
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     if (m_cursor < 0 || m_cursor >= m_count || text.empty() || blank(text.back()))
-        return {};
+        return;
     const auto at = static_cast<std::size_t>(m_cursor);
     // Columns from 0: the column's first, the one after it, and the first
     // of the next column read after it.
@@ -236,25 +243,36 @@ std::string ColFileReader::ranOn(std::string_view text) const
             continue;
         const long first = std::max(m_positions[i], 1L) - 1;
         if (next >= first && next < first + m_widths[i])
-            return {};
+            return;
         if (first > next)
             end = std::min(end, first);
     }
     const auto length = static_cast<long>(m_utf8Line ? m_lineLength : m_line.size());
     end = std::min(end, length);
     if (next >= end)
-        return {};
+        return;
     const std::string_view line(m_line);
     const std::size_t from = byteOf(static_cast<std::size_t>(start));
     const std::size_t after = byteOf(static_cast<std::size_t>(next));
     const std::size_t to = byteOf(static_cast<std::size_t>(end));
-    // A blank right after the column ends the text: what follows may be
-    // a column of the file that is not read.
-    if (blank(line[after]))
-        return {};
-    const std::string_view whole = line.substr(from, to - from);
-    const std::size_t first = whole.find_first_not_of(" \t");
-    return std::string(whole.substr(first, whole.find_last_not_of(" \t") - first + 1));
+    const auto trimmed = [](std::string_view part) {
+        const std::size_t first = part.find_first_not_of(" \t");
+        return first == std::string_view::npos
+                   ? std::string()
+                   : std::string(part.substr(first, part.find_last_not_of(" \t") - first + 1));
+    };
+    if (!blank(line[after])) {
+        m_ranOn = trimmed(line.substr(from, to - from));
+        return;
+    }
+    // A blank right after the column ends the text: what follows may be a
+    // column of the file that is not read, or, where it is a word and not
+    // a number, the rest of a name cut at its blank.
+    const std::string rest = trimmed(line.substr(after, to - after));
+    double value = 0.0;
+    if (rest.empty() || numberOfText(rest.substr(0, rest.find_first_of(" \t")), value) != TextNumber::NotNumber)
+        return;
+    m_onAfterBlank = trimmed(line.substr(from, to - from));
 }
 
 int ColFileReader::countColumns()

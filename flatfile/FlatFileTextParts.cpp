@@ -2,8 +2,6 @@
 #include "flatfile/FlatFileTextParts.h"
 
 #include "flatfile/GeoUserFlatFile.h"
-#include "platform/Utf8Characters.h"
-#include "platform/Utf8Check.h"
 
 #include <cstring>
 
@@ -106,15 +104,6 @@ FlatFileTextParts::Next FlatFileTextParts::next(std::string& text, bool& fileSta
     if (m_delimited && std::memchr(text.data() + body, '"', text.size() - body)) {
         m_unsuited = true;
         return Next::Unsuited;
-    }
-    if (!m_delimited && !m_utf8Known) {
-        // As the whole file's reader decides (LineInput::utf8).
-        if (m_first && text.starts_with("\xEF\xBB\xBF")) {
-            m_utf8 = m_utf8Known = true;
-        } else if (!platform::isAscii(text)) {
-            m_utf8 = platform::Utf8Check::file(m_file);
-            m_utf8Known = true;
-        }
     }
     if (m_first && m_titleLine)
         m_titleUsable = takeTitle(text);

@@ -108,8 +108,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
         const std::string path = localFullPath();
         // The lines of the file, or of the part of it in memory.
         const auto lines = [this, &path]() {
-            return m_partText ? std::make_unique<flatfile_detail::LineInput>(m_partText, m_partSize, m_partFileStart,
-                                                                        m_partUtf8)
+            return m_partText ? std::make_unique<flatfile_detail::LineInput>(m_partText, m_partSize, m_partFileStart)
                               : std::make_unique<flatfile_detail::LineInput>(path);
         };
         switch (m_fileType) {
@@ -298,7 +297,7 @@ bool GeoUserFlatFile::openForReading()
     }
 }
 
-bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, bool fileStart, bool utf8)
+bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, bool fileStart)
 {
     if (m_fileType != TypeFixedWidth && m_fileType != TypeDelimited)
         return false;
@@ -307,7 +306,6 @@ bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, boo
         m_partText = text;
         m_partSize = size;
         m_partFileStart = fileStart;
-        m_partUtf8 = utf8;
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
         FlatFileReader::m_wideRow = RowTooWide();
@@ -653,6 +651,7 @@ const char* GeoUserFlatFile::getString()
     try {
         m_text.clear();
         m_ranOn.clear();
+        m_onAfterBlank.clear();
         const InputColumn* c = takeColumn();
         if (!c || c->peer.empty())
             return m_text.c_str();
@@ -662,6 +661,7 @@ const char* GeoUserFlatFile::getString()
         }
         const char* text = m_reader->getString();
         m_ranOn = m_reader->textRanOn();
+        m_onAfterBlank = m_reader->textOnAfterBlank();
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (!m_reader->inError()) {
             m_text = text ? text : "";

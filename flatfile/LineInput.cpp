@@ -3,7 +3,6 @@
 
 #include "platform/ByteOrderMark.h"
 #include "platform/Utf8Characters.h"
-#include "platform/Utf8Check.h"
 
 #include <cstring>
 
@@ -27,8 +26,8 @@ LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buff
 
 LineInput::LineInput(std::FILE* file) : m_file(file), m_buffer(1 << 16), m_data(m_buffer.data()) {}
 
-LineInput::LineInput(const char* text, std::size_t size, bool fileStart, bool utf8)
-    : m_data(text), m_inMemory(true), m_utf8(utf8 ? Utf8::Yes : Utf8::No)
+LineInput::LineInput(const char* text, std::size_t size, bool fileStart)
+    : m_data(text), m_inMemory(true)
 {
     m_end = size;
     m_eof = true;
@@ -119,8 +118,7 @@ bool LineInput::next(std::string& line)
     // not part of the first row.
     if (m_firstLine) {
         m_firstLine = false;
-        if (platform::skipByteOrderMark(line))
-            m_utf8 = Utf8::Yes;
+        platform::skipByteOrderMark(line);
     }
     if (any) {
         ++m_lines;
@@ -176,13 +174,6 @@ bool LineInput::lineIsAscii(const std::string& line) const
 {
     // Text in memory is not read a block at a time: each line is looked at.
     return (m_watching && !m_highByteRead && !m_inMemory) || platform::isAscii(line);
-}
-
-bool LineInput::utf8()
-{
-    if (m_utf8 == Utf8::Unknown)
-        m_utf8 = m_file && platform::Utf8Check::file(m_file) ? Utf8::Yes : Utf8::No;
-    return m_utf8 == Utf8::Yes;
 }
 
 } // namespace flatfile_detail

@@ -26,9 +26,8 @@ public:
     explicit LineInput(std::FILE* file);
     // Lines of text in memory, which must outlive the input: a part of a
     // file cut after a line feed reads as those lines read in the whole
-    // file. Only at the file's start is a byte-order mark dropped. utf8:
-    // what utf8() answers for the whole file the part comes from.
-    LineInput(const char* text, std::size_t size, bool fileStart, bool utf8);
+    // file. Only at the file's start is a byte-order mark dropped.
+    LineInput(const char* text, std::size_t size, bool fileStart);
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
     ~LineInput();
@@ -55,11 +54,6 @@ public:
     // before its first line), else by looking at the line.
     void watchHighBytes() { m_watching = true; }
     bool lineIsAscii(const std::string& line) const;
-    // Whether the whole file is UTF-8, so that fixed columns count its
-    // characters rather than its bytes: a byte-order mark says so; else the
-    // whole file is checked, once, the first time this is asked (a reader
-    // asks only for a line that is not ASCII).
-    bool utf8();
 
     // A place to come back to: a reader that reads on to see what lies
     // ahead comes back to the line after its own, and reads those lines
@@ -94,7 +88,6 @@ private:
     bool m_endedInsideLine = false;
     bool m_watching = false;
     bool m_highByteRead = false; // a byte above 0x7F among those read while watching
-    enum class Utf8 { Unknown, Yes, No } m_utf8 = Utf8::Unknown;
     std::uint64_t m_lines = 0;
     // The file offset of the buffer's first byte.
     std::uint64_t m_bufferOffset = 0;

@@ -10,7 +10,6 @@
 #include <platform/ByteOrderMark.h>
 #include <platform/CodePage1252.h>
 #include <platform/Utf8Characters.h>
-#include <platform/Utf8Check.h>
 
 #include <algorithm>
 #include <cctype>
@@ -510,31 +509,6 @@ LineReader::LineReader(std::istream& in)
 {
 }
 
-bool LineReader::Utf8File() const
-{
-    if (m_utf8 != Utf8::Unknown)
-        return m_utf8 == Utf8::Yes;
-    m_utf8 = Utf8::No;
-    if (m_mark) {
-        m_utf8 = Utf8::Yes;
-        return true;
-    }
-    // The whole stream, from its start to its end, and back to where the
-    // read has come: a stream that cannot seek is read as bytes.
-    std::streambuf* buffer = m_in.rdbuf();
-    const auto failed = std::streambuf::pos_type(std::streambuf::off_type(-1));
-    const auto here = buffer ? buffer->pubseekoff(0, std::ios::cur, std::ios::in) : failed;
-    if (here == failed || m_start == failed || buffer->pubseekpos(m_start, std::ios::in) == failed)
-        return false;
-    platform::Utf8Check check;
-    char chunk[1 << 16];
-    for (std::streamsize got; (got = buffer->sgetn(chunk, sizeof chunk)) > 0;)
-        check.add(std::string_view(chunk, static_cast<std::size_t>(got)));
-    buffer->pubseekpos(here, std::ios::in);
-    m_utf8 = check.valid() ? Utf8::Yes : Utf8::No;
-    return m_utf8 == Utf8::Yes;
-}
-
 bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& ended) const
 {
     FixedLineEnd end;
@@ -547,16 +521,14 @@ bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& 
     // do not read.
     if (first && platform::beginsUtf16(line))
         throw LineError(1, platform::kUtf16Told);
-    if (first && platform::skipByteOrderMark(line)) {
-        m_mark = true;
-        if (line.empty() && !end.ended)
-            return false;
-    }
+    if (first && platform::skipByteOrderMark(line) && line.empty() && !end.ended)
+        return false;
     ended = end.ended;
-    // 511 columns: characters of a UTF-8 file, else bytes.
+    // 511 columns: characters, each line counted by what it holds (see
+    // LineText).
     std::size_t bytes = std::min(line.size(), kColumns);
     length = bytes;
-    if (!platform::isAscii(line) && Utf8File()) {
+    if (!platform::isAscii(line)) {
         bytes = platform::utf8Offset(line, kColumns);
         length = platform::utf8Characters(std::string_view(line).substr(0, bytes));
     }

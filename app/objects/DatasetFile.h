@@ -192,8 +192,9 @@ std::string EnvelopeNameReadBack(std::string_view name);
 // given that has no width and what the file would lack without it.
 void RequirePlaced(const ColumnLayout& layout, std::initializer_list<std::size_t> fields, const std::string& lacking);
 
-// A line read, as its columns count: a UTF-8 file's characters, any other
-// file's bytes. A text given alone counts bytes.
+// A line read, as its columns count: characters (a UTF-8 character, or a
+// byte that is not part of one) where utf8, else bytes. A text given alone
+// counts bytes.
 struct LineText {
     LineText(std::string_view text, bool utf8 = false) : text(text), utf8(utf8) {}
     LineText(const std::string& text, bool utf8 = false) : text(text), utf8(utf8) {}
@@ -273,10 +274,10 @@ DPoint3D CheckedPoint(LineText line, long lineNumber, const ColumnLayout& layout
 void CheckReach(double value, long lineNumber, const std::string& what);
 
 // The lines of a dataset file, each read as 511 columns (CR LF read as LF,
-// a byte-order mark before the first line dropped) and counted. Whether the
-// file is UTF-8 is decided once, for the whole file, at its first line that
-// is not ASCII: the stream is read to its end then and put back (a stream
-// that cannot seek counts bytes).
+// a byte-order mark before the first line dropped) and counted. Each line
+// counts its own characters: a UTF-8 character is one, and so is every byte
+// that is not part of one (code page 1252 text), so that a stray byte
+// elsewhere in a UTF-8 file moves no column of a UTF-8 line.
 class LineReader {
 public:
     explicit LineReader(std::istream& in);
@@ -286,7 +287,7 @@ public:
     // The number of the line last read, counted from 1.
     long Number() const { return m_number; }
     // A line read, with how its columns count.
-    LineText Text(const std::string& line) const { return {line, m_utf8 == Utf8::Yes}; }
+    LineText Text(const std::string& line) const { return {line, true}; }
 
     // A file cut inside its last line leaves that line without its line
     // end. These refuse such a line, throwing LineError with its number:
@@ -300,19 +301,15 @@ public:
     void RequireLineEnd() const;
 
 private:
-    enum class Utf8 { Unknown, Yes, No };
     // One line from the stream as 511 columns, its length in columns and
     // whether a line end closed it; false at the end of the stream.
     bool Read(std::string& line, bool first, std::size_t& length, bool& ended) const;
-    bool Utf8File() const;
 
     std::istream& m_in;
     std::streambuf::pos_type m_start;
     long m_number = 0;
     std::size_t m_length = 0;
     bool m_ended = true;
-    mutable bool m_mark = false;
-    mutable Utf8 m_utf8 = Utf8::Unknown;
 };
 
 // The line just read from a file of header lines ("1") and point lines

@@ -138,6 +138,27 @@ std::unordered_set<std::string_view> mixedNames(const WrapperForTable& table,
     return mixed;
 }
 
+// Why two hole names are stored alike: the file's column cut one of them, or
+// a record holds no more bytes; for the log and for the summary's counts.
+std::string storedAlikeWhy(bool atColumn)
+{
+    return atColumn ? "the hole name column of the file cut it"
+                    : "a hole name holds at most " + std::to_string(records::kNameWidth - 1) + " bytes";
+}
+std::string storedAlikeCount(bool atColumn)
+{
+    return atColumn ? "names cut by their column in the file"
+                    : "names cut to " + std::to_string(records::kNameWidth - 1) + " bytes";
+}
+
+// "record 3, line 4 of collars.csv", or "record 3" where the place is not
+// known.
+std::string placeText(const WrapperForTable& table, long index)
+{
+    const SourcePlace place = table.placeOf(index);
+    return place.known() ? place.text() : "record " + std::to_string(index + 1);
+}
+
 std::string formatted(const char* format, double value)
 {
     char text[64];
@@ -414,8 +435,10 @@ void LoadSession::tellOrphans(const WrapperForTable& table, const OrphanRecords&
 
 void LoadSession::tellStrays(const WrapperForTable& table, const StrayRecords& strays, Tally& tally)
 {
-    long total = 0;
+    long total[2] = {0, 0}; // cut to the record's bytes, by the file's column
+    const WrapperForTable& collars = *m_unsorted[Table::Collars];
     for (const auto& [whole, s] : strays.holes) {
+        const bool atColumn = table.cutAtColumn(whole) || collars.cutAtColumn(s.kept);
         const SourcePlace place = table.placeOf(s.first);
         const bool one = s.count == 1;
         std::string line = "Warning, hole " + whole + " and hole " + s.kept + " are both stored as " + s.stored +
@@ -425,14 +448,15 @@ void LoadSession::tellStrays(const WrapperForTable& table, const StrayRecords& s
         if (place.known())
             line += std::string(one ? " (" : " (the first at ") + place.text() + ")";
         m_loader.m_log += line + ".\n";
-        total += s.count;
+        total[atColumn ? 1 : 0] += s.count;
     }
-    if (total > 0)
-        countDropped(tally,
-                     "Records of the " + table.displayName() +
-                         " table whose hole name is stored as that of another hole (names cut to " +
-                         std::to_string(records::kNameWidth - 1) + " bytes)",
-                     total);
+    for (const bool atColumn : {false, true})
+        if (total[atColumn ? 1 : 0] > 0)
+            countDropped(tally,
+                         "Records of the " + table.displayName() +
+                             " table whose hole name is stored as that of another hole (" +
+                             storedAlikeCount(atColumn) + ")",
+                         total[atColumn ? 1 : 0]);
 }
 
 long LoadSession::tracedStations() const
@@ -464,12 +488,13 @@ bool LoadSession::traceHoles()
     WrapperForTable& collarTable = *m_unsorted[Table::Collars];
     m_cutCollars.clear();
     {
-        std::unordered_map<std::string_view, std::string_view> seen; // stored name: the kept hole's whole name
+        // The stored name: the kept hole's whole name and its collar.
+        std::unordered_map<std::string_view, std::pair<std::string_view, std::size_t>> seen;
         bool prompt = true;
         for (std::size_t i = 0; i < sourceCollars.count(); ++i) {
             const std::string_view name = nameView(sourceCollars.at(i));
             const std::string_view whole = wholeName(collarTable, static_cast<long>(i), name);
-            const auto [first, inserted] = seen.emplace(name, whole);
+            const auto [first, inserted] = seen.emplace(name, std::make_pair(whole, i));
             if (inserted) {
                 kept.push_back(i);
                 if (whole != name)
@@ -477,17 +502,28 @@ bool LoadSession::traceHoles()
                 continue;
             }
             std::string line;
-            if (first->second == whole) {
+            const std::string_view kept = first->second.first;
+            const std::size_t keptAt = first->second.second;
+            if (kept != whole) {
+                const bool atColumn = collarTable.cutAtColumn(whole) || collarTable.cutAtColumn(kept);
+                line = "Warning, hole " + std::string(whole) + " and hole " + std::string(kept) +
+                       " are both stored as " + std::string(name) + " (" + storedAlikeWhy(atColumn) + "). Hole " +
+                       std::string(kept) + " is kept: this collar of hole " + std::string(whole) +
+                       " is SKIPPED, and so are its records of the other tables.\n";
+                dropped("Collars whose hole name is stored as that of another hole (" + storedAlikeCount(atColumn) +
+                        ")");
+            } else if (std::memcmp(sourceCollars.at(keptAt), sourceCollars.at(i), sourceCollars.size) == 0) {
                 line = "Warning, hole " + std::string(whole) + " already exist in collars table. Duplicate is ignored.\n";
                 dropped("Duplicate collars");
             } else {
-                line = "Warning, hole " + std::string(whole) + " and hole " + std::string(first->second) +
-                       " are both stored as " + std::string(name) + " (a hole name holds at most " +
-                       std::to_string(records::kNameWidth - 1) + " bytes). Hole " + std::string(first->second) +
-                       " is kept: this collar of hole " + std::string(whole) +
-                       " is SKIPPED, and so are its records of the other tables.\n";
-                dropped("Collars whose hole name is stored as that of another hole (names cut to " +
-                        std::to_string(records::kNameWidth - 1) + " bytes)");
+                // Two collars of one name: the rows of the other tables
+                // cannot be told apart by it, and all stay with the first.
+                line = "Warning, hole " + std::string(whole) + " has two collars of other values (" +
+                       placeText(collarTable, static_cast<long>(keptAt)) + "; " +
+                       placeText(collarTable, static_cast<long>(i)) +
+                       "): the first is kept and this one is SKIPPED, but the records of hole " + std::string(whole) +
+                       " in the other tables cannot be told apart by its name and are all stored on the first.\n";
+                dropped("Collars of a hole name that an earlier collar of other values has");
             }
             loader.m_log += line;
             if (prompt && importMessageBox(line + "Press cancel for not prompt in the future.",

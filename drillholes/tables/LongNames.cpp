@@ -75,7 +75,7 @@ uint32_t LongNames::find(std::string_view whole)
     return found;
 }
 
-uint32_t LongNames::add(std::string_view whole, std::size_t storedLength)
+uint32_t LongNames::add(std::string_view whole, std::size_t storedLength, bool atColumn)
 {
     const std::size_t hash = hashOf(whole);
     const std::string_view storedText = whole.substr(0, storedLength);
@@ -87,7 +87,7 @@ uint32_t LongNames::add(std::string_view whole, std::size_t storedLength)
     const auto name = static_cast<uint32_t>(m_names.size());
     const bool cut = storedLength < whole.size();
     m_names.push_back({static_cast<uint32_t>(m_text.size()), static_cast<uint32_t>(whole.size()),
-                       static_cast<uint32_t>(storedLength), kNone, cut, first});
+                       static_cast<uint32_t>(storedLength), kNone, cut, first, cut && atColumn});
     m_counts.emplace_back();
     m_text.append(whole);
     m_anyCut = m_anyCut || cut;
@@ -97,6 +97,12 @@ uint32_t LongNames::add(std::string_view whole, std::size_t storedLength)
     else
         m_names[last].next = name;
     return m_last = name;
+}
+
+bool LongNames::wholeCutAtColumn(std::string_view whole) const
+{
+    const uint32_t name = lookUp(m_byWhole, hashOf(whole), whole, false);
+    return name != kNone && m_names[name].atColumn;
 }
 
 void LongNames::noteRecord(long index, uint32_t name)
@@ -148,7 +154,8 @@ std::vector<LongNames::Told> LongNames::takeRead()
     std::vector<Told> told;
     told.reserve(m_read.size());
     for (const uint32_t name : m_read) {
-        told.push_back({whole(name), stored(name), m_counts[name].rows, m_counts[name].firstLine});
+        told.push_back({whole(name), stored(name), m_counts[name].rows, m_counts[name].firstLine,
+                        m_names[name].atColumn});
         m_counts[name].rows = 0;
     }
     m_read.clear();

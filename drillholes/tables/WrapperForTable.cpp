@@ -9,6 +9,7 @@
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/StrayBytes.h"
 #include "flatfile/TableEnd.h"
 
 #include "platform/TextBlanks.h"
@@ -463,6 +464,12 @@ void WrapperForTable::storeText(FlatFileReader& reader, std::size_t offset, std:
 {
     // Long descriptions may fill every row: told once for the read.
     const std::string_view text = unpaddedView(reader.getString());
+    if (reader.fixedColumns()) {
+        if (const std::string whole = reader.textRanOn(); !whole.empty() && m_ranOnTexts.count++ == 0) {
+            m_ranOnTexts.first = "\"" + whole + "\" read as \"" + std::string(text) + "\"";
+            m_ranOnTexts.firstLine = rowLine(reader);
+        }
+    }
     if (storeCut(offset, width, text) == text.size())
         return;
     if (m_cutTexts.count++ == 0) {
@@ -492,16 +499,26 @@ void WrapperForTable::storeName(FlatFileReader& reader)
     m_nameText.assign(unpaddedView(reader.getString()));
     for (char& c : m_nameText)
         c = upperCaseOf(c);
-    if (m_nameText.size() < LongNames::kShortestCut) {
+    // A name that ran on past its fixed-width column is the hole of its
+    // whole name: two names the column cut alike stay two holes, as two cut
+    // to the record's bytes do. Where a column may cut, every name is kept,
+    // so that a name read whole is never taken for a cut one stored alike.
+    const bool columns = reader.fixedColumns();
+    std::string ranOn = columns ? reader.textRanOn() : std::string();
+    for (char& c : ranOn)
+        c = upperCaseOf(c);
+    const bool atColumn = ranOn.size() > m_nameText.size() && ranOn.starts_with(m_nameText);
+    const std::string_view whole = atColumn ? std::string_view(ranOn) : std::string_view(m_nameText);
+    if (!columns && m_nameText.size() < LongNames::kShortestCut) {
         putText(m_record.data(), 0, records::kNameWidth, m_nameText);
         return;
     }
     // A long name met before is stored as it was then.
-    m_rowName = m_longNames.find(m_nameText);
+    m_rowName = m_longNames.find(whole);
     if (m_rowName != LongNames::kNone)
         putText(m_record.data(), 0, records::kNameWidth, m_longNames.stored(m_rowName));
     else
-        m_rowName = m_longNames.add(m_nameText, storeCut(0, records::kNameWidth, m_nameText));
+        m_rowName = m_longNames.add(whole, storeCut(0, records::kNameWidth, m_nameText), atColumn);
     if (m_longNames.cut(m_rowName) && m_longNames.countRow(m_rowName))
         m_longNames.setFirstLine(m_rowName, rowLine(reader));
 }
@@ -511,13 +528,39 @@ void WrapperForTable::tellCutNames(std::string& log)
     const std::string table = "\" of the " + m_displayName + " table is longer than the " +
                               std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"";
     const std::string file = m_sourceName.empty() ? "" : " of " + m_sourceName;
+    // Names cut by the file's column may be many: told once, counted.
+    long columnCuts = 0;
+    std::string firstColumnCut;
     for (const LongNames::Told& cut : m_longNames.takeRead()) {
+        if (cut.atColumn) {
+            if (columnCuts++ == 0)
+                firstColumnCut = "\"" + std::string(cut.whole) + "\" read as \"" + std::string(cut.stored) +
+                                 "\" (line " + std::to_string(cut.firstLine) + file + ")";
+            continue;
+        }
         const bool one = cut.rows == 1;
         log.append("Warning, the hole name \"").append(cut.whole).append(table).append(cut.stored).append("\"");
         if (!one)
             log.append(" in its ").append(std::to_string(cut.rows)).append(" rows");
         log.append(one ? " (line " : " (the first at line ").append(std::to_string(cut.firstLine)).append(file);
         log.append(").\n");
+    }
+    if (columnCuts == 1)
+        log += "Warning, a hole name of the " + m_displayName +
+               " table ran on past its column in the file and was read cut to it: " + firstColumnCut + ".\n";
+    else if (columnCuts > 1)
+        log += "Warning, " + std::to_string(columnCuts) + " hole names of the " + m_displayName +
+               " table ran on past their column in the file and were read cut to it; the first, " + firstColumnCut +
+               ".\n";
+    if (m_ranOnTexts.count > 0) {
+        const std::string first = m_ranOnTexts.first + " (line " + std::to_string(m_ranOnTexts.firstLine) + file + ")";
+        log += m_ranOnTexts.count == 1
+                   ? "Warning, a text of the " + m_displayName +
+                         " table ran on past its column in the file and was read cut to it: " + first + ".\n"
+                   : "Warning, " + std::to_string(m_ranOnTexts.count) + " texts of the " + m_displayName +
+                         " table ran on past their column in the file and were read cut to it; the first, " + first +
+                         ".\n";
+        m_ranOnTexts = RanOnTexts();
     }
     if (m_cutTexts.count > 0) {
         const std::string bytes = std::to_string(m_cutTexts.width - 1) + " bytes";
@@ -757,6 +800,13 @@ int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int writ
                    : written;
     }
     tellRead(log);
+    // A file of UTF-8 text and bytes that are not: told once, its first such
+    // byte named, since a line may have been written in another encoding.
+    if (const StrayBytes* strays = reader.strayBytes(); strays && strays->mixed())
+        log += "Warning, " +
+               strays->text(m_sourceName.empty() ? "the file of the " + m_displayName + " table"
+                                                 : m_sourceName + " of the " + m_displayName + " table") +
+               "\n";
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : keepWholeRecords(rowLine(reader) + 1, log);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -245,9 +246,11 @@ TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
 // A text that fills its column and goes on in the column right after it,
 // before the next column read, is told whole; a text that ends in its
 // column, or ends at its last character with a blank after it, is not; nor
-// one whose next character is the next column's. Columns are characters of
-// a UTF-8 file. Name 1-6, value 15-20 (7-14 not read); then name 1-6 beside
-// a value 7-12.
+// one whose next character is the next column's. A text that fills its
+// column with a blank after it, then a word that is no number, may be a
+// name cut at its blank: it is given as it goes on (textOnAfterBlank), a
+// number after the blank is not. Columns are characters of a UTF-8 file.
+// Name 1-6, value 15-20 (7-14 not read); then name 1-6 beside a value 7-12.
 TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
 {
     TempFolder temp;
@@ -255,15 +258,21 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
         const char* line;
         const char* read;
         const char* ranOn;
+        const char* onAfterBlank;
     } cases[] = {
-        {"Pitnorth        12.5", "Pitnor", "Pitnorth"},
-        {"Pit north       12.5", "Pit no", "Pit north"},
-        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord"},
-        {"Pitnor          12.5", "Pitnor", ""},
-        {"Pitnor x        12.5", "Pitnor", ""},
-        {"Pit             12.5", "Pit   ", ""},
-        {"Pitnorth", "Pitnor", "Pitnorth"},
-        {"Pitno", "Pitno ", ""},
+        {"Pitnorth        12.5", "Pitnor", "Pitnorth", ""},
+        {"Pit north       12.5", "Pit no", "Pit north", ""},
+        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord", ""},
+        {"Pitnor          12.5", "Pitnor", "", ""},
+        {"Pitnor x        12.5", "Pitnor", "", "Pitnor x"},
+        {"Pitnor   north  12.5", "Pitnor", "", "Pitnor   north"},
+        {"Zon\xC3\xA9 n Nord   12.5", "Zon\xC3\xA9 n", "", "Zon\xC3\xA9 n Nord"},
+        {"Pitnor 7.5      12.5", "Pitnor", "", ""},
+        {"Pitnor -3 x     12.5", "Pitnor", "", ""},
+        {"Pit             12.5", "Pit   ", "", ""},
+        {"Pitnorth", "Pitnor", "Pitnorth", ""},
+        {"Pitno", "Pitno ", "", ""},
+        {"Pitnor south", "Pitnor", "", "Pitnor south"},
     };
     std::string text;
     for (const auto& c : cases)
@@ -278,6 +287,7 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
         ASSERT_TRUE(reader.readLine());
         EXPECT_EQ(std::string(reader.getString()), c.read);
         EXPECT_EQ(reader.textRanOn(), c.ranOn);
+        EXPECT_EQ(reader.textOnAfterBlank(), c.onAfterBlank);
     }
 
     writeAll(path, "Pitnor12.5  \n");
@@ -286,13 +296,16 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
     ASSERT_TRUE(adjacent.readLine());
     EXPECT_EQ(std::string(adjacent.getString()), "Pitnor");
     EXPECT_EQ(adjacent.textRanOn(), "");
+    EXPECT_EQ(adjacent.textOnAfterBlank(), "");
 }
 
-// The count is the whole file's: one byte that is not UTF-8, however far
-// below, makes every line count bytes, as in the Latin-1 file it then is; a
-// byte-order mark says UTF-8, where a stray Latin-1 byte is one character.
-// Each text is held in UTF-8. Columns: name 1-6, code 7-9.
-TEST(ColFileReader, AFileCountsCharactersWholeOrNotAtAll)
+// Each line counts its own characters: a byte that is not UTF-8 (a
+// no-break space typed in a code-page editor), however far below or in the
+// unread tail of the same line, moves no column of a UTF-8 line; a Latin-1
+// byte is one character, with or without a byte-order mark. Each text is
+// held in UTF-8. A file that holds UTF-8 text and a byte that is not UTF-8
+// says so, naming the first such byte. Columns: name 1-6, code 7-9.
+TEST(ColFileReader, EachLineCountsItsOwnCharacters)
 {
     TempFolder temp;
     const long positions[] = {1, 7};
@@ -300,17 +313,23 @@ TEST(ColFileReader, AFileCountsCharactersWholeOrNotAtAll)
     std::string filler;
     while (filler.size() < 200000)
         filler += "DH    XYZ\n";
+    const std::string last = std::to_string(2 + std::count(filler.begin(), filler.end(), '\n'));
     const struct {
         const char* what;
         std::string text;
         std::vector<std::pair<std::string, std::string>> rows; // the first and last row: name, code
+        std::string stray;                                     // where the first stray byte is told
     } cases[] = {
         {"UTF-8", "F\xC3\xA9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
-         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, ""},
         {"UTF-8 and a Latin-1 byte far below", "F\xC3\xA9    ABC\n" + filler + "Z\xE9    DEF\n",
-         {{"F\xC3\xA9   ", " AB"}, {"Z\xC3\xA9    ", "DEF"}}},
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, "0xE9 at line " + last + ", byte 2:"},
+        {"UTF-8 and a stray byte in the line's tail", "F\xC3\xA9    ABC \xA0\n" + filler + "Z\xC3\xA9    DEF\n",
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, "0xA0 at line 1, byte 12:"},
         {"Latin-1 after a byte-order mark", "\xEF\xBB\xBF" "F\xE9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
-         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, "0xE9 at line 1, byte 2:"},
+        {"Latin-1", "F\xE9    ABC\n" + filler + "Z\xE9    DEF\n",
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +344,15 @@ TEST(ColFileReader, AFileCountsCharactersWholeOrNotAtAll)
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows.front(), c.rows[0]);
         EXPECT_EQ(rows.back(), c.rows[1]);
+        ASSERT_NE(reader.strayBytes(), nullptr);
+        const std::string told = reader.strayBytes()->text("names.dat");
+        if (c.stray.empty()) {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_NE(told.find("names.dat holds UTF-8 text and a byte that is not UTF-8, the first " + c.stray),
+                      std::string::npos)
+                << told;
+        }
     }
 }
 

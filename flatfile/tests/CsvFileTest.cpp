@@ -715,7 +715,7 @@ TEST(CsvFileReader, OneLineRowsReadOnFarPastAQuoteLeftOpenAndBack)
         }
         {
             SCOPED_TRACE("a text in memory");
-            CsvFileReader reader(std::make_unique<flatfile_detail::LineInput>(text.data(), text.size(), true, false),
+            CsvFileReader reader(std::make_unique<flatfile_detail::LineInput>(text.data(), text.size(), true),
                                  ',', CsvFileReader::Rows::OneLine);
             check(reader);
         }

@@ -60,7 +60,7 @@ std::string readInParts(GeoUserFlatFile& file, std::size_t partBytes, int& partC
             return rows;
         ++partCount;
         GeoUserFlatFile part(file);
-        if (!part.openForReadingText(text.data(), text.size(), fileStart, parts.utf8()))
+        if (!part.openForReadingText(text.data(), text.size(), fileStart))
             return "part not opened";
         while (part.readLine()) {
             rows += part.getString();
@@ -126,11 +126,10 @@ TEST(FlatFileTextParts, PartsGiveTheRowsOfTheWholeFile)
 }
 
 // The parts of a fixed-width file count its columns as the whole file's
-// reader does, in characters for a UTF-8 file, in bytes for any other,
-// however late the first name that is not ASCII comes: the hole "DHé" of
-// the last part reads 17.25, as in the whole file, and 17.2 where the file's
-// one Latin-1 byte at its end makes its columns count bytes. Names are
-// held in UTF-8 either way.
+// reader does, each line by what it holds, however late the first name that
+// is not ASCII comes: the hole "DHé" of the last part reads 17.25, as in the
+// whole file, also where a Latin-1 line follows it. Names are held in UTF-8
+// either way.
 TEST(FlatFileTextParts, PartsCountColumnsAsTheWholeFile)
 {
     RecordingPrompts prompts;
@@ -162,7 +161,7 @@ TEST(FlatFileTextParts, PartsCountColumnsAsTheWholeFile)
         EXPECT_EQ(parts, readWhole(file));
         EXPECT_EQ(parts.substr(parts.size() - kase.last.size()), kase.last);
         if (std::string(kase.name).find("Latin-1 byte") != std::string::npos) {
-            EXPECT_NE(parts.find("DH\xC3\xA9    =17.200000;"), std::string::npos);
+            EXPECT_NE(parts.find("DH\xC3\xA9     =17.250000;"), std::string::npos);
         }
     }
 }
@@ -196,7 +195,7 @@ TEST(FlatFileTextParts, FilesThatCannotBeCutAreLeftToTheWholeReader)
         // A part of another kind of file is not opened either.
         GeoUserFlatFile part(file);
         if (kase.type == GeoUserFlatFile::TypeExcel2007) {
-            EXPECT_FALSE(part.openForReadingText(kase.text.data(), kase.text.size(), true, false)) << kase.name;
+            EXPECT_FALSE(part.openForReadingText(kase.text.data(), kase.text.size(), true)) << kase.name;
         }
     }
     EXPECT_TRUE(prompts.errors.empty());

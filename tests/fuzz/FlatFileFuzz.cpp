@@ -45,7 +45,7 @@ void describedRows(const std::string& text)
     file.column(0)->peer = "HOLE";
     file.column(1)->peer = "DEPTH";
     file.column(2)->peer = "AU";
-    if (file.openForReadingText(text.data(), text.size(), true, false))
+    if (file.openForReadingText(text.data(), text.size(), true))
         readAll(file);
 }
 

@@ -3,6 +3,7 @@
 
 #include "shell/EnvelopeFollowers.h"
 #include "shell/loaders/BlockRowParser.h"
+#include "shell/loaders/ColumnCutNames.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
 
@@ -22,6 +23,7 @@
 #include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/StrayBytes.h"
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 #include "platform/TextBlanks.h"
@@ -265,7 +267,7 @@ private:
     void GiveFreeNames();
     // New envelopes whose names ran on past their column take what the
     // column held, or a free name where another of the load has it; told in
-    // m_cutNames.
+    // m_cutNames, with the names whose lines go on past a blank.
     void NameCutEnvelopes();
     std::int32_t EnvelopeIndex(std::string_view name, std::string_view read);
     void AddNewEnvelope(const std::string& name);
@@ -278,11 +280,16 @@ private:
     // The new envelopes whose names the project held.
     std::vector<RenamedEnvelope> m_renamed;
     std::string m_cutNames;
+    // The envelope names read from a column they fill, their line going on
+    // past a blank: told with the cut ones.
+    NamesOnAfterBlank m_onAfterBlank;
     std::vector<StagedRow> m_rows;
     // In the order the file first names them.
     std::vector<UnknownClass> m_unknownClasses;
     std::unordered_map<std::string, std::size_t> m_unknownClassIndex;
     std::string m_fileName; // as the load's messages name it
+    // What the file's lines held of UTF-8 and of bytes that are not UTF-8.
+    StrayBytes m_strays;
     std::vector<float> m_values;        // per row: the values, then the errors read
     std::vector<std::int32_t> m_counts; // per row: the sample counts read
     std::vector<std::size_t> m_errorVars;
@@ -383,6 +390,7 @@ void BlockFileRead::ForgetRows()
     m_tail = TextAfterQuote();
     m_partLines = 0;
     m_unreadAt = 0;
+    m_strays = StrayBytes();
     m_why.clear();
 }
 
@@ -424,6 +432,8 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         ++row;
         return false;
     }
+    if (const StrayBytes* strays = file.strayBytes())
+        m_strays.merge(*strays, 0);
     m_end = TableEnd::after(file, FileName(file));
     return true;
 }
@@ -434,7 +444,6 @@ namespace {
 struct PartJob {
     std::string text;
     bool fileStart = false;
-    bool utf8 = false; // the file's columns count UTF-8 characters
     std::unique_ptr<GeoUserFlatFile> reader; // a copy of the file's description
     ParsedBlockRows parsed;
     // A part that begins after the blank line that ended the table is not
@@ -444,6 +453,7 @@ struct PartJob {
     long blankLine = 0;       // the part's line that ended the table
     long rowsAfterEnd = 0;    // the lines after it that hold a row; in a part counted only, all of them
     bool countFailed = false; // a read failed while counting them
+    StrayBytes strays;        // what the part's lines held of UTF-8 and other bytes
     bool done = false;
 };
 
@@ -458,7 +468,7 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
     ParsedBlockRows& parsed = job.parsed;
     try {
         GeoUserFlatFile& file = *job.reader;
-        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart, job.utf8)) {
+        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart)) {
             parsed.readFailed = true;
             return;
         }
@@ -479,6 +489,8 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
         }
         // Read to its end, the reader has met every line of the part.
         job.lines = file.lineOfRow();
+        if (const StrayBytes* strays = file.strayBytes())
+            job.strays = *strays;
     } catch (...) {
         // The row being read is the one that failed.
         if (!parsed.rows.empty())
@@ -536,10 +548,10 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                         taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
                         taken->lines = taken->blankLine = taken->rowsAfterEnd = 0;
                         taken->countFailed = taken->done = false;
+                        taken->strays = StrayBytes();
                     }
                     taken->countOnly = tableEnded;
                     next = parts.next(taken->text, taken->fileStart);
-                    taken->utf8 = parts.utf8();
                     if (next == FlatFileTextParts::Next::Part)
                         taken->reader = std::make_unique<GeoUserFlatFile>(file);
                 } catch (...) {
@@ -616,6 +628,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
             const long title = !firstPart && job->fileStart ? 1 : 0;
             m_partLines = linesBefore - title;
             taken = TakeRows(job->parsed, stride, row);
+            m_strays.merge(job->strays, m_partLines);
             // The part's text is read again while the part is still this
             // thread's.
             if (taken == Taken::Failed && m_unreadAt > 0) {
@@ -625,7 +638,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                     std::lock_guard<std::mutex> lock(mutex);
                     again = std::make_unique<GeoUserFlatFile>(file);
                 }
-                if (again->openForReadingText(job->text.data(), job->text.size(), job->fileStart, job->utf8))
+                if (again->openForReadingText(job->text.data(), job->text.size(), job->fileStart))
                     TellUnread(*again, static_cast<std::int64_t>(m_unreadAt), m_partLines, row);
                 again->close();
             }
@@ -729,8 +742,11 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
         const auto local = static_cast<std::size_t>(row.envelope);
         if (envelopeOf.size() <= local)
             envelopeOf.resize(parsed.envelopeNames.size(), -1);
-        if (envelopeOf[local] < 0)
+        if (envelopeOf[local] < 0) {
             envelopeOf[local] = EnvelopeIndex(parsed.envelopeNames[local], parsed.envelopeRead[local]);
+            if (!parsed.envelopeOnAfter[local].empty())
+                m_onAfterBlank.Add(parsed.envelopeOnAfter[local], parsed.envelopeRead[local]);
+        }
         staged.envelope = envelopeOf[local];
     } else if (m_envelopeMode == 1) {
         staged.envelope = 0;
@@ -767,7 +783,7 @@ void BlockFileRead::CountUnknownClass(const ParsedBlockRows& parsed, const Parse
 
 BlockFileTold BlockFileRead::Told() const
 {
-    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames};
+    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames, m_strays.text(m_fileName)};
     if (!m_unknownClasses.empty())
         told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
     told.envelopesRenamed = RenamedEnvelopesText(m_renamed);
@@ -1047,46 +1063,20 @@ void BlockFileRead::NameCutEnvelopes()
 {
     // The names of the load's envelopes so far, and every name taken.
     std::vector<std::string> claimed;
-    for (const NewEnvelope& made : m_envelopes)
+    std::vector<ColumnCutName> cuts;
+    for (NewEnvelope& made : m_envelopes)
         if (made.cut.empty())
             claimed.push_back(made.name);
+        else
+            cuts.push_back({&made.name, made.cut, CountOf(static_cast<long>(made.blocks), "block", "blocks")});
     std::vector<std::string> taken = ObjectNamesInUse();
     taken.insert(taken.end(), claimed.begin(), claimed.end());
-    std::int64_t cuts = 0, madeOne = 0;
-    std::string firstCut, firstMadeOne;
-    for (NewEnvelope& made : m_envelopes) {
-        if (made.cut.empty())
-            continue;
-        if (cuts++ == 0)
-            firstCut = "\"" + made.name + "\" read as \"" + made.cut + "\"";
-        std::string given = made.cut;
-        // Two names cut alike would put the blocks of both into one envelope.
-        if (NameTaken(claimed, given)) {
-            given = FreeObjectName(given, taken);
-            if (madeOne++ == 0)
-                firstMadeOne = "\"" + made.name + "\" (" +
-                               (made.blocks == 1 ? std::string("1 block") : std::to_string(made.blocks) + " blocks") +
-                               ") was loaded into envelope \"" + given + "\"";
-        }
-        claimed.push_back(given);
-        taken.push_back(given);
-        made.name = given;
-    }
-    if (cuts == 0)
-        return;
-    m_cutNames = cuts == 1 ? "1 envelope name ran on past the columns of \"Envelope\" and was read cut to them: " +
-                                 firstCut + "."
-                           : std::to_string(cuts) +
-                                 " envelope names ran on past the columns of \"Envelope\" and were read cut to them; "
-                                 "the first, " +
-                                 firstCut + ".";
-    if (madeOne > 0)
-        m_cutNames += "\n" +
-                      (madeOne == 1 ? std::string("1 name read as another envelope's was given a name of its own: ")
-                                    : std::to_string(madeOne) +
-                                          " names read as other envelopes' were given names of their own; the "
-                                          "first, ") +
-                      firstMadeOne + ".";
+    const ColumnCutWords words{"envelope name", "envelope names", "Envelope", "another envelope's",
+                               "other envelopes'", "was loaded into envelope"};
+    m_cutNames = NameColumnCuts(cuts, claimed, taken, words);
+    const std::string onAfter = m_onAfterBlank.Text(words);
+    if (!onAfter.empty())
+        m_cutNames += (m_cutNames.empty() ? "" : "\n") + onAfter;
 }
 
 void BlockFileRead::GiveFreeNames()
@@ -1356,9 +1346,11 @@ LoadResult LoadBlocks()
         std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
         const bool warned = end.early() || !told.unknownClasses.empty() || !told.envelopesRenamed.empty() ||
-                            !told.envelopesCut.empty();
+                            !told.envelopesCut.empty() || !told.strayBytes.empty();
         if (end.early())
             loaded += "\n\n" + end.text();
+        if (!told.strayBytes.empty())
+            loaded += "\n\n" + told.strayBytes;
         if (!told.envelopesCut.empty())
             loaded += "\n\n" + told.envelopesCut;
         if (!told.envelopesRenamed.empty())

@@ -51,6 +51,9 @@ struct BlockFileTold {
     // count, the first, and the envelopes given a name of their own where
     // the cut made two names one; else empty.
     std::string envelopesCut;
+    // A fixed-width file of UTF-8 text and bytes that are not UTF-8, its
+    // first such byte named; else empty.
+    std::string strayBytes;
 };
 
 // Reads every row of the block model's import file first; only a file read

@@ -78,6 +78,7 @@ void ParsedBlockRows::clearNames()
 {
     envelopeNames.clear();
     envelopeRead.clear();
+    envelopeOnAfter.clear();
     unknownClassNames.clear();
     unknownClassNumbers.clear();
 }
@@ -132,18 +133,23 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFil
     return ParsedBlockRow::kUnknownClass - static_cast<std::int32_t>(out.unknownClassRows.size() - 1);
 }
 
-std::int32_t BlockRowParser::EnvelopeName(std::string_view name, std::string_view read, ParsedBlockRows& out)
+std::int32_t BlockRowParser::EnvelopeName(std::string_view name, std::string_view read, std::string_view onAfter,
+                                          ParsedBlockRows& out)
 {
     // The name is copied only when it is new to these rows; the last one
     // found is tried first, whatever rows it was found in.
     std::vector<std::string>& names = out.envelopeNames;
+    const std::vector<std::string>& after = out.envelopeOnAfter;
     const auto last = static_cast<std::size_t>(m_lastEnvelope);
-    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name)
+    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name && after[last] == onAfter)
         return m_lastEnvelope;
-    const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    std::size_t at = 0;
+    while (at < names.size() && (names[at] != name || after[at] != onAfter))
+        ++at;
     if (at == names.size()) {
         names.emplace_back(name);
         out.envelopeRead.emplace_back(read);
+        out.envelopeOnAfter.emplace_back(onAfter);
     }
     m_lastEnvelope = static_cast<std::int32_t>(at);
     return m_lastEnvelope;
@@ -225,7 +231,7 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         const std::string ranOn = file.textRanOn();
         const std::string_view name = ranOn.empty() ? read : std::string_view(ranOn);
         const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
-        row.envelope = none ? -1 : EnvelopeName(name, read, out);
+        row.envelope = none ? -1 : EnvelopeName(name, read, ranOn.empty() ? file.textOnAfterBlank() : "", out);
     }
     const std::size_t first = out.values.size();
     const std::size_t firstCount = out.counts.size();

@@ -58,6 +58,10 @@ struct ParsedBlockRows {
     // Per envelope name, what its column held: the name cut where it ran
     // on past the column (the name is then its whole text), else the name.
     std::vector<std::string> envelopeRead;
+    // Per envelope name, the text its line goes on with past a blank after
+    // the column the name filled (textOnAfterBlank), else empty: names
+    // read alike are told apart by it, to be told.
+    std::vector<std::string> envelopeOnAfter;
     std::vector<UnknownClassRow> unknownClassRows;
     // The names kept as the envelope names are, with their numbers.
     std::vector<std::string> unknownClassNames;
@@ -109,7 +113,8 @@ private:
     // The class of the label read (without its blanks), or the row noted
     // among the rows of a name that is no class of the project.
     std::int32_t ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out);
-    std::int32_t EnvelopeName(std::string_view name, std::string_view read, ParsedBlockRows& out);
+    std::int32_t EnvelopeName(std::string_view name, std::string_view read, std::string_view onAfter,
+                              ParsedBlockRows& out);
     // Whether an envelope of the project has the name the block export
     // writes for a block without envelope: a row's envelope of that name is
     // then read as that name, else as none.

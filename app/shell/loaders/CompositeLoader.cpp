@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/CompositeLoader.h"
 
+#include "shell/loaders/ColumnCutNames.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
 #include "shell/loaders/UnreadField.h"
@@ -18,6 +19,7 @@
 
 #include "flatfile/FixedLineCut.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/StrayBytes.h"
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 #include "platform/TextBlanks.h"
@@ -26,6 +28,8 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -132,6 +136,19 @@ std::vector<RenamedTag> GiveFreeTagNames(std::vector<std::string>& newTags, cons
     return renamed;
 }
 
+const ColumnCutWords kTagWords{"tag name",    "tag names",   "Tag", "another tag's", "other tags'",
+                                "was loaded with the tag"};
+const ColumnCutWords kNameWords{"composite name",      "composite names",   "Name", "another composite's",
+                                "other composites'", "was loaded with the name"};
+
+// The words that tell names cut by their column, then those whose lines
+// go on past a blank; empty when neither was met.
+std::string CutNamesText(const std::string& cut, const NamesOnAfterBlank& onAfter, const ColumnCutWords& words)
+{
+    const std::string after = onAfter.Text(words);
+    return cut.empty() || after.empty() ? cut + after : cut + "\n" + after;
+}
+
 // The new tags whose names ran on past their column (keyed by their whole
 // names) take the name the column held, or a free one where another tag has
 // it; the words that tell it, empty when no name ran on.
@@ -139,41 +156,13 @@ std::string NameTagsCut(std::vector<std::string>& newTags, const std::vector<std
                         const std::vector<long>& composites)
 {
     std::vector<std::string> taken = ManualTagNames();
+    std::vector<ColumnCutName> cuts;
     for (std::size_t i = 0; i < newTags.size(); ++i)
         if (newTags[i] == read[i])
             taken.push_back(newTags[i]);
-    long cuts = 0, madeOne = 0;
-    std::string firstCut, firstMadeOne;
-    for (std::size_t i = 0; i < newTags.size(); ++i) {
-        if (newTags[i] == read[i])
-            continue;
-        if (cuts++ == 0)
-            firstCut = "\"" + newTags[i] + "\" read as \"" + read[i] + "\"";
-        std::string given = read[i];
-        if (NameTaken(taken, given)) {
-            given = FreeObjectName(given, taken);
-            const std::string count =
-                composites[i] == 1 ? std::string("1 composite") : std::to_string(composites[i]) + " composites";
-            if (madeOne++ == 0)
-                firstMadeOne = "\"" + newTags[i] + "\" (" + count + ") was loaded with the tag \"" + given + "\"";
-        }
-        taken.push_back(given);
-        newTags[i] = given;
-    }
-    if (cuts == 0)
-        return {};
-    std::string text =
-        cuts == 1 ? "1 tag name ran on past the columns of \"Tag\" and was read cut to them: " + firstCut + "."
-                  : platform::formatClassic("%ld tag names ran on past the columns of \"Tag\" and were read cut to "
-                                            "them; the first, ",
-                                            cuts) +
-                        firstCut + ".";
-    if (madeOne > 0)
-        text += "\n" + (madeOne == 1 ? std::string("1 name read as another tag's was given a name of its own: ")
-                                      : std::to_string(madeOne) +
-                                            " names read as other tags' were given names of their own; the first, ") +
-                firstMadeOne + ".";
-    return text;
+        else
+            cuts.push_back({&newTags[i], read[i], CountOf(composites[i], "composite", "composites")});
+    return NameColumnCuts(cuts, taken, taken, kTagWords);
 }
 
 void ClearComposites()
@@ -253,6 +242,16 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         }
     }
     std::vector<Composite> read;
+    // The composite names that ran on past their column, by their whole
+    // text in the order met, and the composites that hold them.
+    struct CutName {
+        std::string read;
+        long composites = 0;
+    };
+    std::vector<std::pair<std::string, CutName>> cutNames;
+    std::unordered_map<std::string, std::size_t> cutNameAt;
+    std::vector<std::size_t> cutNameRows;
+    NamesOnAfterBlank namesOnAfter, tagsOnAfter;
     CProjectSettings::Point low{CProjectSettings::kLoaderEmptyMin, CProjectSettings::kLoaderEmptyMin,
                                 CProjectSettings::kLoaderEmptyMin};
     CProjectSettings::Point high{CProjectSettings::kLoaderEmptyMax, CProjectSettings::kLoaderEmptyMax,
@@ -297,6 +296,18 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             // A fixed-width column pads the name with blanks: the name is the
             // same as in a delimited copy of the file.
             composite.name = platform::trimmed(file.getString());
+            // A name that ran on past its column is held by its whole text
+            // until the file is read: two names cut alike stay two.
+            if (std::string whole = file.textRanOn(); !whole.empty()) {
+                const auto [at, fresh] = cutNameAt.try_emplace(whole, cutNames.size());
+                if (fresh)
+                    cutNames.push_back({whole, {composite.name, 0}});
+                ++cutNames[at->second].second.composites;
+                cutNameRows.push_back(read.size());
+                composite.name = std::move(whole);
+            } else if (const std::string after = file.textOnAfterBlank(); !after.empty()) {
+                namesOnAfter.Add(after, composite.name);
+            }
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
                 // The line as the user's editor counts it, not the row.
@@ -321,6 +332,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 // by its whole text: two names cut alike stay two.
                 const std::string ranOn = file.textRanOn();
                 const std::string& name = ranOn.empty() ? cut : ranOn;
+                if (const std::string after = ranOn.empty() ? file.textOnAfterBlank() : ""; !after.empty())
+                    tagsOnAfter.Add(after, cut);
                 const bool untaggedWord = name == CompositeModel::kUntagged;
                 if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;
@@ -375,8 +388,33 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     } catch (const std::exception&) {
         return fail("Error Occured While Trying To Load From Specified File");
     }
+    const StrayBytes* strays = file.strayBytes();
+    const std::string strayBytes = strays ? strays->text(name) : std::string();
     file.close();
     const std::string tagsCut = NameTagsCut(newTags, newTagsRead, newTagComposites);
+    std::string namesCut;
+    if (!cutNames.empty()) {
+        // Each cut name takes what its column held, or a free name where a
+        // composite of the file holds that whole.
+        std::vector<bool> cut(read.size(), false);
+        for (const std::size_t at : cutNameRows)
+            cut[at] = true;
+        std::unordered_set<std::string> seen;
+        std::vector<std::string> claimed;
+        for (std::size_t i = 0; i < read.size(); ++i)
+            if (!cut[i] && seen.insert(read[i].name).second)
+                claimed.push_back(read[i].name);
+        std::vector<std::string> given;
+        given.reserve(cutNames.size());
+        std::vector<ColumnCutName> cuts;
+        for (const auto& [whole, cutName] : cutNames) {
+            given.push_back(whole);
+            cuts.push_back({&given.back(), cutName.read, CountOf(cutName.composites, "composite", "composites")});
+        }
+        namesCut = NameColumnCuts(cuts, claimed, claimed, kNameWords);
+        for (const std::size_t at : cutNameRows)
+            read[at].name = given[cutNameAt.at(read[at].name)];
+    }
     const std::vector<RenamedTag> renamed = GiveFreeTagNames(newTags, newTagComposites);
     if (told) {
         told->end = end;
@@ -386,7 +424,9 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 untagged = r.given;
         told->untaggedNamed = untaggedNamed > 0 ? UntaggedNamedText(untaggedNamed, untagged) : std::string();
         told->tagsRenamed = RenamedTagsText(renamed);
-        told->tagsCut = tagsCut;
+        told->tagsCut = CutNamesText(tagsCut, tagsOnAfter, kTagWords);
+        told->namesCut = CutNamesText(namesCut, namesOnAfter, kNameWords);
+        told->strayBytes = strayBytes;
     }
 
     // Overwrite All with a file cut short by a blank line would put part of
@@ -482,13 +522,18 @@ LoadResult LoadComposites(std::int32_t how)
         platform::formatClassic("%d Composites Loaded", static_cast<int>(model.composites.size() - heldBefore));
     const TableEnd& end = told.end;
     const bool warned =
-        end.early() || !told.untaggedNamed.empty() || !told.tagsRenamed.empty() || !told.tagsCut.empty();
+        end.early() || !told.untaggedNamed.empty() || !told.tagsRenamed.empty() || !told.tagsCut.empty() ||
+        !told.namesCut.empty() || !told.strayBytes.empty();
     if (end.early())
         loaded += "\n\n" + end.text();
     if (!told.untaggedNamed.empty())
         loaded += "\n\n" + told.untaggedNamed;
     if (!told.tagsRenamed.empty())
         loaded += "\n\n" + told.tagsRenamed;
+    if (!told.strayBytes.empty())
+        loaded += "\n\n" + told.strayBytes;
+    if (!told.namesCut.empty())
+        loaded += "\n\n" + told.namesCut;
     if (!told.tagsCut.empty())
         loaded += "\n\n" + told.tagsCut;
     ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);

@@ -32,6 +32,12 @@ struct CompositeFileTold {
     // first, and the tags given a name of their own where the cut made two
     // names one; else empty.
     std::string tagsCut;
+    // The same for the composite names, which two names cut alike do not
+    // share: each takes a name of its own.
+    std::string namesCut;
+    // A fixed-width file of UTF-8 text and bytes that are not UTF-8, its
+    // first such byte named; else empty.
+    std::string strayBytes;
 };
 
 // Reads every row of the composite model's import file first; only a file

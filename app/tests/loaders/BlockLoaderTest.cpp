@@ -12,6 +12,7 @@
 
 #include "platform/ClassicFormat.h"
 #include "platform/CodePage1252.h"
+#include "platform/Utf8Characters.h"
 
 #include <algorithm>
 #include <cstring>
@@ -2048,8 +2049,10 @@ TEST_F(BlockLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeaveOut
 // "Envelope" is read cut to them and told with the count and the first;
 // names the cut makes one keep envelopes of their own, one given a free
 // name, and that is told, read whole or in parts. A name that fills the
-// columns and ends there is no cut. Envelope in columns 31 to 38, nothing
-// read from 39 to 50.
+// columns and ends there is no cut. Names that fill the columns and go on
+// past a blank with a word are told, those read alike told as names that
+// may be two made one: the word may be a column that is not read. Envelope
+// in columns 31 to 38, nothing read from 39 to 50.
 TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
 {
     const auto row = [](int ix, const std::string& envelope) {
@@ -2072,6 +2075,13 @@ TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
          loaded + "\n\n1 envelope name ran on past the columns of \"Envelope\" and was read cut to them: \"Pit "
                   "north\" read as \"Pit nort\"."},
         {"names that fill the columns", {"Pit nort", "Waste"}, {"Pit nort", "Waste"}, {0, 1}, loaded},
+        {"names cut alike at a blank", {"Pit-zone north", "Pit-zone south", "Pit-zone north", "Waste"},
+         {"Pit-zone", "Waste"}, {0, 0, 0, 1},
+         loaded + "\n\n2 envelope names fill the columns of \"Envelope\" and their lines go on past a blank with "
+                  "text that was not read; the first, \"Pit-zone north\" read as \"Pit-zone\".\n1 name may be "
+                  "another's cut alike: \"Pit-zone north\" and \"Pit-zone south\" were both loaded as "
+                  "\"Pit-zone\".\nWhere that text is part of the names, widen the column and load the file again."},
+        {"a number past the blank", {"Pit-zone 12", "Pit-zone 13"}, {"Pit-zone"}, {0, 0}, loaded},
     };
     m_ui.blocks = BlockLoadChoice{0, 0, ""};
     m_ui.describeFile = [](GeoUserFlatFile& f) {
@@ -2142,4 +2152,46 @@ TEST_F(BlockLoader, AFileOfAnotherDelimiterIsToldSo)
         EXPECT_EQ(told.find(hint) != std::string::npos, c.written == '\t') << told;
     }
     m_ui.describeFile = nullptr;
+}
+
+// A byte that is not UTF-8 in the unread tail of a line of a UTF-8
+// fixed-width file moves no column of the lines with accented envelope
+// names: their values are read whole (counted in bytes, "17.25" after
+// "Zoné" would read 17.2), read whole or in parts, and the load names the
+// byte, with its line in the file. Envelope in columns 31 to 40, Au and Cu
+// in 41 to 60, the class in 61 to 70.
+TEST_F(BlockLoader, AStrayByteInAUtf8FileMovesNoColumnAndIsTold)
+{
+    const auto row = [](int ix, const std::string& envelope, const char* au, const char* cu, const char* tail) {
+        return platform::formatClassic("%10d%10s%10s", ix, "1", "1") + envelope +
+               std::string(10 - platform::utf8Characters(envelope), ' ') +
+               platform::formatClassic("%10s%10s%10s", au, cu, "") + tail + "\n";
+    };
+    const std::string text = row(1, "Zon\xC3\xA9", "17.25", "2.75", "") + row(2, "\xC3\x89T\xC3\x89", "8.25", "1.25", "") +
+                             row(3, "Waste", "3.25", "4.75", " \xA0");
+    const std::string third = text.substr(text.find('\n', text.find('\n') + 1) + 1);
+    const std::string byte = std::to_string(third.find('\xA0') + 1);
+    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+    m_ui.describeFile = TenWide;
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const bool inParts : {false, true}) {
+        SCOPED_TRACE(inParts ? "in parts" : "whole");
+        SetBlockFileReading(inParts ? 40 : 0, inParts ? 2 : 1);
+        theEnvelopeSet().Reset();
+        m_ui.importPath = File("blocks.dat", text);
+        ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << m_ui.messages.back().first;
+        EXPECT_EQ(theEnvelopeSet().Names(), (std::vector<std::string>{"Zon\xC3\xA9", "\xC3\x89T\xC3\x89", "Waste"}));
+        const float values[3][2] = {{17.25f, 2.75f}, {8.25f, 1.25f}, {3.25f, 4.75f}};
+        for (std::int32_t i = 0; i < 3; ++i) {
+            const Block b = StoredBlock(theBlockModel().GetBlockNumber(i, 0, 0));
+            EXPECT_FLOAT_EQ(b.values[0][0], values[i][0]) << i;
+            EXPECT_FLOAT_EQ(b.values[0][1], values[i][1]) << i;
+        }
+        EXPECT_NE(m_ui.messages.back().first.find("blocks.dat holds UTF-8 text and a byte that is not UTF-8, the "
+                                                  "first 0xA0 at line 3, byte " + byte + ":"),
+                  std::string::npos)
+            << m_ui.messages.back().first;
+    }
 }

@@ -1141,8 +1141,10 @@ TEST_F(CompositeLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeav
 // In a fixed-width file a tag name longer than the columns of "Tag" is read
 // cut to them and told with the count and the first; names the cut makes
 // one keep tags of their own, one given a free name, and that is told. A
-// name that fills the columns and ends there is no cut. Tag in columns 41
-// to 48, nothing read from 49 to 60.
+// name that fills the columns and ends there is no cut. Names that fill the
+// columns and go on past a blank with a word are told, those read alike as
+// names that may be two made one. Tag in columns 41 to 48, nothing read
+// from 49 to 60.
 TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
 {
     const auto row = [](const std::string& name, const std::string& tag) {
@@ -1164,6 +1166,13 @@ TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
          "2 Composites Loaded\n\n1 tag name ran on past the columns of \"Tag\" and was read cut to them: \"Pit "
          "north\" read as \"Pit nort\"."},
         {"names that fill the columns", {"Pit nort", "Waste"}, {"Pit nort", "Waste"}, {0, 1}, "2 Composites Loaded"},
+        {"names cut alike at a blank", {"Pit-zone north", "Pit-zone south", "Waste"}, {"Pit-zone", "Waste"},
+         {0, 0, 1},
+         "3 Composites Loaded\n\n2 tag names fill the columns of \"Tag\" and their lines go on past a blank with "
+         "text that was not read; the first, \"Pit-zone north\" read as \"Pit-zone\".\n1 name may be another's "
+         "cut alike: \"Pit-zone north\" and \"Pit-zone south\" were both loaded as \"Pit-zone\".\nWhere that "
+         "text is part of the names, widen the column and load the file again."},
+        {"a number past the blank", {"Pit-zone 12", "Pit-zone 13"}, {"Pit-zone"}, {0, 0}, "2 Composites Loaded"},
     };
     m_ui.composites = CompositeLoadChoice{1, "", false};
     m_ui.describeFile = [](GeoUserFlatFile& f) {
@@ -1216,4 +1225,51 @@ TEST_F(CompositeLoader, AFileOfAnotherDelimiterIsToldSo)
               std::string::npos)
         << told;
     m_ui.describeFile = nullptr;
+}
+
+// The same for the composites' own names: "NORTH-0011" and "NORTH-0012" in
+// a Name column 8 wide are read cut to it and told; the second, and a
+// cut name beside the same text read whole, take a free name, told, so that
+// names cut alike are never made one. Name in columns 1 to 8, nothing read
+// from 9 to 10.
+TEST_F(CompositeLoader, NamesLongerThanTheirColumnAreToldAndNeverMadeOne)
+{
+    const auto row = [](const std::string& name) {
+        return platform::formatClassic("%-10s%10s%10s%10s%10s%10s\n", name.c_str(), "100", "10", "5", "1", "2");
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> loaded;
+        std::string told;
+    } cases[] = {
+        {"two names cut alike", {"NORTH-0011", "NORTH-0012", "NORTH-0011"}, {"NORTH-00", "NORTH-00 2", "NORTH-00"},
+         "3 Composites Loaded\n\n2 composite names ran on past the columns of \"Name\" and were read cut to them; "
+         "the first, \"NORTH-0011\" read as \"NORTH-00\".\n1 name read as another composite's was given a name of "
+         "its own: \"NORTH-0012\" (1 composite) was loaded with the name \"NORTH-00 2\"."},
+        {"a name read whole beside one cut to it", {"NORTH-00", "NORTH-0011"}, {"NORTH-00", "NORTH-00 2"},
+         "2 Composites Loaded\n\n1 composite name ran on past the columns of \"Name\" and was read cut to them: "
+         "\"NORTH-0011\" read as \"NORTH-00\".\n1 name read as another composite's was given a name of its own: "
+         "\"NORTH-0011\" (1 composite) was loaded with the name \"NORTH-00 2\"."},
+        {"names that fill the column", {"NORTH-00", "SOUTH-00"}, {"NORTH-00", "SOUTH-00"}, "2 Composites Loaded"},
+    };
+    m_ui.composites = CompositeLoadChoice{0, "", false};
+    m_ui.describeFile = [](GeoUserFlatFile& f) {
+        DialectText::TenWideColumns(f);
+        f.setHeader(false);
+        f.column(0)->length = 8;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (const std::string& name : c.names)
+            text += row(name);
+        m_ui.importPath = File("names.dat", text);
+        ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << m_ui.messages.back().first;
+        EXPECT_EQ(m_ui.messages.back().first, c.told);
+        std::vector<std::string> loaded;
+        for (const Composite& composite : theCompositeModel().composites)
+            loaded.push_back(composite.name);
+        EXPECT_EQ(loaded, c.loaded);
+    }
 }

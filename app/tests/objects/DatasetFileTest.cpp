@@ -572,19 +572,25 @@ const NamedRow kNamedRows[] = {
 
 } // namespace
 
-// Columns count characters in a UTF-8 file (with or without a byte-order
-// mark) and bytes in a Latin-1 one: names with accents before the number
-// columns read the same values either way, in every line dialect, and a
-// field past byte 511 of a UTF-8 line is still within its 511 columns.
-TEST(DatasetFile, ColumnsCountCharactersInAUtf8FileAndBytesInAnyOther)
+// Columns count the characters of each line: a UTF-8 character is one,
+// and so is a byte of a Latin-1 line. Names with accents before the number
+// columns read the same values in a UTF-8 file (with or without a
+// byte-order mark), in a Latin-1 one and in a UTF-8 one with a stray
+// Latin-1 byte in the unread tail of its last line, in every line dialect;
+// a field past byte 511 of a UTF-8 line is still within its 511 columns.
+TEST(DatasetFile, ColumnsCountTheCharactersOfEachLine)
 {
     std::string utf8;
     for (const NamedRow& row : kNamedRows)
         utf8 += row.line + "\n";
-    for (const bool latin1 : {false, true}) {
-        const std::string file = latin1 ? platform::utf8ToCp1252(utf8) : utf8;
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8, ", utf8},
+        {"Latin-1, ", platform::utf8ToCp1252(utf8)},
+        {"UTF-8 with a stray byte, ", std::string(utf8).insert(utf8.size() - 1, "  \xA0")},
+    };
+    for (const auto& [encoding, file] : files) {
         for (const TextDialect& d : WholeDialects(file)) {
-            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + d.name);
+            SCOPED_TRACE(std::string(encoding) + d.name);
             std::istringstream in(d.text);
             dataset::LineReader reader(in);
             std::string line;

@@ -2,7 +2,8 @@
 #pragma once
 // The long hole names one table read: those a cut to the 31 bytes of a
 // record could leave (28 bytes or more, 31 less the continuing bytes of a
-// UTF-8 character). Each is kept once, however many rows carry it, in one
+// UTF-8 character), and those a fixed-width column cut, whatever their
+// length, read whole as they ran on past it. Each is kept once, however many rows carry it, in one
 // block of text with flat indexes beside it, so that a load of long names
 // keeps and looks up what a load of short names does, whatever the order of
 // its rows. The names stored alike form a chain whose first is the name of
@@ -26,9 +27,14 @@ public:
     // The number of the name read whole (unpadded, upper case); kNone when
     // it is new.
     uint32_t find(std::string_view whole);
-    // A new name, stored as its first stored bytes: its number.
-    uint32_t add(std::string_view whole, std::size_t stored);
+    // A new name, stored as its first stored bytes: its number. atColumn:
+    // the file's column cut it (the stored bytes are what the column held,
+    // or their first 31 bytes).
+    uint32_t add(std::string_view whole, std::size_t stored, bool atColumn = false);
     bool cut(uint32_t name) const { return m_names[name].cut; }
+    bool cutAtColumn(uint32_t name) const { return m_names[name].atColumn; }
+    // Whether the name read whole was cut by its file's column.
+    bool wholeCutAtColumn(std::string_view whole) const;
     std::string_view whole(uint32_t name) const;
     std::string_view stored(uint32_t name) const;
     bool anyCut() const { return m_anyCut; }
@@ -52,6 +58,7 @@ public:
     struct Told {
         std::string_view whole, stored;
         long rows, firstLine;
+        bool atColumn;
     };
     std::vector<Told> takeRead();
 
@@ -70,6 +77,7 @@ private:
         uint32_t at, length, storedLength; // in m_text
         uint32_t next;                     // the next name stored alike; kNone at the end
         bool cut, first;                   // first: of its chain
+        bool atColumn;
     };
     struct Count {
         long rows = 0; // of the current read

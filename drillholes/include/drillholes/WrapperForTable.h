@@ -116,6 +116,9 @@ public:
         return m_longNames.wholeOf(index, stored);
     }
     bool hasCutNames() const { return m_longNames.anyCut(); }
+    // Whether the whole name was cut by the column of its file rather than
+    // to the bytes of a record.
+    bool cutAtColumn(std::string_view whole) const { return m_longNames.wholeCutAtColumn(whole); }
     // Each long name read, once however many records carry it: its stored
     // name and, when it was cut, its whole name (else empty).
     template <typename Visit>
@@ -273,18 +276,23 @@ protected:
     // trims it, so that the same hole has one name in every file.
     static std::string unpadded(const char* text);
     // The reader's next field, unpadded and cut to its field, a cut one
-    // counted for tellCutNames. UTF-8 text is cut before the character
+    // counted for tellCutNames, and so is one that ran on past its
+    // fixed-width column. UTF-8 text is cut before the character
     // that does not fit, other text (Latin-1) by bytes.
     void storeText(FlatFileReader& reader, std::size_t offset, std::size_t width, const char* what);
     // A field of the row left out of every record (its slot lies outside
     // the record), counted for tellCutNames.
     void leaveOutField(const std::string& name, int slot, int slotCount);
     // The reader's next field as the hole name, unpadded, upper-cased and
-    // cut alike; a long name is kept for the record readTable appends next
-    // (fullNameOf), and a cut one's rows are counted for tellCutNames.
+    // cut alike; a long name, or one that ran on past its fixed-width
+    // column (held by its whole text), is kept for the record readTable
+    // appends next (fullNameOf), and a cut one's rows are counted for
+    // tellCutNames.
     void storeName(FlatFileReader& reader);
-    // At the end of a read: one log line for each hole name cut in it, with
-    // the number of its rows and the line of the first; one for the texts
+    // At the end of a read: one log line for each hole name cut to its
+    // record in it, with the number of its rows and the line of the first;
+    // one for the hole names its file's column cut, with their number and
+    // the first; one for the texts
     // cut, with their number and the first; one for each field left out,
     // with the number of its rows.
     void tellCutNames(std::string& log);
@@ -445,6 +453,14 @@ private:
         const char* what = "";
     };
     CutTexts m_cutTexts;
+    // The texts of the read that ran on past their fixed-width column: how
+    // many, and the first as it ran on and as read, with its line.
+    struct RanOnTexts {
+        long count = 0;
+        std::string first;
+        long firstLine = 0;
+    };
+    RanOnTexts m_ranOnTexts;
     // The fields leaveOutField left out in the read, in the order met: the
     // name, its slot, the slots there are and the rows.
     struct LeftOut {

@@ -164,10 +164,11 @@ Dialect delimitedBy(char delimiter, bool note)
 
 // The three files loaded through Tabulix's import, every hole chosen; a
 // fixed-width copy has no title line, and its columns are at least as wide
-// as asked (one list a file), its lines then written in the dialect given.
+// as asked (one list a file), its lines then written in the dialect given,
+// its bytes then changed as `bytes` changes them.
 Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
             const std::array<std::vector<long>, 3>& widths = {}, const quarrix_test::LineDialect* lines = nullptr,
-            char delimiter = '\0', bool titledInOrder = false)
+            char delimiter = '\0', bool titledInOrder = false, const Dialect& bytes = {})
 {
     CsvFiles files;
     files.byTitles = byTitles;
@@ -182,6 +183,8 @@ Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
             files.write(kFiles[f], source);
         if (fixedWidth && lines)
             files.write(kFiles[f], quarrix_test::inDialect(fileText(files.folder.path() / kFiles[f]), *lines));
+        if (fixedWidth && bytes)
+            files.write(kFiles[f], bytes(fileText(files.folder.path() / kFiles[f])));
     }
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
@@ -403,6 +406,20 @@ TEST(FlatFileDialect, BlankTitlesAtTheTitleLineEndLoadTheSameTables)
     }
 }
 
+// The holes named with "Ã", "ñ" and "é", in UTF-8 or in Latin-1.
+Dialect accentedNames(bool latin1)
+{
+    return [latin1](const std::string& text) {
+        std::string out = text;
+        const std::pair<const char*, const char*> names[] = {
+            {"DH1", "S\xC3\x83O-1"}, {"DH2", "Pe\xC3\xB1" "asco"}, {"DH3", "F\xC3\xA9" "b\xC3\xA9-3"}};
+        for (const auto& [from, to] : names)
+            for (std::size_t at; (at = out.find(from)) != std::string::npos;)
+                out.replace(at, 3, to);
+        return latin1 ? platform::utf8ToCp1252(out) : out;
+    };
+}
+
 // Hole names with "Ã", "ñ" and "é" before the number columns, in fixed
 // columns padded by characters as an editor pads them: in UTF-8 and in
 // Latin-1 (code page 1252), in each line dialect, they load the tables of
@@ -411,15 +428,7 @@ TEST(FlatFileDialect, BlankTitlesAtTheTitleLineEndLoadTheSameTables)
 TEST(FlatFileDialect, AccentedHoleNamesInFixedColumnsLoadAsInTheDelimitedFiles)
 {
     for (const bool latin1 : {false, true}) {
-        const Dialect accented = [latin1](const std::string& text) {
-            std::string out = text;
-            const std::pair<const char*, const char*> names[] = {
-                {"DH1", "S\xC3\x83O-1"}, {"DH2", "Pe\xC3\xB1" "asco"}, {"DH3", "F\xC3\xA9" "b\xC3\xA9-3"}};
-            for (const auto& [from, to] : names)
-                for (std::size_t at; (at = out.find(from)) != std::string::npos;)
-                    out.replace(at, 3, to);
-            return latin1 ? platform::utf8ToCp1252(out) : out;
-        };
+        const Dialect accented = accentedNames(latin1);
         const Loaded reference = load(accented, false);
         ASSERT_EQ(reference.holes.size(), 3u);
         // Held in UTF-8 whichever encoding the file was written in.
@@ -431,5 +440,43 @@ TEST(FlatFileDialect, AccentedHoleNamesInFixedColumnsLoadAsInTheDelimitedFiles)
             expectSameTables(loaded, reference);
             EXPECT_EQ(loaded.log, reference.log);
         }
+    }
+}
+
+// One byte that is not UTF-8 in a UTF-8 fixed-width file (a no-break space
+// typed in a code-page editor), in the unread tail of the first line, beside
+// its accented name, or of the last line, moves no column: the accented
+// holes load the tables of the same files without it, their numbers whole,
+// and the log names the byte once a file.
+TEST(FlatFileDialect, AStrayByteInAUtf8FixedWidthFileMovesNoColumn)
+{
+    const Loaded reference = load(accentedNames(false), false, true);
+    ASSERT_EQ(reference.holes.size(), 3u);
+    const struct {
+        const char* where;
+        Dialect bytes;
+    } cases[] = {
+        {"the first line's tail",
+         [](const std::string& text) { return std::string(text).insert(text.find('\n'), "\xA0"); }},
+        {"the last line's tail",
+         [](const std::string& text) { return std::string(text).insert(text.size() - 1, " \xA0"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Loaded loaded = load(accentedNames(false), false, true, {}, nullptr, '\0', false, c.bytes);
+        expectSameTables(loaded, reference);
+        std::string others;
+        for (const char* file : {"collars.csv of the Collars", "surveys.csv of the Deviations",
+                                 "assays.csv of the Assays"}) {
+            const std::string told = std::string("Warning, ") + file +
+                                     " table holds UTF-8 text and a byte that is not UTF-8, the first 0xA0 at line ";
+            EXPECT_NE(loaded.log.find(told), std::string::npos) << told << "\n" << loaded.log;
+        }
+        // Else the log of the file without it.
+        std::istringstream lines(loaded.log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("holds UTF-8 text and a byte that is not UTF-8") == std::string::npos)
+                others += line + "\n";
+        EXPECT_EQ(others, reference.log);
     }
 }

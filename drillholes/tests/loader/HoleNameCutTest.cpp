@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ enum class Source { Delimited, FixedWidth, Database };
 
 // Collars, surveys, assays and lithologies loaded from one kind of source,
 // every hole chosen: delimited files by their titles, fixed-width files
-// without titles, or a Borevault database.
-void load(LoaderGeoDatabase& loader, ScriptedPrompts& prompts, Source source, const Rows (&tables)[4])
+// without titles, or a Borevault database. adjust: what a test changes in
+// the files written (their columns, their bytes) before they are read.
+void load(LoaderGeoDatabase& loader, ScriptedPrompts& prompts, Source source, const Rows (&tables)[4],
+          const std::function<void(CsvFiles&)>& adjust = {})
 {
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     if (source == Source::Database) {
@@ -89,6 +92,8 @@ void load(LoaderGeoDatabase& loader, ScriptedPrompts& prompts, Source source, co
         else
             files.writeFixedWidth(kFiles[t], delimited(tables[t]));
     }
+    if (adjust)
+        adjust(files);
     prompts.flatFiles = [&](FlatFileLoad& flat) {
         for (std::size_t t = 0; t < 4; ++t) {
             if (!tables[t].empty()) {
@@ -247,8 +252,9 @@ TEST(HoleNameCut, RowsOfAHoleCutToAnotherHolesNameAreToldAndLeftOut)
     }
 }
 
-// The same long name twice is one hole: its second collar is a duplicate,
-// told by the whole name, and every row of that name stays with the hole.
+// The same long name twice is one hole: its second collar, of other values,
+// is told by the whole name and left out, and every row of that name stays
+// with the hole, which is told, since the rows cannot be told apart.
 TEST(HoleNameCut, ALongNameTwiceIsOneHoleWithAllItsRows)
 {
     const std::string name = "EXPLORATION-HOLE-2023-NORTH-ZONE-001";
@@ -263,11 +269,16 @@ TEST(HoleNameCut, ALongNameTwiceIsOneHoleWithAllItsRows)
                                         nullptr}));
     EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"EXPLORATION-HOLE-2023-NORTH-ZON"});
     EXPECT_EQ(loader.getNbAssays(), 1 + 2);
-    EXPECT_NE(loader.getLog().find("Warning, hole " + name + " already exist in collars table. Duplicate is ignored.\n"),
+    EXPECT_NE(loader.getLog().find("Warning, hole " + name + " has two collars of other values (record 1, line 1; "
+                                   "record 2, line 2): the first is kept and this one is SKIPPED, but the records of "
+                                   "hole " + name + " in the other tables cannot be told apart by its name and are "
+                                   "all stored on the first.\n"),
               std::string::npos)
         << loader.getLog();
     EXPECT_EQ(loader.getLog().find("both stored as"), std::string::npos);
-    EXPECT_NE(summaryOf(prompts).find("\nDuplicate collars: 1."), std::string::npos);
+    EXPECT_EQ(loader.getLog().find("Duplicate is ignored"), std::string::npos);
+    EXPECT_NE(summaryOf(prompts).find("\nCollars of a hole name that an earlier collar of other values has: 1."),
+              std::string::npos);
 }
 
 // A cut name is told once in each table that carries it, once the table is
@@ -373,5 +384,141 @@ TEST(HoleNameCut, ACutNameIsToldOnceInEachTableWithItsRowsAndItsFirstLine)
                 EXPECT_EQ(log.substr(at, expected.size()), expected);
             }
         }
+    }
+}
+
+// Hole names that run on past their fixed-width column ("NORTH-0011" and
+// "NORTH-0012" in a column 8 wide) are two holes, as two cut to the
+// record's bytes are: the first collar keeps the name the column held, the
+// second is told and left out with its rows of every table, never stored
+// down the first hole. The names cut are told once a table, counted. The
+// same names read whole from a wider column are two holes of their own. A
+// text that runs on past its column is told too.
+TEST(HoleNameCut, NamesCutAlikeByTheirColumnAreTwoHoles)
+{
+    const Rows tables[4] = {{{"", "NORTH-0011", "1000", "2000", "300", "0", "-90", "50"},
+                             {"", "NORTH-0012", "1100", "2000", "300", "0", "-90", "50"}},
+                            {{"A", "NORTH-0012", "0", "-90", "25"}, {"A", "NORTH-0011", "0", "-90", "25"}},
+                            {{"NORTH-0012", "0", "10", "9"}, {"NORTH-0011", "0", "10", "1"}},
+                            {{"NORTH-0011", "0", "10", "1", "sandstone"}}};
+    // The hole name's column in each file cut to 8 characters, the
+    // lithology's summary to 4.
+    const std::size_t nameColumn[] = {1, 1, 0, 0};
+    const auto narrow = [&](CsvFiles& files) {
+        for (std::size_t t = 0; t < 4; ++t)
+            files.columns.at(kFiles[t]).second[nameColumn[t]] = 8;
+        files.columns.at(kFiles[3]).second[4] = 4;
+    };
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    load(loader, prompts, Source::FixedWidth, tables, narrow);
+    ASSERT_EQ(loader.holeNames(), std::vector<std::string>{"NORTH-00"});
+    EXPECT_EQ(loader.getNbAssays(), 1 + 1);
+    const auto assays = records(loader.finalTable(Table::Assays));
+    ASSERT_EQ(assays.size(), 2u);
+    EXPECT_EQ(getDouble(assays[1].data(), 120), 1.0);
+    EXPECT_EQ(getDouble(assays[1].data(), 32), 1000.0); // start easting
+
+    const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+    const std::string both = "Warning, hole NORTH-0012 and hole NORTH-0011 are both stored as NORTH-00";
+    for (const std::string& told :
+         {both + " (the hole name column of the file cut it). Hole NORTH-0011 is kept: this collar of hole "
+                 "NORTH-0012 is SKIPPED, and so are its records of the other tables.\n",
+          both + ": the record of hole NORTH-0012 in the Assays table is SKIPPED, not stored on hole NORTH-0011 "
+                 "(record 1, line 1 of assays.csv).\n",
+          both + ": the record of hole NORTH-0012 in the Deviations table is SKIPPED, not stored on hole "
+                 "NORTH-0011 (record 1, line 1 of surveys.csv).\n",
+          std::string("Warning, 2 hole names of the Collars table ran on past their column in the file and were "
+                      "read cut to it; the first, \"NORTH-0011\" read as \"NORTH-00\" (line 1 of collars.csv).\n"),
+          std::string("Warning, 2 hole names of the Assays table ran on past their column in the file and were "
+                      "read cut to it; the first, \"NORTH-0012\" read as \"NORTH-00\" (line 1 of assays.csv).\n"),
+          std::string("Warning, a hole name of the Lithology table ran on past its column in the file and was read "
+                      "cut to it: \"NORTH-0011\" read as \"NORTH-00\" (line 1 of lithologies.csv).\n"),
+          std::string("Warning, a text of the Lithology table ran on past its column in the file and was read cut "
+                      "to it: \"sandstone\" read as \"sand\" (line 1 of lithologies.csv).\n")})
+        EXPECT_NE(log.find(told), std::string::npos) << told << log;
+    EXPECT_EQ(log.find("Duplicate is ignored"), std::string::npos) << log;
+    const std::string summary = summaryOf(prompts);
+    for (const char* count :
+         {"\nCollars whose hole name is stored as that of another hole (names cut by their column in the file): 1.",
+          "\nRecords of the Assays table whose hole name is stored as that of another hole (names cut by their "
+          "column in the file): 1."})
+        EXPECT_NE(summary.find(count), std::string::npos) << count << "\n" << summary;
+
+    // Read whole, the names are two holes, nothing told.
+    ScriptedPrompts wide;
+    LoaderGeoDatabase whole;
+    load(whole, wide, Source::FixedWidth, tables);
+    EXPECT_EQ(whole.holeNames(), (std::vector<std::string>{"NORTH-0011", "NORTH-0012"}));
+    EXPECT_EQ(whole.getNbAssays(), 1 + 2);
+    EXPECT_EQ(wide.finalLogs.empty() ? std::string() : wide.finalLogs[0], "");
+}
+
+// A name read whole beside another cut to it by the column is never taken
+// for the cut one, whichever comes first: "NORTH-00" and "NORTH-0011" cut to
+// it are two holes; the second collar is told and left out with its rows.
+TEST(HoleNameCut, ANameReadWholeIsNotTheOneCutToIt)
+{
+    for (const bool wholeFirst : {true, false}) {
+        SCOPED_TRACE(wholeFirst ? "the whole name first" : "the cut name first");
+        const std::string first = wholeFirst ? "NORTH-00" : "NORTH-0011";
+        const std::string second = wholeFirst ? "NORTH-0011" : "NORTH-00";
+        const Rows tables[4] = {{{"", first, "1000", "2000", "300", "0", "-90", "50"},
+                                 {"", second, "1100", "2000", "300", "0", "-90", "50"}},
+                                {{"A", second, "0", "-90", "25"}, {"A", first, "0", "-90", "25"}},
+                                {{second, "0", "10", "9"}, {first, "0", "10", "1"}},
+                                {}};
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        load(loader, prompts, Source::FixedWidth, tables, [](CsvFiles& files) {
+            files.columns.at(kFiles[0]).second[1] = 8;
+            files.columns.at(kFiles[1]).second[1] = 8;
+            files.columns.at(kFiles[2]).second[0] = 8;
+        });
+        ASSERT_EQ(loader.holeNames(), std::vector<std::string>{"NORTH-00"});
+        EXPECT_EQ(loader.getNbAssays(), 1 + 1);
+        const auto assays = records(loader.finalTable(Table::Assays));
+        ASSERT_EQ(assays.size(), 2u);
+        EXPECT_EQ(getDouble(assays[1].data(), 120), 1.0);
+        const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+        EXPECT_NE(log.find("Warning, hole " + second + " and hole " + first + " are both stored as NORTH-00 (the "
+                           "hole name column of the file cut it)."),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// One collar given twice is one hole, its duplicate ignored. Two collars
+// of one name with other values (two holes whose names an export cut
+// alike, read back) cannot be told apart by their rows: the second is left
+// out, and the log says that every row of that name is stored on the
+// first, not that they are ignored.
+TEST(HoleNameCut, ACollarOfOtherValuesUnderOneNameIsToldWithWhereItsRowsGo)
+{
+    const struct {
+        const char* what;
+        const char* secondEasting;
+        std::string told;
+    } cases[] = {
+        {"the same collar twice", "1000", "Warning, hole NORTH-00 already exist in collars table. Duplicate is ignored.\n"},
+        {"another collar", "1100",
+         "Warning, hole NORTH-00 has two collars of other values (record 1, line 1 of collars.csv; record 2, line 2 "
+         "of collars.csv): the first is kept and this one is SKIPPED, but the records of hole NORTH-00 in the other "
+         "tables cannot be told apart by its name and are all stored on the first.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rows tables[4] = {{{"", "NORTH-00", "1000", "2000", "300", "0", "-90", "50"},
+                                 {"", "NORTH-00", c.secondEasting, "2000", "300", "0", "-90", "50"}},
+                                {{"A", "NORTH-00", "0", "-90", "25"}},
+                                {{"NORTH-00", "0", "10", "9"}, {"NORTH-00", "0", "10", "1"}},
+                                {}};
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        load(loader, prompts, Source::FixedWidth, tables);
+        ASSERT_EQ(loader.holeNames(), std::vector<std::string>{"NORTH-00"});
+        const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+        EXPECT_NE(log.find(c.told), std::string::npos) << log;
+        EXPECT_EQ(log.find("Duplicate is ignored") != std::string::npos, c.told.find("Duplicate") != std::string::npos);
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "flatfile/FlatFileReader.h"
+#include "flatfile/StrayBytes.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,10 +16,10 @@ class LineInput;
 
 // Reads a fixed-width text table: every row is one line and every column a
 // fixed range of characters (1-based start and width). A column past the end
-// of a short line reads as blanks. In a file that is UTF-8 throughout (or
-// says so by a byte-order mark) a character is a UTF-8 character, as the
-// editor that padded the columns counts it; in any other file (Latin-1 or
-// code page 1252) it is a byte.
+// of a short line reads as blanks. A character is a UTF-8 character, as the
+// editor that padded the columns counts it, and every byte that is not
+// part of one (Latin-1 or code page 1252 text) is a character of its own,
+// line by line, whatever the rest of the file holds.
 class ColFileReader : public FlatFileReader {
 public:
     ColFileReader(const char* path, const long* positions, const long* widths, long count);
@@ -46,6 +47,9 @@ public:
     // The column's characters, blanks included.
     const char* getString() override;
     std::string textRanOn() const override { return m_ranOn; }
+    std::string textOnAfterBlank() const override { return m_onAfterBlank; }
+    bool fixedColumns() const override { return true; }
+    const StrayBytes* strayBytes() const override { return &m_strays; }
     // The columns not yet read on this row.
     int countColumns() override;
     FieldPlace fieldPlace() override;
@@ -59,8 +63,9 @@ private:
     std::size_t byteOf(std::size_t character) const;
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
-    // What textRanOn gives for the column under the cursor, read as text.
-    std::string ranOn(std::string_view text) const;
+    // What textRanOn and textOnAfterBlank give for the column under the
+    // cursor, read as text.
+    void noteRanOn(std::string_view text);
 
     // The column under the cursor read as a double, once for the test and
     // the read that follows it: blank, or a number and its value.
@@ -81,18 +86,20 @@ private:
     std::uint64_t m_lineSerial = 0;
     Tested m_tested;
     std::string m_line;
-    // A line that is not ASCII in a UTF-8 file, its length in characters,
+    // A line that is not ASCII, its length in characters,
     // and the character last found in it (the three unused for any other
     // line).
     bool m_utf8Line = false;
     std::size_t m_lineLength = 0;
     mutable std::size_t m_walkCharacter = 0;
     mutable std::size_t m_walkByte = 0;
+    StrayBytes m_strays;
     std::vector<long> m_positions;
     std::vector<long> m_widths;
     long m_count = 0;
     long m_cursor = 0;
     std::string m_text;
     std::string m_ranOn;
+    std::string m_onAfterBlank;
     std::string m_scratch;
 };

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class StrayBytes;
+
 // Reads a table row by row and, within a row, column by column in the order
 // the reader was configured. Failures never throw: they set the error flag
 // and text, which the caller reads with inError() and getError().
@@ -38,6 +40,21 @@ public:
     // would have read. Empty where the text ended in its column, and from a
     // reader whose fields end at a delimiter.
     virtual std::string textRanOn() const { return {}; }
+    // After getString, where the text filled its fixed-width column and a
+    // blank follows it, then a word that is not a number, before the next
+    // column read (or the line's end): the text as far as it goes, blanks
+    // removed at its ends, what a wider column would have read of a name
+    // cut at its blank ("Pit north" of "Pit"). It may as well be a column
+    // of the file that is not read: a caller tells it, it does not take
+    // it. Empty otherwise, and from a reader whose fields end at a
+    // delimiter.
+    virtual std::string textOnAfterBlank() const { return {}; }
+    // What the lines read so far held of UTF-8 and of bytes that are not
+    // UTF-8, where the reader counts fixed columns in them; else none.
+    virtual const StrayBytes* strayBytes() const { return nullptr; }
+    // Whether the reader's columns are fixed, so that textRanOn may tell a
+    // text cut by its column.
+    virtual bool fixedColumns() const { return false; }
     virtual int countColumns() = 0;
 
     // Where the field under the cursor stands, for a message that tells

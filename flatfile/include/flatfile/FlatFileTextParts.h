@@ -30,13 +30,6 @@ public:
 
     // The next part's text, and whether it begins at the file's start.
     Next next(std::string& text, bool& fileStart);
-    // Whether the whole file is UTF-8, so that fixed columns count its
-    // characters, for every part returned so far (to be given to
-    // openForReadingText). Decided once for the file, at the first part
-    // that begins with a byte-order mark or holds a byte above 0x7F: the
-    // parts before hold ASCII alone, whose columns count the same either
-    // way. Never for a delimited file, which has no columns to count.
-    bool utf8() const { return m_utf8; }
 
 private:
     // Reads on into the text; false when the read fails.
@@ -47,8 +40,6 @@ private:
 
     std::FILE* m_file = nullptr;
     bool m_delimited = false;
-    bool m_utf8 = false;
-    bool m_utf8Known = false;
     bool m_titleLine = false;
     bool m_titleKnown = false;
     bool m_titleUsable = false;

@@ -85,6 +85,10 @@ public:
     long getLong(long unused) override;
     const char* getString() override;
     std::string textRanOn() const override { return m_ranOn; }
+    std::string textOnAfterBlank() const override { return m_onAfterBlank; }
+    // The open reader's, until the file is closed.
+    const StrayBytes* strayBytes() const override { return m_reader ? m_reader->strayBytes() : nullptr; }
+    bool fixedColumns() const override { return m_fileType == TypeFixedWidth; }
     int countColumns() override;
     // The reader's place of the column under the cursor, with its name.
     FieldPlace fieldPlace() override;
@@ -131,10 +135,8 @@ public:
     // must outlive it, read as the described file's lines would be. Such a
     // reader shows nothing (no wait cursor, no message): its caller reports
     // what went wrong. False for the other kinds and when the text cannot be
-    // read as described (a title named by no column). utf8: the whole
-    // file is UTF-8, so that fixed columns count characters (as
-    // FlatFileTextParts::utf8 tells).
-    bool openForReadingText(const char* text, std::size_t size, bool fileStart, bool utf8);
+    // read as described (a title named by no column).
+    bool openForReadingText(const char* text, std::size_t size, bool fileStart);
     // For cutting such parts: true for a fixed-width or delimited file, with
     // its local path and whether its first line is a title line, which every
     // part then begins with.
@@ -300,6 +302,7 @@ private:
     std::vector<OutputField> m_fields;
     std::string m_text;
     std::string m_ranOn;
+    std::string m_onAfterBlank;
     std::string m_notice;
     mutable std::string m_errorCopy;
     bool m_waiting = false;
@@ -307,6 +310,5 @@ private:
     const char* m_partText = nullptr;
     std::size_t m_partSize = 0;
     bool m_partFileStart = false;
-    bool m_partUtf8 = false;
     bool m_quiet = false;
 };

@@ -29,6 +29,14 @@
 
 namespace {
 
+// The words of the naming dialogs' question and refusals of a name in use.
+const QString merge = QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope merged "
+                                     "with the existing one?");
+const QString retagUsed =
+    QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the Envelope.");
+const QString coneUsed = QStringLiteral("That Cone name is already in use.\nPlease enter a unique name.");
+const QString figureUsed = QStringLiteral("That figure name is already in use. Choose another.");
+
 // OK pressed on a dialog that is not shown: Accepted when it closed, 0 when
 // it stayed open.
 int pressOk(QDialog& dialog)
@@ -54,15 +62,9 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
 {
     // "D " as an older project may hold it.
     const QStringList existing = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D ")};
-    const QString merge = QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope merged "
-                                         "with the existing one?");
     const QString addTo = QStringLiteral("Add this contour to Envelope B?");
     const QString addToD = QStringLiteral("Add this contour to Envelope D?");
-    const QString retagUsed =
-        QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the Envelope.");
     const QString coneBlank = QStringLiteral("You must enter a name for the Cone.");
-    const QString coneUsed = QStringLiteral("That Cone name is already in use.\nPlease enter a unique name.");
-    const QString figureUsed = QStringLiteral("That figure name is already in use. Choose another.");
     const QString blank = QStringLiteral("The name cannot be blank.\nPlease choose another.");
 
     CEnvelopePropertiesDialog properties;
@@ -164,13 +166,7 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
 TEST(NamingDialogsTest, aNameInUseIsInUseWithWhateverBlanksAtItsEnds)
 {
     const QStringList existing = {QStringLiteral("A"), QStringLiteral("Ore")};
-    const QString merge = QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope merged "
-                                         "with the existing one?");
     const QString addTo = QStringLiteral("Add this contour to Envelope Ore?");
-    const QString retagUsed =
-        QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the Envelope.");
-    const QString coneUsed = QStringLiteral("That Cone name is already in use.\nPlease enter a unique name.");
-    const QString figureUsed = QStringLiteral("That figure name is already in use. Choose another.");
     CEnvelopePropertiesDialog properties;
     properties.existingNames = existing;
     CCreateEnvelopeDialog create;

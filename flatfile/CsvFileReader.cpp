@@ -6,6 +6,7 @@
 
 #include "platform/CodePage1252.h"
 #include "platform/ColumnChoice.h"
+#include "platform/TextBlanks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,10 +100,10 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     const int mapped = wanted < titleCount ? wanted : titleCount;
     for (int i = 0; i < mapped; ++i) {
         std::string name = names && names[i] ? names[i] : "";
-        trim(name);
         // A name chosen from a title line read before titles were held in
         // UTF-8 still finds its title.
         platform::holdAsUtf8(name);
+        trim(name);
         const auto found = titles.find(name);
         // The last of equal titles, told; one named by its column.
         const int column = found != titles.end() ? found->second.back() : titleColumn(m_titles, name);
@@ -189,9 +190,10 @@ void CsvFileReader::noteTitles()
             break;
         std::string title;
         fieldText(from, stop, std::string_view(m_line).substr(begin, end - begin), title);
-        trim(title);
-        // As getString gives it, so that the dialog lists what the reader matches.
+        // As getString gives it, so that the dialog lists what the reader
+        // matches; trimmed once held in UTF-8.
         platform::holdAsUtf8(title);
+        trim(title);
         m_titles.push_back(std::move(title));
     }
     m_titleColumns = static_cast<int>(m_titles.size()) + (endsWithDelimiter() ? 1 : 0);
@@ -637,15 +639,18 @@ void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::
 
 std::string_view CsvFileReader::trimmed(std::string_view text)
 {
-    std::size_t b = 0;
-    while (b < text.size() && isTrimChar(text[b]))
-        ++b;
-    if (b == text.size())
-        return text;
-    std::size_t e = text.size();
-    while (e > b && isTrimChar(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
+    // The quotes and apostrophes around it, and the blanks by the one rule
+    // every name is trimmed by, in whichever order they come.
+    std::string_view kept = text;
+    for (std::size_t before = kept.size() + 1; kept.size() != before;) {
+        before = kept.size();
+        kept = platform::trimmedView(kept);
+        while (!kept.empty() && isTrimChar(kept.front()))
+            kept.remove_prefix(1);
+        while (!kept.empty() && isTrimChar(kept.back()))
+            kept.remove_suffix(1);
+    }
+    return kept.empty() ? text : kept;
 }
 
 void CsvFileReader::trim(std::string& text)

@@ -187,7 +187,10 @@ std::string CArchive::ReadRawString()
     for (std::size_t i = 0; i < len; ++i)
         wide[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
                                         (static_cast<unsigned char>(data[2 * i + 1]) << 8));
-    return utf16ToCp1252(wide, &m_lostCharacters);
+    std::size_t lost = 0;
+    std::string narrow = utf16ToCp1252(wide, &lost);
+    noteLost(std::string_view(data, bytes), lost);
+    return narrow;
 }
 
 CArchive& CArchive::operator<<(const std::string& text)
@@ -195,8 +198,16 @@ CArchive& CArchive::operator<<(const std::string& text)
     // A text held as the code page's own bytes (read from a Windows file)
     // keeps them: only a character the code page lacks is lost.
     std::string storage;
-    WriteRawString(utf8ToCp1252(utf8Text(text, storage), &m_lostCharacters));
+    std::size_t lost = 0;
+    WriteRawString(utf8ToCp1252(utf8Text(text, storage), &lost));
+    noteLost(text, lost);
     return *this;
+}
+
+void CArchive::noteLost(std::string_view text, std::size_t lost)
+{
+    if (lost > 0 && m_lostTexts.emplace(text).second)
+        m_lostCharacters += lost;
 }
 
 CArchive& CArchive::operator>>(std::string& text)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/CEllipsoidDlg.h"
 
+#include "controls/TrimmedName.h"
+
 #include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
 #include "model/EllipsoidFollowers.h"
@@ -376,7 +378,7 @@ bool CEllipsoidDlg::RadiiUsable()
 Ellipsoid CEllipsoidDlg::FromFields() const
 {
     Ellipsoid e;
-    e.name = m_names->currentText().trimmed().toStdString();
+    e.name = TrimmedName(m_names->currentText()).toStdString();
     e.majorAxis = m_major;
     e.medianAxis = m_intermediate;
     e.minorAxis = twoDimensional() ? m_intermediate : m_minor;
@@ -389,7 +391,7 @@ Ellipsoid CEllipsoidDlg::FromFields() const
 int CEllipsoidDlg::FindName(const QString& name) const
 {
     for (int i = 0; i < m_names->count(); ++i)
-        if (m_names->itemText(i).trimmed() == name)
+        if (TrimmedName(m_names->itemText(i)) == name)
             return i;
     return -1;
 }
@@ -399,7 +401,7 @@ bool CEllipsoidDlg::OnAddUpdate()
     if (!ReadFields(false))
         return false;
     OrderRadii();
-    const QString name = m_names->currentText().trimmed();
+    const QString name = TrimmedName(m_names->currentText());
     if (name.isEmpty()) {
         ShowPageMessage(this, QStringLiteral("You must enter a name for the Ellipsoid"));
         return false;
@@ -423,7 +425,7 @@ bool CEllipsoidDlg::OnAddUpdate()
 
 void CEllipsoidDlg::OnRemove()
 {
-    const std::string name = m_names->currentText().trimmed().toStdString();
+    const std::string name = TrimmedName(m_names->currentText()).toStdString();
     const auto found = std::find_if(m_ellipsoids.begin(), m_ellipsoids.end(),
                                     [&name](const Ellipsoid& e) { return e.name == name; });
     if (found == m_ellipsoids.end())
@@ -467,7 +469,7 @@ void CEllipsoidDlg::OnOK()
     if (!ReadFields(false))
         return;
     OrderRadii();
-    const QString name = m_names->currentText().trimmed();
+    const QString name = TrimmedName(m_names->currentText());
     if (!name.isEmpty()) {
         if (!RadiiUsable())
             return;

@@ -5,6 +5,8 @@
 #include "model/CVariableLoadedDialog.h"
 #include "model/PageControls.h"
 
+#include <platform/TextBlanks.h>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -34,7 +36,7 @@ template <typename Dialog>
 std::string runForName(Dialog& dialog, const std::function<bool(Dialog&)>& run)
 {
     const bool accepted = run ? run(dialog) : dialog.DoModal() == QDialog::Accepted;
-    return accepted ? QString::fromStdString(dialog.m_name).trimmed().toStdString() : std::string();
+    return accepted ? platform::trimmed(dialog.m_name) : std::string();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "project/CProjectSettings.h"
 
 #include "controls/CStaticColorControl.h"
+#include "controls/TrimmedName.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -114,13 +115,13 @@ void CContourRetagDialog::EnableByChoice()
 void CContourRetagDialog::accept()
 {
     ReadControls();
-    newName = newName.trimmed();
+    newName = TrimmedName(newName);
     m_newName->setText(newName);
     if (createNew == 1 && newName.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The name cannot be blank.\nPlease choose another."));
         return;
     }
-    if (createNew == 1 && existingNames.contains(newName)) {
+    if (createNew == 1 && IndexOfName(existingNames, newName) >= 0) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the "
                                             "Envelope."));

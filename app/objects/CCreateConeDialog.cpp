@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/CCreateConeDialog.h"
 
+#include "controls/TrimmedName.h"
+
 #include "objects/ColourChoice.h"
 
 #include "controls/CStaticColorControl.h"
@@ -85,13 +87,13 @@ void CCreateConeDialog::ShowValues()
 void CCreateConeDialog::accept()
 {
     ReadControls();
-    name = name.trimmed();
+    name = TrimmedName(name);
     m_name->setText(name);
     if (name.isEmpty()) {
         QMessageBox::information(this, windowTitle(), QStringLiteral("You must enter a name for the Cone."));
         return;
     }
-    if (existingNames.contains(name)) {
+    if (IndexOfName(existingNames, name) >= 0) {
         QMessageBox::information(this, windowTitle(),
                                  QStringLiteral("That Cone name is already in use.\nPlease enter a unique name."));
         return;

@@ -4,6 +4,7 @@
 #include "objects/ColourChoice.h"
 
 #include "controls/CStaticColorControl.h"
+#include "controls/TrimmedName.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -58,7 +59,7 @@ int CCreateEnvelopeDialog::DoModal()
 
 void CCreateEnvelopeDialog::accept()
 {
-    name = m_name->currentText().trimmed();
+    name = TrimmedName(m_name->currentText());
     density = static_cast<float>(m_density->value());
     selectedIndex = -1;
     // An envelope without a name could not be told from another.
@@ -67,7 +68,7 @@ void CCreateEnvelopeDialog::accept()
         return;
     }
     for (qsizetype i = 0; i < existingNames.size(); ++i) {
-        if (existingNames[i].trimmed() != name)
+        if (TrimmedName(existingNames[i]) != name)
             continue;
         if (QMessageBox::question(this, windowTitle(), QStringLiteral("Add this contour to Envelope %1?").arg(name),
                                   QMessageBox::Ok | QMessageBox::Cancel)

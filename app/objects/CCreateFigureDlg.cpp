@@ -3,6 +3,8 @@
 
 #include "objects/FigureSet.h"
 
+#include "controls/TrimmedName.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -78,9 +80,9 @@ bool CCreateFigureDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && (watched == m_name || watched == m_group->lineEdit())) {
         ReadControls();
         if (watched == m_name)
-            name = name.trimmed();
+            name = TrimmedName(name);
         else
-            group = group.trimmed();
+            group = TrimmedName(group);
         ShowValues();
     }
     return QDialog::eventFilter(watched, event);
@@ -90,8 +92,8 @@ void CCreateFigureDlg::accept()
 {
     ReadControls();
     // What OK takes is trimmed also when the focus never left the fields.
-    name = name.trimmed();
-    group = group.trimmed();
+    name = TrimmedName(name);
+    group = TrimmedName(group);
     ShowValues();
     if (theFigureSet().FindFigure(name.toStdString()) >= 0) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("That figure name is already in use. Choose another."));

@@ -4,6 +4,7 @@
 #include "objects/ColourChoice.h"
 
 #include "controls/CStaticColorControl.h"
+#include "controls/TrimmedName.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -12,8 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-
-#include <algorithm>
 
 CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(parent)
 {
@@ -67,16 +66,14 @@ void CEnvelopePropertiesDialog::OnInitDialog()
 
 void CEnvelopePropertiesDialog::accept()
 {
-    name = m_name->text().trimmed();
+    name = TrimmedName(m_name->text());
     density = static_cast<float>(m_density->value());
     if (name.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The name cannot be blank.\nPlease choose another."));
         return;
     }
     // Compared as made, without the blanks at the ends.
-    const bool inUse = std::any_of(existingNames.begin(), existingNames.end(),
-                                   [this](const QString& used) { return used.trimmed() == name; });
-    if (inUse) {
+    if (IndexOfName(existingNames, name) >= 0) {
         if (QMessageBox::question(this, windowTitle(),
                                   QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope "
                                                  "merged with the existing one?"))

@@ -9,6 +9,7 @@
 
 #include "platform/ClassicFormat.h"
 #include "platform/DataExchange.h"
+#include "platform/TextBlanks.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,14 +28,6 @@
 namespace {
 
 constexpr double kMaxGravity = 100000.0;
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 } // namespace
 
@@ -152,7 +145,7 @@ void CSeamDefineDialog::OnSelectRow(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= seams.size())
         return;
     const Seam& seam = seams[static_cast<std::size_t>(row)];
-    m_name->setText(QString::fromStdString(trimmed(seam.name)));
+    m_name->setText(QString::fromStdString(platform::trimmed(seam.name)));
     // The seam's own surfaces, even where one name begins another.
     m_top->setCurrentIndex(seam.topSurface < m_top->count() ? seam.topSurface : -1);
     m_bottom->setCurrentIndex(seam.bottomSurface < m_bottom->count() ? seam.bottomSurface : -1);
@@ -165,7 +158,7 @@ void CSeamDefineDialog::OnSelectRow(int row)
 
 void CSeamDefineDialog::OnAdd()
 {
-    const std::string name = trimmed(m_name->text().toStdString());
+    const std::string name = platform::trimmed(m_name->text().toStdString());
     const std::int32_t top = m_top->currentIndex();
     const std::int32_t bottom = m_bottom->currentIndex();
     double gravity = 0.0;
@@ -191,7 +184,7 @@ void CSeamDefineDialog::OnAdd()
     // that would have been replaced.
     // Names are compared as made, without the blanks at their ends.
     const auto same =
-        std::find_if(seams.begin(), seams.end(), [&name](const Seam& s) { return trimmed(s.name) == name; });
+        std::find_if(seams.begin(), seams.end(), [&name](const Seam& s) { return platform::trimmed(s.name) == name; });
     const bool replacing = same != seams.end();
     if (replacing && !Ask(QString::fromStdString("Replace existing seam named " + name)))
         return;
@@ -199,7 +192,7 @@ void CSeamDefineDialog::OnAdd()
     bool taken = false;
     bool ownNameSkipped = false;
     for (const std::string& t : takenNames) {
-        if (trimmed(t) != name)
+        if (platform::trimmed(t) != name)
             continue;
         if (replacing && !ownNameSkipped) {
             ownNameSkipped = true;

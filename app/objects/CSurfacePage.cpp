@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/CSurfacePage.h"
 
+#include "controls/TrimmedName.h"
+
 #include "shell/loaders/CFileFormat.h"
 #include "controls/CStaticColorControl.h"
 
@@ -68,7 +70,7 @@ bool CSurfacePage::Gridded() const
 
 bool CSurfacePage::validatePage()
 {
-    m_strName = m_name->text().trimmed();
+    m_strName = TrimmedName(m_name->text());
     if (m_usedNames.contains(m_strName)) {
         QMessageBox::warning(this, QStringLiteral("Load Surfaces"),
                              QStringLiteral("That name is already in use.\nPlease choose another."));

@@ -9,6 +9,7 @@
 #include <platform/ClassicFormat.h>
 #include <platform/ByteOrderMark.h>
 #include <platform/CodePage1252.h>
+#include <platform/TextBlanks.h>
 #include <platform/Utf8Characters.h>
 
 #include <algorithm>
@@ -251,7 +252,7 @@ std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, st
 std::string EnvelopeNameReadBack(std::string_view name)
 {
     std::string converted;
-    return Trimmed(HeaderName(name, converted));
+    return platform::trimmed(HeaderName(name, converted));
 }
 
 std::string_view Utf8Text(std::string_view text, std::string& storage)
@@ -357,9 +358,9 @@ std::string TextField(LineText line, const ColumnLayout& layout, std::size_t fie
         return {};
     // Held in UTF-8 as the exports write it: a name read from a Windows
     // file is the same name as one read from a UTF-8 file.
-    std::string text = Trimmed(line.Field(layout.starts[field], layout.widths[field]));
+    std::string text(line.Field(layout.starts[field], layout.widths[field]));
     platform::holdAsUtf8(text);
-    return text;
+    return platform::trimmed(text);
 }
 
 FieldRead TextFieldRead(LineText line, const ColumnLayout& layout, std::size_t field,

@@ -6,6 +6,8 @@
 
 #include "sections/GuardedExchange.h"
 
+#include <platform/TextBlanks.h>
+
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -21,19 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
-
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 CSectionDialog::CSectionDialog(QWidget* parent) : QDialog(parent)
 {
@@ -261,7 +250,7 @@ void CSectionDialog::OnAddCurrent()
 {
     if (!UpdateData(true))
         return;
-    m_strSectionName = trimmed(m_strSectionName);
+    m_strSectionName = platform::trimmed(m_strSectionName);
     m_name->setText(QString::fromStdString(m_strSectionName));
     if (m_strSectionName.empty()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("You Must Enter A Section Name"), QMessageBox::Ok);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CNameEntryDialog.h"
 
+#include "controls/TrimmedName.h"
 #include "shell/PromptLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-
-#include <algorithm>
 
 CNameEntryDialog::CNameEntryDialog(QWidget* parent) : QDialog(parent)
 {
@@ -30,11 +29,9 @@ void CNameEntryDialog::accept()
 {
     // A name is made without blanks at its ends, and compared so: " Pit"
     // beside "Pit" would be two names that every trimmed match takes as one.
-    m_strName = m_name->text().trimmed();
+    m_strName = TrimmedName(m_name->text());
     // Case-sensitive on purpose: "Pit" and "pit" are different names.
-    const bool inUse = std::any_of(m_aNamesInUse.begin(), m_aNamesInUse.end(),
-                                   [this](const QString& used) { return used.trimmed() == m_strName; });
-    if (inUse) {
+    if (IndexOfName(m_aNamesInUse, m_strName) >= 0) {
         QMessageBox::warning(this, QStringLiteral("Quarrix"),
                              QStringLiteral("That name is in use already.\nPlease choose another."),
                              QMessageBox::Ok);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CPromptComboDialog.h"
 
+#include "controls/TrimmedName.h"
+
 #include "shell/PromptLayout.h"
 
 #include <QComboBox>
@@ -28,6 +30,6 @@ int CPromptComboDialog::DoModal()
 
 void CPromptComboDialog::accept()
 {
-    m_strValue = m_ctlCombo->currentText().trimmed();
+    m_strValue = TrimmedName(m_ctlCombo->currentText());
     QDialog::accept();
 }

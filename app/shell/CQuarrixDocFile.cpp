@@ -580,12 +580,15 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
                                       after, QString::fromStdString(reason)));
         break;
     }
-    if (lost > 0)
+    // Names that differ only in what the code page lacks are told with it:
+    // the next open holds one name for them.
+    if (const std::string madeOne = NamesMadeOneText(NamesMadeOneBySaving()); lost > 0 || !madeOne.empty())
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("The project was saved as %1, but %2 characters of its texts cannot be "
                                             "kept in a project file and were saved as \"?\".")
-                                 .arg(path)
-                                 .arg(static_cast<qulonglong>(lost)));
+                                     .arg(path)
+                                     .arg(static_cast<qulonglong>(lost))
+                                 + QString::fromStdString(madeOne));
     SetModifiedFlag(false);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "project/UserBreak.h"
 
 #include "ModalHelper.h"
+#include "NameForms.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,30 @@ TEST(CommonDialogsTest, nameEntryRefusesANameInUseButNotAnotherLetterCase)
     EXPECT_EQ(answer.messages,
               QStringList(3, QStringLiteral("That name is in use already.\nPlease choose another.")));
     EXPECT_EQ(entry.m_strName, QStringLiteral("pit"));
+}
+
+// Every form of a name in use is refused, and a new name is taken without
+// what cannot be seen at its ends; a name in use held with a no-break space
+// (from an older project) is the name without it.
+TEST(CommonDialogsTest, nameEntryTakesEveryFormOfANameAsTheName)
+{
+    for (const NameForm& form : NameForms("Pit")) {
+        SCOPED_TRACE(form.what);
+        CNameEntryDialog entry;
+        entry.m_aNamesInUse = {QStringLiteral("Pit"), QString::fromStdString("Ramp\xC2\xA0")};
+        const QStringList typed = {QString::fromStdString(form.text), QStringLiteral("Ramp"),
+                                   QString::fromStdString(form.text).replace(QStringLiteral("Pit"),
+                                                                             QStringLiteral("Shaft"))};
+        int attempts = 0;
+        ModalAnswerer answer([&attempts, &typed](QWidget* w) {
+            w->findChild<QLineEdit*>(QStringLiteral("1020"))->setText(typed.value(attempts++));
+            QTimer::singleShot(0, w, [w] { QMetaObject::invokeMethod(w, "accept"); });
+        });
+        EXPECT_EQ(entry.DoModal(), QDialog::Accepted);
+        EXPECT_EQ(attempts, 3);
+        EXPECT_EQ(answer.messages, QStringList(2, QStringLiteral("That name is in use already.\nPlease choose another.")));
+        EXPECT_EQ(entry.m_strName, QStringLiteral("Shaft"));
+    }
 }
 
 TEST(CommonDialogsTest, loadOptionsAnswersAppendOverwriteOrCancel)

@@ -4,6 +4,7 @@
 // Figure's refusals.
 #include "view/CContourCopyDialog.h"
 #include "view/DigitizeFixture.h"
+#include "NameForms.h"
 
 #include "exchange/WhittleExportSettings.h"
 #include "model/NamesInUse.h"
@@ -347,9 +348,12 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
     };
     prompts.retag.newName = "B";
     prompts.retag.density = 2.9;
-    // A new envelope of A's name, blanks at its ends or not, is refused,
-    // told, and asked again.
-    prompts.retagNames = {"A", " A\t"};
+    // A new envelope of A's name, blanks at its ends or not (a no-break
+    // space too), is refused, told, and asked again.
+    prompts.retagNames.clear();
+    for (const NameForm& form : NameForms("A"))
+        prompts.retagNames.push_back(form.text);
+    const std::size_t refused = prompts.retagNames.size();
     prompts.messages.clear();
     prompts.answer = false; // B, left empty, is kept
     for (const Case& c : cases) {
@@ -366,7 +370,7 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
                       static_cast<std::size_t>(c.editContour)),
                   moved);
     }
-    EXPECT_EQ(prompts.messages, std::vector<std::string>(2, kObjectNameTaken));
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(refused, kObjectNameTaken));
     EXPECT_EQ(set.envelopes[1].name, "B");
     EXPECT_TRUE(set.envelopes[1].contours.empty());
     EXPECT_TRUE(set.envelopes[1].blockRuns.empty());

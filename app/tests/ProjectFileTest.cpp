@@ -5,6 +5,7 @@
 #include "shell/CProjectSetupWizard.h"
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
+#include "shell/options/ObjectSheetLists.h"
 #include "project/CompositeTagSet.h"
 #include "project/ProjectLoadSteps.h"
 #include "project/ProjectScript.h"
@@ -1208,6 +1209,78 @@ TEST_F(ProjectFileTest, theFileKeepsEveryCharacterItsCodePageHoldsAndCountsOnlyW
     EXPECT_EQ(theEnvelopeSet().Names(), (std::vector<std::string>{"Zon\xC3\xA9 Nord", "Le\xC3\xB3n"}));
 }
 
+// Names that differ only in characters the project file's code page lacks
+// become one name at the save ("Zone \u03A9" and "Zone \u0416" both "Zone ?"):
+// the save tells which and what holds them, beside its count of characters
+// saved as "?", which counts a name once, not again for the automatic tag
+// its envelope has. The save goes ahead: the file holds what it can.
+TEST_F(ProjectFileTest, aSaveTellsTheNamesItMakesOneAndCountsEachNameOnce)
+{
+    const std::string omega = "Zone \xCE\xA9", zhe = "Zone \xD0\x96";
+    const std::string saved = ", but 2 characters of its texts cannot be kept in a project file and were saved as "
+                              "\"?\".";
+    const std::string after = "\n\nItems of one name cannot be told apart where they are chosen by name: give each "
+                              "a name a project file can hold, and save again.";
+    const struct {
+        const char* what;
+        std::vector<std::string> envelopes;
+        std::vector<std::string> userTags;
+        std::string told;
+        std::vector<std::string> reopened;
+    } cases[] = {
+        {"two envelopes", {omega, zhe}, {},
+         saved + "\n\nNames that differ were saved as one:\n\"" + omega + "\" and \"" + zhe +
+             "\" (2 envelopes) as \"Zone ?\"" + after,
+         {"Zone ?", "Zone ?"}},
+        {"an envelope and a user tag", {omega, "B"}, {zhe},
+         saved + "\n\nNames that differ were saved as one:\n\"" + omega + "\" and \"" + zhe +
+             "\" (an envelope and a user tag) as \"Zone ?\"" + after,
+         {"Zone ?", "B"}},
+        {"three names, one of them saved as it is", {omega, "Zone ?"}, {zhe},
+         saved + "\n\nNames that differ were saved as one:\n\"" + omega + "\", \"Zone ?\" and \"" + zhe +
+             "\" (2 envelopes and a user tag) as \"Zone ?\"" + after,
+         {"Zone ?", "Zone ?"}},
+        {"names that stay apart", {omega, "Zone \xCE\xA9\xCE\xA9"}, {},
+         ", but 3 characters of its texts cannot be kept in a project file and were saved as \"?\".",
+         {"Zone ?", "Zone ??"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProject();
+        fileOf(1095, "p.qrd");
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+        ASSERT_EQ(theEnvelopeSet().envelopes.size(), c.envelopes.size());
+        {
+            // Renamed in the Objects sheet, whose OK renames each
+            // envelope's automatic tag with it.
+            ObjectSheetLists lists;
+            for (std::size_t e = 0; e < c.envelopes.size(); ++e)
+                lists.RenameEnvelope(e, c.envelopes[e]);
+            lists.Apply();
+        }
+        CompositeTagSet& tags = theCompositeTags();
+        for (const std::string& name : c.userTags)
+            tags.m_aTags.emplace_back(name, Tag::kManual);
+        // Each envelope's automatic tag under its name, as the program keeps it.
+        tags.SyncTags();
+        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+        ASSERT_EQ(std::count_if(tags.m_aTags.begin(), tags.m_aTags.end(),
+                                [&](const Tag& t) { return t.m_strName == c.envelopes[0] && t.m_nKind == Tag::kEnvelope; }),
+                  1);
+        {
+            ModalAnswerer answer;
+            ASSERT_TRUE(doc->OnSaveDocument(qfile("saved.qrd")));
+            EXPECT_EQ(answer.messages,
+                      QStringList{QString::fromStdString("The project was saved as " + file("saved.qrd").string() +
+                                                         c.told)});
+        }
+        freshProject();
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("saved.qrd")));
+        EXPECT_EQ(theEnvelopeSet().Names(), c.reopened);
+    }
+}
+
 // A project whose envelopes, seams or user tags share a name (written by
 // an earlier version, or with blanks at its ends that a block load
 // removes) opens, and the user is told which name and what holds it.
@@ -1225,6 +1298,9 @@ TEST_F(ProjectFileTest, aProjectOpenedWithTwoItemsOfOneNameTellsIt)
          "The project file named.qrd gives one name to more than one envelope, seam or user tag: \"Zon? Nord\" names "
          "2 envelopes." + after},
         {"names alike but for a blank at the end", {"Ore", "Ore "}, {},
+         "The project file named.qrd gives one name to more than one envelope, seam or user tag: \"Ore\" names 2 "
+         "envelopes." + after},
+        {"names alike but for a no-break space at the end", {"Ore", "Ore\xC2\xA0"}, {},
          "The project file named.qrd gives one name to more than one envelope, seam or user tag: \"Ore\" names 2 "
          "envelopes." + after},
         {"an envelope and a user tag", {"C", "D"}, {"C"},

@@ -121,12 +121,6 @@ void setExtents(Object& o, const Outline& outline)
     o.maxZ = std::max(o.maxZ, outline.max[2]);
 }
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The block index of a coordinate along one axis, rounded to the nearest.
 std::int32_t levelAlong(double v, double origin, double size)
 {
@@ -206,7 +200,7 @@ std::int32_t FigureSet::DigitizeFigure(std::int32_t event)
     const Outline outline = readOutline(key);
     Figure f;
     f.name = name;
-    f.group = trimmed(group);
+    f.group = platform::trimmed(group);
     f.zoneFlag = type;
     if (!f.group.empty() && std::find(groups.begin(), groups.end(), f.group) == groups.end())
         groups.push_back(f.group);

@@ -16,6 +16,8 @@
 
 #include "scene/Scene.h"
 
+#include <platform/TextBlanks.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -180,8 +182,7 @@ bool addNewFigure(const FPoint3D* points, std::size_t n)
     const DigitizeState& d = theViewInteraction().digitize;
     Figure f;
     f.name = name;
-    const auto first = group.find_first_not_of(' ');
-    group = first == std::string::npos ? std::string() : group.substr(first, group.find_last_not_of(' ') - first + 1);
+    group = platform::trimmed(group);
     f.group = group;
     f.zoneFlag = type;
     if (!group.empty() && std::find(figures.groups.begin(), figures.groups.end(), group) == figures.groups.end())

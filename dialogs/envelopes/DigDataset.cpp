@@ -3,6 +3,7 @@
 
 #include "platform/ByteOrderMark.h"
 #include "platform/ClassicFormat.h"
+#include "platform/TextBlanks.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -92,10 +93,7 @@ std::string ReadString(const std::string& line, std::int32_t start, std::int32_t
 
 std::string trim(const std::string& text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return platform::trimmed(text);
 }
 
 std::string columnRuler(std::size_t width)

@@ -9,6 +9,7 @@
 #include "domain/geometry/GeoPolygon.h"
 #include "platform/CodePage1252.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/TextBlanks.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -118,12 +119,7 @@ std::string GeoDigEnvelope::ReadString(const GeoDigEnvelopeLines& lines, std::st
 
 void GeoDigEnvelope::trim(std::string& text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    text = platform::trimmed(text);
 }
 
 bool GeoDigEnvelope::loadFromDig(std::string* reason)
@@ -203,6 +199,7 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     // whichever encoding each was held in.
     std::string wanted = m_envelopeName;
     platform::holdAsUtf8(wanted);
+    trim(wanted);
     std::string line;
     std::vector<double> vertices;
     bool matching = false;
@@ -246,8 +243,10 @@ bool GeoDigEnvelope::readDig(std::string& reason)
                 reason = notInLines(pos, len, "name");
                 break;
             }
-            trim(text);
+            // Trimmed once in UTF-8, where a Windows file's no-break space
+            // is one.
             platform::holdAsUtf8(text);
+            trim(text);
             // A header without its line end ends the file before the outline
             // it opens: the file was cut, inside the header or after it, when
             // the header may be this envelope's (its name, as far as it goes,

@@ -202,6 +202,33 @@ TEST(CsvFileReader, TextsAreHeldInUtf8WhicheverEncodingTheFileHas)
     }
 }
 
+// A title is trimmed by the rule every name is: a no-break space at its end,
+// typed by a spreadsheet or a code-page editor, is no part of it, so the
+// dialog lists "Zone" and a wanted "Zone" finds it, whichever encoding.
+TEST(CsvFileReader, TitlesLoseTheBlanksAUserCannotSee)
+{
+    TempFolder temp;
+    const std::string utf8 = "Nom\xC2\xA0;\xC2\xA0\"Zone\"\xE2\x80\xAF\nLe\xC3\xB3n;1\n";
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "code page 1252" : "UTF-8");
+        const std::string path = temp.file("titles.csv");
+        // The narrow no-break space is not in the code page: a plain blank there.
+        writeAll(path, windows ? platform::utf8ToCp1252("Nom\xC2\xA0;\xC2\xA0\"Zone\" \nLe\xC3\xB3n;1\n") : utf8);
+        {
+            CsvFileReader reader(path.c_str(), ';');
+            ASSERT_TRUE(reader.readLine());
+            reader.noteTitles();
+            EXPECT_EQ(reader.titles(), (std::vector<std::string>{"Nom", "Zone"}));
+        }
+        const char* names[] = {"Zone", "Nom\xC2\xA0"};
+        CsvFileReader reader(path.c_str(), ';', names, 2);
+        ASSERT_FALSE(reader.inError()) << reader.getError();
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_EQ(reader.getLong(0), 1);
+        EXPECT_STREQ(reader.getString(), "Le\xC3\xB3n");
+    }
+}
+
 TEST(CsvFileReader, EmptyFieldByNameReadsDefault)
 {
     TempFolder temp;

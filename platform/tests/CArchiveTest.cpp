@@ -140,6 +140,20 @@ TEST(CArchiveTest, characterOutsideCodePageIsWrittenAsQuestionMarkAndReported)
     EXPECT_EQ(ar.lostCharacters(), 1u);
 }
 
+// A name written twice (an envelope's own and its automatic tag's) loses its
+// characters once to the user: the count is of the texts, not of the times
+// each is written; another text that loses one counts it too.
+TEST(CArchiveTest, aTextWrittenAgainCountsItsLostCharactersOnce)
+{
+    CArchive ar;
+    ar << std::string("Zone \xCE\xA9") << std::string("Zone \xCE\xA9") << std::string("Zone \xD0\x96\xD0\x96");
+    ar << std::string("Zone \xD0\x96\xD0\x96") << std::string("Zone \xC3\xA9");
+    EXPECT_EQ(ar.buffer(), bytes({0x06, 'Z', 'o', 'n', 'e', ' ', '?', 0x06, 'Z', 'o', 'n', 'e', ' ', '?',
+                                  0x07, 'Z', 'o', 'n', 'e', ' ', '?', '?', 0x07, 'Z', 'o', 'n', 'e', ' ', '?', '?',
+                                  0x06, 'Z', 'o', 'n', 'e', ' ', 0xE9}));
+    EXPECT_EQ(ar.lostCharacters(), 3u);
+}
+
 TEST(CArchiveTest, wideStringMarkerIsRead)
 {
     // 0xFF 0xFFFE marks a string of two-byte characters.

@@ -161,7 +161,7 @@ bool QtLoaderUi::EnvelopeDialog(EnvelopeChoice& choice, const std::vector<std::s
         dialog.existingNames << QString::fromStdString(name);
     if (dialog.DoModal() != QDialog::Accepted)
         return false;
-    choice.name = dialog.name.trimmed().toStdString();
+    choice.name = dialog.name.toStdString();
     choice.density = dialog.density;
     choice.red = static_cast<std::uint8_t>(dialog.colour.red());
     choice.green = static_cast<std::uint8_t>(dialog.colour.green());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsConePage.h"
 
+#include "controls/TrimmedName.h"
+
 #include "objects/ConeSet.h"
 #include "shell/CNameEntryDialog.h"
 #include "shell/options/OptionPageLists.h"
@@ -191,7 +193,7 @@ void COptionsConePage::OnRename()
     entry.m_strName = QString::fromStdString(m_aConeNames[i]);
     entry.m_strPrompt = QStringLiteral("Enter a new name for the Cone");
     // An empty name changes nothing.
-    if (entry.DoModal() != QDialog::Accepted || entry.m_strName.trimmed().isEmpty())
+    if (entry.DoModal() != QDialog::Accepted || TrimmedName(entry.m_strName).isEmpty())
         return;
     m_aConeNames[i] = entry.m_strName.toStdString();
     m_cones->setItemText(m_nConeIndex, entry.m_strName);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsFigureGroupsPage.h"
 
+#include "controls/TrimmedName.h"
+
 #include "objects/FigureSet.h"
 #include "shell/CNameEntryDialog.h"
 #include "shell/options/COptionsFigurePropSheet.h"
@@ -219,7 +221,7 @@ void COptionsFigureGroupsPage::OnRenameGroup()
     entry.m_strPrompt = QStringLiteral("Enter a new name for the Group");
     if (entry.DoModal() != QDialog::Accepted)
         return;
-    const QString trimmed = entry.m_strName.trimmed();
+    const QString trimmed = TrimmedName(entry.m_strName);
     if (trimmed.isEmpty())
         return;
     const std::string name = trimmed.toStdString();

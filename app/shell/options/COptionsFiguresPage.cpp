@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsFiguresPage.h"
 
+#include "controls/TrimmedName.h"
+
 #include "objects/FigureSet.h"
 #include "shell/CNameEntryDialog.h"
 #include "shell/options/COptionsFigurePropSheet.h"
@@ -220,7 +222,7 @@ void COptionsFiguresPage::OnNewGroup()
         UpdateData(false);
         return;
     }
-    const std::string name = entry.m_strName.trimmed().toStdString();
+    const std::string name = TrimmedName(entry.m_strName).toStdString();
     if (name.empty())
         return;
     const std::vector<std::string>& groups = m_pSheet->m_aFigureGroups;
@@ -245,7 +247,7 @@ void COptionsFiguresPage::OnRename()
     CNameEntryDialog entry(this);
     entry.m_strName = QString::fromStdString(m_pSheet->m_aFigureNames[static_cast<std::size_t>(i)]);
     entry.m_strPrompt = QStringLiteral("Enter a new name for the figure");
-    if (entry.DoModal() != QDialog::Accepted || entry.m_strName.trimmed().isEmpty())
+    if (entry.DoModal() != QDialog::Accepted || TrimmedName(entry.m_strName).isEmpty())
         return;
     const std::string name = entry.m_strName.toStdString();
     if (m_pSheet->FindFigure(name) >= 0) {

@@ -9,6 +9,7 @@
 #include "DialectText.h"
 #include "LineEnds.h"
 #include "LoaderFixture.h"
+#include "../NameForms.h"
 
 #include "platform/ClassicFormat.h"
 #include "platform/CodePage1252.h"
@@ -556,6 +557,35 @@ TEST_F(BlockLoader, EnvelopesFromTheFileFormRunsOfTheirColumns)
     ASSERT_EQ(m_ui.envelopeDialogs.size(), 2u);
     EXPECT_EQ(m_ui.envelopeDialogs[0].first, "ore");
     EXPECT_EQ(m_ui.envelopeDialogs[1].first, "waste");
+}
+
+// An envelope name is one name in every form a file holds it: what a user
+// cannot see at its ends (a no-break space a spreadsheet typed, in UTF-8 or
+// in a Windows file's code page) makes no second envelope that looks the
+// same; a no-break space inside a name is kept.
+TEST_F(BlockLoader, EveryFormOfAnEnvelopeNameLoadsIntoOneEnvelope)
+{
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "code page 1252" : "UTF-8");
+        std::string text = "IX (Column),IY (Row),IZ (Bench),Envelope,Au,Cu,Classification\n";
+        int column = 0;
+        for (const NameForm& form : NameForms("ore")) {
+            std::size_t lost = 0;
+            platform::utf8ToCp1252(form.text, &lost);
+            if (windows && lost > 0)
+                continue; // not in the code page
+            text += std::to_string(++column) + ",1,1," + form.text + ",1,1,\n";
+        }
+        text += std::to_string(++column) + ",1,1,o\xC2\xA0re,1,1,\n";
+        theBlockModel().InitializeBlocks();
+        theEnvelopeSet().Reset();
+        m_ui.importPath = File("forms.csv", windows ? platform::utf8ToCp1252(text) : text);
+        m_ui.blocks = BlockLoadChoice{0, 0, ""};
+        ASSERT_EQ(LoadBlocks(), LoadResult::Loaded);
+        EXPECT_EQ(theEnvelopeSet().Names(), (std::vector<std::string>{"ore", "o\xC2\xA0re"}));
+        for (int ix = 0; ix < column - 1; ++ix)
+            EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(ix, 0, 0)).envelope, 0) << ix;
+    }
 }
 
 // "None", which the block export writes for a block without envelope, loads

@@ -8,6 +8,7 @@
 #include "platform/CArchive.h"
 
 #include "../ModalHelper.h"
+#include "../NameForms.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -121,6 +122,26 @@ TEST_F(CSeamDefineDialogTest, RefusedSeamsLeaveTheListAsItWas)
     EXPECT_EQ(dlg.seams[2].specificGravity, 3.125);
     EXPECT_EQ(dlg.seams[2].estimate + dlg.seams[2].classify + dlg.seams[2].report, 0);
     EXPECT_EQ(rows(dlg.m_lists[3]).back(), "3.1250");
+}
+
+// Define Seams makes and compares names as every name is: each form of the
+// envelope's name is refused, each form of a seam's asks to replace it, and
+// a new seam is named without what cannot be seen at its ends.
+TEST_F(CSeamDefineDialogTest, EveryFormOfANameIsThatName)
+{
+    const QString taken = "An envelope, seam, or tag already exists with that name.\nPlease choose another name.";
+    const QString replace = "Replace existing seam named S1";
+    for (const NameForm& form : NameForms("Pit")) {
+        SCOPED_TRACE(form.what);
+        EXPECT_EQ(add(form.text, 0, 2, "2"), QStringList{taken});
+    }
+    for (const NameForm& form : NameForms("S1")) {
+        SCOPED_TRACE(form.what);
+        EXPECT_EQ(add(form.text, 2, 0, "2", {{replace, QMessageBox::Cancel}}), QStringList{replace});
+    }
+    EXPECT_EQ(names(dlg.seams), (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_TRUE(add("\xE3\x80\x80S3\xC2\xA0", 0, 2, "2").isEmpty());
+    EXPECT_EQ(names(dlg.seams), (std::vector<std::string>{"S1", "S2", "S3"}));
 }
 
 TEST_F(CSeamDefineDialogTest, AnExistingNameAsksToReplaceAndARefusalKeepsTheSeam)

@@ -12,6 +12,7 @@
 #include "controls/CStaticColorControl.h"
 
 #include "../ModalHelper.h"
+#include "../NameForms.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,14 @@
 #include <functional>
 
 namespace {
+
+// The words of the naming dialogs' question and refusals of a name in use.
+const QString merge = QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope merged "
+                                     "with the existing one?");
+const QString retagUsed =
+    QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the Envelope.");
+const QString coneUsed = QStringLiteral("That Cone name is already in use.\nPlease enter a unique name.");
+const QString figureUsed = QStringLiteral("That figure name is already in use. Choose another.");
 
 // OK pressed on a dialog that is not shown: Accepted when it closed, 0 when
 // it stayed open.
@@ -53,15 +62,9 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
 {
     // "D " as an older project may hold it.
     const QStringList existing = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D ")};
-    const QString merge = QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope merged "
-                                         "with the existing one?");
     const QString addTo = QStringLiteral("Add this contour to Envelope B?");
     const QString addToD = QStringLiteral("Add this contour to Envelope D?");
-    const QString retagUsed =
-        QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the Envelope.");
     const QString coneBlank = QStringLiteral("You must enter a name for the Cone.");
-    const QString coneUsed = QStringLiteral("That Cone name is already in use.\nPlease enter a unique name.");
-    const QString figureUsed = QStringLiteral("That figure name is already in use. Choose another.");
     const QString blank = QStringLiteral("The name cannot be blank.\nPlease choose another.");
 
     CEnvelopePropertiesDialog properties;
@@ -153,6 +156,76 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
         EXPECT_EQ(answers.messages, c.messages);
         if (c.check)
             c.check();
+    }
+    theFigureSet() = figuresBefore;
+}
+
+// Every form of a name in use, whatever a user cannot see at its ends, is
+// that name in each dialog that names an envelope, a contour, a figure or a
+// cone; a name with a no-break space inside is another name.
+TEST(NamingDialogsTest, aNameInUseIsInUseWithWhateverBlanksAtItsEnds)
+{
+    const QStringList existing = {QStringLiteral("A"), QStringLiteral("Ore")};
+    const QString addTo = QStringLiteral("Add this contour to Envelope Ore?");
+    CEnvelopePropertiesDialog properties;
+    properties.existingNames = existing;
+    CCreateEnvelopeDialog create;
+    create.existingNames = existing;
+    CContourRetagDialog retag;
+    retag.existingNames = existing;
+    CCreateFigureDlg figure;
+    CCreateConeDialog cone;
+    cone.existingNames = {QStringLiteral("Ore")};
+    const FigureSet figuresBefore = theFigureSet();
+    theFigureSet().figures.resize(1);
+    theFigureSet().figures[0].name = "Ore";
+
+    std::vector<NameForm> forms = NameForms("Ore");
+    forms.push_back({"the name with a no-break space inside", "O\xC2\xA0re"});
+    for (const NameForm& form : forms) {
+        SCOPED_TRACE(form.what);
+        const QString typed = QString::fromStdString(form.text);
+        const bool inUse = form.text.find("O\xC2\xA0re") == std::string::npos;
+        const QString made = inUse ? QStringLiteral("Ore") : QString::fromStdString("O\xC2\xA0re");
+        {
+            BoxAnswers answers({{merge, QMessageBox::Yes}});
+            properties.OnInitDialog();
+            properties.m_name->setText(typed);
+            EXPECT_EQ(pressOk(properties), QDialog::Accepted);
+            EXPECT_EQ(answers.messages, inUse ? QStringList{merge} : QStringList{});
+            EXPECT_EQ(properties.name, made);
+        }
+        {
+            BoxAnswers answers({{addTo, QMessageBox::Ok}});
+            create.OnInitDialog();
+            create.m_name->setEditText(typed);
+            EXPECT_EQ(pressOk(create), QDialog::Accepted);
+            EXPECT_EQ(answers.messages, inUse ? QStringList{addTo} : QStringList{});
+            EXPECT_EQ(create.selectedIndex, inUse ? 1 : -1);
+            EXPECT_EQ(create.name, made);
+        }
+        {
+            BoxAnswers answers({});
+            retag.OnInitDialog();
+            retag.m_createNew->click();
+            retag.m_newName->setText(typed);
+            EXPECT_EQ(pressOk(retag), inUse ? 0 : QDialog::Accepted);
+            EXPECT_EQ(answers.messages, inUse ? QStringList{retagUsed} : QStringList{});
+        }
+        {
+            BoxAnswers answers({});
+            figure.OnInitDialog();
+            figure.m_name->setText(typed);
+            EXPECT_EQ(pressOk(figure), inUse ? 0 : QDialog::Accepted);
+            EXPECT_EQ(answers.messages, inUse ? QStringList{figureUsed} : QStringList{});
+        }
+        {
+            BoxAnswers answers({});
+            cone.OnInitDialog();
+            cone.m_name->setText(typed);
+            EXPECT_EQ(pressOk(cone), inUse ? 0 : QDialog::Accepted);
+            EXPECT_EQ(answers.messages, inUse ? QStringList{coneUsed} : QStringList{});
+        }
     }
     theFigureSet() = figuresBefore;
 }

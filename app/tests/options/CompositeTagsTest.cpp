@@ -194,9 +194,12 @@ TEST_F(CompositeTags, Renames)
         {5, " T1", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
         {5, "Pit\t", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
         {5, " \t", "New User Tag Name", "", "T0"},
+        {5, "T1\xC2\xA0", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
+        {5, "\xE3\x80\x80Pit", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
+        {5, "\xC2\xA0", "New User Tag Name", "", "T0"},
         {5, std::nullopt, "New User Tag Name", "", "T0"},
         {5, "Grade control", "New User Tag Name", "", "Grade control"},
-        {4, "Upper coal", "New Seam Name", "", "Upper coal"},
+        {4, "Upper coal\xC2\xA0", "New Seam Name", "", "Upper coal"},
         {3, " Main pit\t", "New Envelope Name", "", "Main pit"},
     };
     auto& page = Show();

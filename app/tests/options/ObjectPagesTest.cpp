@@ -428,6 +428,9 @@ TEST_F(ObjectPages, RenamingAnEnvelope)
         // reads a name.
         {" E0", true, "E1", "E1"}, {"E0 ", true, "E1", "E1"}, {"\tS1", true, "E1", "E1"}, {" \t", true, "E1", "E1"},
         {" Pit\t", true, "Pit", "Pit"},
+        // Whatever a user cannot see there: a no-break space, an ideographic one.
+        {"E0\xC2\xA0", true, "E1", "E1"}, {"\xE3\x80\x80S1", true, "E1", "E1"}, {"\xC2\xA0", true, "E1", "E1"},
+        {"\xC2\xA0Pit\xE2\x80\xAF", true, "Pit", "Pit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entered.value_or("<cancel>") + (c.ok ? " OK" : " Cancel"));

@@ -3,6 +3,7 @@
 // plane and thickness, the last point taken back, and the end of a line
 // into a figure or an envelope contour.
 #include "../view/DigitizeFixture.h"
+#include "../NameForms.h"
 
 #include "view/OutlineDigitizing.h"
 
@@ -165,8 +166,9 @@ TEST_F(OutlineDigitizingTest, AContourGoesToANewOrAnExistingEnvelopeAndTheLimits
 }
 
 // A new envelope takes no name a seam or a user tag holds, blanks at the
-// ends or not: the user is told and asked again; an envelope's own name
-// adds the contour to it. The name is made without its blanks.
+// ends or not (a no-break space too): the user is told and asked again; an
+// envelope's own name adds the contour to it. The name is made without its
+// blanks.
 TEST_F(OutlineDigitizingTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
 {
     EnvelopeSet& set = theEnvelopeSet();
@@ -184,12 +186,18 @@ TEST_F(OutlineDigitizingTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
     tags.Reset();
     tags.m_aTags.emplace_back("T2", Tag::kManual);
     tags.SyncTags();
-    prompts.envelopeNames = {"T2", "S1", " T2", "S1\t", "Outside Envelopes", " Lens "};
+    // Whatever a user cannot see at its ends.
+    prompts.envelopeNames.clear();
+    for (const char* name : {"T2", "S1"})
+        for (const NameForm& form : NameForms(name))
+            prompts.envelopeNames.push_back(form.text);
+    const std::size_t refused = prompts.envelopeNames.size() + 1;
+    prompts.envelopeNames.insert(prompts.envelopeNames.end(), {"Outside Envelopes", "\xC2\xA0Lens "});
     set.DigitizeContour(5);
     for (const DPoint3D& p : {DPoint3D(0, 0, 0), DPoint3D(10, 0, 0), DPoint3D(0, 10, 0)})
         AddDigitizedPoint(p.x, p.y, p.z);
     set.DigitizeContour(6);
-    EXPECT_EQ(prompts.messages, std::vector<std::string>(5, kObjectNameTaken));
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(refused, kObjectNameTaken));
     EXPECT_EQ(set.Names(), std::vector<std::string>{"Lens"});
 }
 

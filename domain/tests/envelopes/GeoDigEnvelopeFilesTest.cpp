@@ -502,6 +502,32 @@ TEST(GeoDigEnvelopeFilesTest, columnsAfterAnAccentedNameCountCharactersInAUtf8Fi
     }
 }
 
+// A header's name and the name asked for are trimmed by the names' rule: a
+// no-break space after either (typed by an editor, in UTF-8 or in a Windows
+// file's code page) is no part of the name, and the outlines are found.
+TEST(GeoDigEnvelopeFilesTest, aNoBreakSpaceAtANamesEndIsNoPartOfIt)
+{
+    const struct {
+        const char* what;
+        std::string name;  // in the file
+        std::string asked; // the name loaded
+    } cases[] = {{"UTF-8", "Ore\xC2\xA0", "Ore"},
+                 {"Latin-1", "Ore\xA0", "Ore"},
+                 {"asked with one", "Ore ", "Ore\xC2\xA0"},
+                 {"Latin-1, asked with one", "Ore\xA0", "Ore\xA0"}};
+    TempFolder folder;
+    const std::string path = folder.file("blanks.dig");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, accentedHeader(" " + c.name, 5, "2.5", "3.5") + "\n" + vertex(0, 0, 0) + "\n" +
+                           vertex(10, 0, 0) + "\n" + vertex(10, 10, 0) + "\n" + vertex(0, 10, 0) + "\n");
+        GeoDigEnvelope dig;
+        std::string why;
+        ASSERT_TRUE(load(dig, path, c.asked, 1, 0, accentedHeaderLayout(true), &why)) << why;
+        EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 2.5, 3.5}}));
+    }
+}
+
 // A last line without its line end is read by the rule of every
 // fixed-column reader: whole when the file's other vertex lines stop alike
 // (their left-aligned numbers trimmed by an editor), refused with its line

@@ -171,8 +171,8 @@ private:
     // Notes the field from `from` to stop, trimmed to trimmedText, as no
     // number: its text as getString gives it, trimmed.
     void noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText, bool beyondRange);
-    // The text without the blanks, tabs, quotes and apostrophes around it;
-    // one made only of them stays as it is.
+    // The text without the blanks (as every name is trimmed), quotes and
+    // apostrophes around it; one made only of them stays as it is.
     static std::string_view trimmed(std::string_view text);
     const Entry* currentEntry() const;
     // getDouble and getLong: the field as a number of the type, else the

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 
 namespace platform {
 
@@ -126,7 +127,9 @@ public:
     // input when every element takes at least minBytesPerElement bytes.
     std::uint64_t ReadCountChecked(std::size_t minBytesPerElement);
 
-    // Characters written as '?' because code page 1252 cannot hold them.
+    // Characters written as '?' because code page 1252 cannot hold them,
+    // each text counted once however often it is written: an envelope's
+    // name and its automatic tag are one name to the user.
     std::size_t lostCharacters() const { return m_lostCharacters; }
 
 private:
@@ -142,6 +145,8 @@ private:
     std::size_t readStringLength(bool& unicode);
     // Loading: at least size unread bytes in the window, or endOfFile.
     void require(std::size_t size);
+    // Counts what text lost, unless that text lost it before.
+    void noteLost(std::string_view text, std::size_t lost);
 
     Mode m_mode;
     std::string m_buffer;
@@ -153,6 +158,7 @@ private:
     Sink* m_sink = nullptr;
     std::size_t m_handed = 0;
     std::size_t m_lostCharacters = 0;
+    std::unordered_set<std::string> m_lostTexts;
 };
 
 } // namespace platform

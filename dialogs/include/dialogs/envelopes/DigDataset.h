@@ -32,7 +32,7 @@ double ReadDouble(const std::string& line, std::int32_t start, std::int32_t leng
 std::string ReadString(const std::string& line, std::int32_t start, std::int32_t length, bool* error,
                        bool characters = false);
 
-// Without leading and trailing blanks (the space character only).
+// Without what cannot be seen at its ends, as every name is trimmed.
 std::string trim(const std::string& text);
 
 // The two ruler lines, each cut to width and followed by CR LF.

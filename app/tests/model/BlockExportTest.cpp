@@ -58,6 +58,8 @@ protected:
         theProjectSettings().m_nTopSurface = -1;
         theProjectSettings().m_nBottomSurface = -1;
         theProjectSettings().m_nOverburdenSurface = -1;
+        // The project's log in the test's own folder, whatever ran before.
+        theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
         Grid(2, 2, {0, 3});
     }
 
@@ -455,7 +457,6 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
         {"failed at a full disk", How::FailAtFullDisk},
     };
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
     const auto settings = [] {
         const BlockModel& m = model();
         const FrameworkEnvelopeChoice& limit = theEnvelopeSet().blockExportLimit;
@@ -867,7 +868,6 @@ TEST_F(BlockExportTest, EnvelopeNamesALoadCouldNotTellApartRefuseTheExport)
         {"delimited, cut alike in fixed columns only", delimited, "NorthEastPit-01", "NorthEastPit-02", ""},
     });
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Grid(2, 1, {0, 1});

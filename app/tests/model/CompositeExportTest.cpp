@@ -55,6 +55,8 @@ protected:
         tags.m_aTags[0].m_nReserved3 = 1;
         tags.m_nTagCount = 1;
         tags.m_nSwitch[CompositeTagSet::kExportNoManualTag] = 1;
+        // The project's log in the test's own folder, whatever ran before.
+        theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
     }
 
     fs::path Target() const { return fs::path(dir.path().toStdString()) / "composites.csv"; }
@@ -280,7 +282,6 @@ TEST_F(CompositeExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsF
         {"failed at a value the file refuses", How::FailAtRow},
     };
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
     CompositeModel& m = theCompositeModel();
     const auto settings = [&m] {
         const CompositeTagSet& tags = theCompositeTags();
@@ -608,7 +609,6 @@ TEST_F(CompositeExportTest, TagNamesALoadCouldNotTellApartRefuseTheExport)
 {
     const long delimited = GeoUserFlatFile::TypeDelimited;
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
     for (const NamePairCase& c : NamePairCases("tag", "Tag", "Assay2019")) {
         SCOPED_TRACE(c.what);
         CompositeTagSet& tags = theCompositeTags();

@@ -28,12 +28,20 @@
 
 namespace {
 
+// The questions of a choice whose items all went, each saying what Yes
+// writes: the whole model, or what the other list still chooses.
 constexpr const char* kGoneEnvelopesQuestion =
     "Every envelope chosen in \"Export Blocks\" was deleted, and the choice is now none.\n"
     "Export the whole model?";
+constexpr const char* kGoneEnvelopesOfSeamQuestion =
+    "Every envelope chosen in \"Export Blocks\" was deleted, and the choice of envelopes is now none.\n"
+    "Export the blocks of the seam \"%s\", whatever their envelope?";
 constexpr const char* kGoneSeamQuestion =
     "The seam chosen in \"Export Blocks\" was removed, and the choice is now none.\n"
     "Export the whole model?";
+constexpr const char* kGoneSeamOfEnvelopesQuestion =
+    "The seam chosen in \"Export Blocks\" was removed, and the choice of seam is now none.\n"
+    "Export the blocks of the envelopes chosen (%s), whatever their seam?";
 
 // Tells the selected rules whose labels a block load cannot match as the
 // export writes them. Rules an earlier version let through are told at the
@@ -131,15 +139,27 @@ int BlockModel::AskExportSettings()
         return 999;
     }
     // The envelopes chosen before all went: the list the wizard showed as
-    // "Entire Model" is none, and the whole model only when the user says so.
-    if (chosen.empty() && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExport) != 0
-        && !prompts.AskYesNo(kGoneEnvelopesQuestion))
-        return 999;
+    // "Entire Model" is none, and every envelope's blocks only when the user
+    // says so. So for the seam: none (0) is every seam's blocks. Yes writes
+    // what the other list still chooses.
     const std::int32_t seam = std::max(pages.seamChoice - 1, 0);
-    // So for the seam: none (0) is the whole model.
-    if (seam == 0 && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExportSeam) != 0
-        && !prompts.AskYesNo(kGoneSeamQuestion))
+    const bool envelopesGone = chosen.empty() && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExport) != 0;
+    const bool seamGone = seam == 0 && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExportSeam) != 0;
+    const std::vector<Seam>& seams = theSeamSet().seams;
+    if (envelopesGone
+        && !prompts.AskYesNo(seam == 0 || static_cast<std::size_t>(seam) >= seams.size()
+                                 ? std::string(kGoneEnvelopesQuestion)
+                                 : FormatText(kGoneEnvelopesOfSeamQuestion,
+                                              seams[static_cast<std::size_t>(seam)].name.c_str())))
         return 999;
+    if (seamGone) {
+        std::string names;
+        for (const std::int32_t e : chosen)
+            names += (names.empty() ? "" : ", ") + envelopes.envelopes[static_cast<std::size_t>(e)].name;
+        if (!prompts.AskYesNo(chosen.empty() ? std::string(kGoneSeamQuestion)
+                                             : FormatText(kGoneSeamOfEnvelopesQuestion, names.c_str())))
+            return 999;
+    }
     if (seam >= seamEntryCount) {
         prompts.Message("The block model has no room for the seam chosen.");
         return 999;

@@ -68,6 +68,80 @@ bool ChoosesAgain(const CompositeTagSet& shown, const CompositeExportPage& page)
            || page.notInSeam != sw(CompositeTagSet::kExportNotInSeam);
 }
 
+// The filter the page's choices make.
+CompositeFilter FilterOf(const CompositeExportPage& page)
+{
+    const EnvelopeSet& envelopes = theEnvelopeSet();
+    const SeamSet& seams = theSeamSet();
+    const CompositeTagSet& tags = page.tags;
+    CompositeFilter filter;
+    if (page.notInEnvelope == 1)
+        filter.envelopeTags.push_back(-1);
+    if (page.notInSeam == 1)
+        filter.seamTags.push_back(0);
+    if (page.noManualTag == 1)
+        filter.userTags.push_back(-1);
+    std::int32_t manual = 0;
+    const auto tagCount = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, tags.m_nTagCount)),
+                                                tags.m_aTags.size());
+    for (std::size_t t = 0; t < tagCount; ++t) {
+        const Tag& tag = tags.m_aTags[t];
+        if (tag.m_nKind == Tag::kEnvelope && tag.SelectedForExport()) {
+            for (std::size_t e = 0; e < envelopes.envelopes.size(); ++e)
+                if (envelopes.envelopes[e].name == tag.m_strName)
+                    filter.envelopeTags.push_back(static_cast<std::int32_t>(e));
+        } else if (tag.m_nKind == Tag::kSeam && tag.SelectedForExport()) {
+            for (std::size_t s = 0; s < seams.seams.size(); ++s)
+                if (seams.seams[s].name == tag.m_strName)
+                    filter.seamTags.push_back(static_cast<std::int32_t>(s));
+        } else if (tag.m_nKind == Tag::kManual) {
+            ++manual;
+            if (tag.SelectedForExport())
+                filter.userTags.push_back(static_cast<std::int32_t>(t));
+        }
+    }
+    // A list the project has no item of, and that chooses nothing, stands
+    // aside: it lets every composite through its part of the filter but
+    // chooses none by itself. So the user tags' part is off without a user
+    // tag, the envelopes' and seams' part without either; where the
+    // project has nothing to choose from, every composite passes.
+    const bool noEnvelopes = envelopes.envelopes.empty() && filter.envelopeTags.empty();
+    const bool noSeams = seams.seams.size() <= 1 && filter.seamTags.empty();
+    const bool noUserTags = manual == 0 && filter.userTags.empty();
+    const bool nothingToChoose = noEnvelopes && noSeams && noUserTags;
+    if (noEnvelopes && (!noSeams || nothingToChoose))
+        filter.envelopeTags.push_back(-1);
+    if (noSeams && (!noEnvelopes || nothingToChoose))
+        filter.seamTags.push_back(0);
+    if (nothingToChoose)
+        filter.userTags.push_back(-1);
+    return filter;
+}
+
+// The composites tagged as the export reads them: by envelope, between the
+// estimation's surfaces and by seam.
+void TagForExport(CompositeModel& model)
+{
+    const CEstimationSettings& settings = theEstimationSettings();
+    theEnvelopeSet().ComputeBenchEstimationLimits();
+    model.TagCompositesByEnvelope();
+    model.TagCompositesBetweenSurfaces(settings.m_topSurface, settings.m_bottomSurface);
+    model.TagCompositesBySeam();
+}
+
+// Whether the filter chooses a composite tagged for the export: one of a
+// user tag chosen, or of an envelope and a seam chosen, between the
+// surfaces where the estimation names any.
+bool Chooses(const CompositeFilter& filter, const CompositeModel& model, Composite& c)
+{
+    const CEstimationSettings& settings = theEstimationSettings();
+    model.FindCompositeEnvelope(c);
+    if ((settings.m_topSurface != -1 || settings.m_bottomSurface != -1) && c.betweenSurfaces != 1)
+        return false;
+    return Holds(filter.userTags, c.userTag)
+           || (Holds(filter.envelopeTags, c.envelopeTag) && Holds(filter.seamTags, c.seamTag));
+}
+
 } // namespace
 
 int CompositeModel::GetExportColumns(std::vector<std::string>& names, std::vector<long>& types,
@@ -112,7 +186,6 @@ bool CompositeModel::AskExportSettings()
     ExportPrompts& prompts = ExportPrompts::Current();
     CompositeTagSet& tags = theCompositeTags();
     EnvelopeSet& envelopes = theEnvelopeSet();
-    const SeamSet& seams = theSeamSet();
     tags.SyncTags();
     CompositeExportPage page;
     page.tags = tags;
@@ -129,9 +202,19 @@ bool CompositeModel::AskExportSettings()
     using GoneEnvelopeChoices::kCompositeExport;
     const bool byTags = page.useExternal == 0;
     if (const std::string gone = GoneEnvelopeChoices::Told(kCompositeExport);
-        byTags && !gone.empty() && !ChoosesAgain(tags, page)
-        && !prompts.AskYesNo(gone + "\nExport the composites the page chooses now?"))
-        return false;
+        byTags && !gone.empty() && !ChoosesAgain(tags, page)) {
+        // What Yes writes: the composites the page's other lists still
+        // choose.
+        TagForExport(*this);
+        const CompositeFilter filter = FilterOf(page);
+        std::int64_t chosen = 0;
+        for (Composite& c : composites)
+            chosen += Chooses(filter, *this, c) ? 1 : 0;
+        const std::string count = (chosen == 0 ? std::string("none") : std::to_string(chosen)) + " of " +
+                                  std::to_string(composites.size());
+        if (!prompts.AskYesNo(gone + "\nExport the composites the page chooses now (" + count + ")?"))
+            return false;
+    }
     // A limit switched on without its envelope would export every composite.
     FrameworkEnvelopeChoice limit = envelopes.compositeExportLimit;
     PointFrameworkEnvelope(limit, page.useExternal != 0 ? 1 : 0, page.externalName);
@@ -158,59 +241,14 @@ bool CompositeModel::AskExportSettings()
     if (byTags)
         GoneEnvelopeChoices::Confirmed(kCompositeExport);
 
-    CompositeFilter& filter = exportFilter;
-    filter = CompositeFilter{};
-    if (page.notInEnvelope == 1)
-        filter.envelopeTags.push_back(-1);
-    if (page.notInSeam == 1)
-        filter.seamTags.push_back(0);
-    if (page.noManualTag == 1)
-        filter.userTags.push_back(-1);
-    std::int32_t manual = 0;
-    const auto tagCount = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, tags.m_nTagCount)),
-                                                tags.m_aTags.size());
-    for (std::size_t t = 0; t < tagCount; ++t) {
-        const Tag& tag = tags.m_aTags[t];
-        if (tag.m_nKind == Tag::kEnvelope && tag.SelectedForExport()) {
-            for (std::size_t e = 0; e < envelopes.envelopes.size(); ++e)
-                if (envelopes.envelopes[e].name == tag.m_strName)
-                    filter.envelopeTags.push_back(static_cast<std::int32_t>(e));
-        } else if (tag.m_nKind == Tag::kSeam && tag.SelectedForExport()) {
-            for (std::size_t s = 0; s < seams.seams.size(); ++s)
-                if (seams.seams[s].name == tag.m_strName)
-                    filter.seamTags.push_back(static_cast<std::int32_t>(s));
-        } else if (tag.m_nKind == Tag::kManual) {
-            ++manual;
-            if (tag.SelectedForExport())
-                filter.userTags.push_back(static_cast<std::int32_t>(t));
-        }
-    }
-    // A list the project has no item of, and that chooses nothing, stands
-    // aside: it lets every composite through its part of the filter but
-    // chooses none by itself. So the user tags' part is off without a user
-    // tag, the envelopes' and seams' part without either; where the
-    // project has nothing to choose from, every composite passes.
-    const bool noEnvelopes = envelopes.envelopes.empty() && filter.envelopeTags.empty();
-    const bool noSeams = seams.seams.size() <= 1 && filter.seamTags.empty();
-    const bool noUserTags = manual == 0 && filter.userTags.empty();
-    const bool nothingToChoose = noEnvelopes && noSeams && noUserTags;
-    if (noEnvelopes && (!noSeams || nothingToChoose))
-        filter.envelopeTags.push_back(-1);
-    if (noSeams && (!noEnvelopes || nothingToChoose))
-        filter.seamTags.push_back(0);
-    if (nothingToChoose)
-        filter.userTags.push_back(-1);
+    exportFilter = FilterOf(page);
     return true;
 }
 
 std::int64_t CompositeModel::WriteExportComposites(FlatFileWriter& writer)
 {
-    const CEstimationSettings& settings = theEstimationSettings();
     EnvelopeSet& envelopes = theEnvelopeSet();
-    envelopes.ComputeBenchEstimationLimits();
-    TagCompositesByEnvelope();
-    TagCompositesBetweenSurfaces(settings.m_topSurface, settings.m_bottomSurface);
-    TagCompositesBySeam();
+    TagForExport(*this);
 
     const std::int64_t count = static_cast<std::int64_t>(composites.size());
     BlockProgress progress("Composite Save Progress", count);
@@ -235,15 +273,8 @@ std::int64_t CompositeModel::WriteExportComposites(FlatFileWriter& writer)
         }
         return written;
     }
-    const bool surfaces = settings.m_topSurface != -1 || settings.m_bottomSurface != -1;
     for (std::int64_t i = 0; i < count; ++i) {
-        Composite& c = composites[static_cast<std::size_t>(i)];
-        FindCompositeEnvelope(c);
-        if (surfaces && c.betweenSurfaces != 1)
-            continue;
-        const bool selected = Holds(exportFilter.userTags, c.userTag)
-                              || (Holds(exportFilter.envelopeTags, c.envelopeTag) && Holds(exportFilter.seamTags, c.seamTag));
-        if (!selected)
+        if (!Chooses(exportFilter, *this, composites[static_cast<std::size_t>(i)]))
             continue;
         step(i, written);
         WriteExportRow(writer, static_cast<std::size_t>(i));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/CCreateConeDialog.h"
 
+#include "controls/OfferText.h"
 #include "controls/TrimmedName.h"
 
 #include "objects/ColourChoice.h"
@@ -64,6 +65,7 @@ void CCreateConeDialog::OnInitDialog()
     m_swatch->SetColor(colour);
     m_select->setEnabled(true);
     ShowValues();
+    offerText(m_name, name);
 }
 
 int CCreateConeDialog::DoModal()

@@ -4,6 +4,7 @@
 #include "objects/ColourChoice.h"
 
 #include "controls/CStaticColorControl.h"
+#include "controls/OfferText.h"
 #include "controls/TrimmedName.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,7 +48,7 @@ void CCreateEnvelopeDialog::OnInitDialog()
     m_swatch->SetColor(colour);
     m_name->clear();
     m_name->addItems(existingNames);
-    m_name->setEditText(name);
+    offerText(m_name->lineEdit(), name);
     m_density->setValue(static_cast<double>(density));
     selectedIndex = -1;
 }

@@ -4,6 +4,7 @@
 #include "objects/ColourChoice.h"
 
 #include "controls/CStaticColorControl.h"
+#include "controls/OfferText.h"
 #include "controls/TrimmedName.h"
 
 #include <QDialogButtonBox>
@@ -59,7 +60,7 @@ void CEnvelopePropertiesDialog::OnInitDialog()
     m_colourLabel->setEnabled(colourFixed != 1);
     m_select->setEnabled(colourFixed != 1);
     m_swatch->setEnabled(colourFixed != 1);
-    m_name->setText(name);
+    offerText(m_name, name);
     m_density->setValue(static_cast<double>(density));
     ShowColour();
 }

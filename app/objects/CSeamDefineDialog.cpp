@@ -7,6 +7,8 @@
 #include "project/CProjectSettings.h"
 #include "project/ListChange.h"
 
+#include "controls/OfferText.h"
+
 #include "platform/ClassicFormat.h"
 #include "platform/DataExchange.h"
 #include "platform/TextBlanks.h"
@@ -99,7 +101,7 @@ void CSeamDefineDialog::OnInitDialog()
         m_top->addItem(QString::fromStdString(name));
         m_bottom->addItem(QString::fromStdString(name));
     }
-    m_name->setText(QStringLiteral("New Seam"));
+    offerText(m_name, QStringLiteral("New Seam"));
     m_top->setCurrentIndex(surfaceNames.empty() ? -1 : 0);
     m_bottom->setCurrentIndex(surfaceNames.empty() ? -1 : 0);
     m_gravity->setText(QString::fromStdString(platform::formatExchangeNumber(defaultSpecificGravity)));

@@ -107,12 +107,15 @@ std::string Told(std::int32_t choices)
         return std::string();
     const std::string settings = "\"" + std::string(Settings(choice)) + "\"";
     const auto [item, went] = itemsOf(choice);
-    // A choice of composites by those items, or of blocks.
+    // A choice of composites by those items, or of blocks. The composite
+    // export chooses by three lists at once: only the one that went is
+    // none.
     if ((choice & kOfComposites) == 0)
         return std::string("Every ") + item + " chosen in " + settings + " was " + went
                + ", and the choice is now none.";
+    const std::string byItem = (choice & kCompositeExport) != 0 ? std::string("by ") + item + " " : "";
     return std::string("Every ") + item + " whose composites " + settings + " chose was " + went
-           + ", and the choice of composites is now none.";
+           + ", and the choice of composites " + byItem + "is now none.";
 }
 
 std::string Refusal(std::int32_t choices)

@@ -6,6 +6,8 @@
 
 #include "sections/GuardedExchange.h"
 
+#include "controls/OfferText.h"
+
 #include <platform/TextBlanks.h>
 
 #include <QDialogButtonBox>
@@ -138,6 +140,8 @@ void CSectionDialog::OnInitDialog(const CSectionSet& source, bool twoD)
     ShowSection(source.currentSection);
     for (QWidget* w : m_threeD)
         w->setVisible(!twoD);
+    // The current section's name, offered for the next one added.
+    offerText(m_name, m_name->text());
 }
 
 void CSectionDialog::AppendSection(const CSection& section)

@@ -2,6 +2,7 @@
 #include "shell/CNameEntryDialog.h"
 
 #include "controls/TrimmedName.h"
+#include "controls/OfferText.h"
 #include "shell/PromptLayout.h"
 
 #include <QLabel>

@@ -3,6 +3,7 @@
 
 #include "controls/TrimmedName.h"
 
+#include "controls/OfferText.h"
 #include "shell/PromptLayout.h"
 
 #include <QComboBox>

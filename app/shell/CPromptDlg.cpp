@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CPromptDlg.h"
 
+#include "controls/OfferText.h"
 #include "shell/PromptLayout.h"
 
 #include <QLabel>

@@ -440,14 +440,6 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         failure = QStringLiteral("The record \"%1\" is damaged or cut short: %2\n\nThe project was left as it was.")
                       .arg(QString::fromStdString(m_strRecord), QString::fromStdString(e.what()));
     }
-    // The dialogs' settings land on what the records made.
-    if (failure.isEmpty()) {
-        try {
-            dialogSettings.Apply();
-        } catch (const std::exception& e) {
-            failure = damagedStream(StoredDialogSettings::kStreamName, e);
-        }
-    }
     m_pLoadSnapshot = nullptr;
     if (!failure.isEmpty()) {
         snapshot.Restore();
@@ -456,6 +448,9 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         emit viewsUpdated();
         return refuse(failure);
     }
+    // The dialogs' settings land on what the records made; one that fits
+    // none of them is left out with a word, the project opens.
+    const std::string settingLeftOut = dialogSettings.Apply();
     // A mark the records have no place for is kept beside them.
     if (choicesGone)
         theEnvelopeSet().choicesGone = *choicesGone;
@@ -480,6 +475,11 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                                  QStringLiteral("The project file %1 holds embedded items. They are kept and saved "
                                                 "back with the project, but they cannot be shown here.")
                                      .arg(name));
+    if (!settingLeftOut.empty())
+        QMessageBox::information(m_pMessageParent, appTitle(),
+                                 QStringLiteral("The project file %1 holds a setting of its dialogs that fits none of "
+                                                "its records.\n\n%2")
+                                     .arg(name, QString::fromStdString(settingLeftOut)));
     if (const std::vector<RepeatedObjectName> repeated = RepeatedObjectNames(); !repeated.empty()) {
         const QString first = QStringLiteral("\"%1\"").arg(QString::fromStdString(repeated[0].name));
         const QString holders = QString::fromStdString(HoldersText(repeated[0]));

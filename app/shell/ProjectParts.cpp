@@ -184,7 +184,7 @@ private:
 
 class DialogSettingsSnapshot : public ProjectPartSnapshot {
 public:
-    void Restore() override { m_settings.Apply(); }
+    void Restore() override { m_settings.PutBack(); }
 
 private:
     StoredDialogSettings m_settings = StoredDialogSettings::Taken();

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 void layOutPrompt(QDialog* dialog, QLabel* prompt, QWidget* field)
 {
@@ -17,11 +16,4 @@ void layOutPrompt(QDialog* dialog, QLabel* prompt, QWidget* field)
     layout->addWidget(prompt, 0, 0);
     layout->addWidget(field, 0, 1);
     layout->addWidget(buttons, 1, 0, 1, 2);
-}
-
-void offerText(QLineEdit* field, const QString& text)
-{
-    field->setText(text);
-    field->selectAll();
-    field->setFocus();
 }

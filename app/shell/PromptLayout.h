@@ -3,15 +3,9 @@
 
 class QDialog;
 class QLabel;
-class QLineEdit;
-class QString;
 class QWidget;
 
 // The layout of the small modal prompts: the prompt text on the left, the
 // entry field on its right, OK and Cancel below; OK accepts and Cancel
 // rejects the dialog through its own accept() and reject().
 void layOutPrompt(QDialog* dialog, QLabel* prompt, QWidget* field);
-
-// The text a prompt offers as it opens: shown selected, with the cursor in
-// its field, so that what the user types replaces it.
-void offerText(QLineEdit* field, const QString& text);

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <list>
+#include <set>
 
 namespace {
 
@@ -50,6 +53,19 @@ void setMinSamples(GeoEstimationAlgorithm& estimator, std::int32_t least)
                                   estimator.getLimitPerDrillhole() ? perHole : 0);
 }
 
+// The settings of kinds this program does not know that the project holds,
+// as its file gave them.
+std::vector<std::string>& otherKinds()
+{
+    static std::vector<std::string> kept;
+    return kept;
+}
+
+std::string mapProfiles(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " map profile" : " map profiles");
+}
+
 } // namespace
 
 StoredDialogSettings StoredDialogSettings::Taken()
@@ -63,6 +79,7 @@ StoredDialogSettings StoredDialogSettings::Taken()
     if (std::any_of(profiles.begin(), profiles.end(), coloured))
         for (const MapProfileDef& profile : profiles)
             taken.m_compositeNameTables.push_back(profile.style.compositeNameTable);
+    taken.m_otherKinds = otherKinds();
     return taken;
 }
 
@@ -73,7 +90,8 @@ std::string StoredDialogSettings::Bytes() const
                                           m_estimationMinSamples != defaults.m_estimationMinSamples,
                                           m_classificationMinSamples != defaults.m_classificationMinSamples,
                                           !m_compositeNameTables.empty()};
-    const auto count = static_cast<std::int32_t>(std::count(listed.begin(), listed.end(), true));
+    const auto count = static_cast<std::int32_t>(std::count(listed.begin(), listed.end(), true) +
+                                                 static_cast<std::ptrdiff_t>(m_otherKinds.size()));
     if (count == 0)
         return std::string();
     platform::CArchive ar;
@@ -90,6 +108,8 @@ std::string StoredDialogSettings::Bytes() const
         for (const std::int32_t table : m_compositeNameTables)
             ar << table;
     }
+    for (const std::string& setting : m_otherKinds)
+        ar.Write(setting.data(), setting.size());
     return ar.takeBuffer();
 }
 
@@ -100,16 +120,22 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
     const std::int32_t count = ReadStoredCount(ar, kMinSettingBytes);
     if (count == 0)
         damaged("it lists no setting");
-    std::array<bool, kKinds> seen{};
+    std::set<std::int32_t> seen;
     for (std::int32_t k = 0; k < count; ++k) {
         const std::string which = "setting " + std::to_string(k + 1) + " of " + std::to_string(count);
+        const std::size_t start = bytes.size() - ar.remaining();
         std::int32_t number = 0;
         ar >> number;
-        if (number < 1 || number > kKinds)
-            damaged(which + " is of no known kind (" + std::to_string(number) + ")");
-        if (seen[static_cast<std::size_t>(number - 1)])
+        if (number < 1)
+            damaged(which + " is of no kind (" + std::to_string(number) + ")");
+        if (!seen.insert(number).second)
             damaged(which + " is given twice (" + std::to_string(number) + ")");
-        seen[static_cast<std::size_t>(number - 1)] = true;
+        // The fewest samples a search page takes.
+        const auto samples = [&which](std::int32_t least, const char* of) {
+            if (least < 1)
+                damaged(which + ", the fewest samples of the script " + of + ", is below 1 (" +
+                        std::to_string(least) + ")");
+        };
         switch (number) {
         case kClassifyEntireModel:
             ar >> read.m_classifyEntireModel;
@@ -118,9 +144,11 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
             break;
         case kEstimationMinSamples:
             ar >> read.m_estimationMinSamples;
+            samples(read.m_estimationMinSamples, "estimation");
             break;
         case kClassificationMinSamples:
             ar >> read.m_classificationMinSamples;
+            samples(read.m_classificationMinSamples, "classification");
             break;
         case kCompositeNameTables: {
             const std::int32_t profiles = ReadStoredCount(ar, sizeof(std::int32_t));
@@ -135,6 +163,15 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
             }
             break;
         }
+        default: {
+            // A later version's setting: the size of its value, then the
+            // value, kept whole.
+            const std::int32_t size = ReadStoredCount(ar, 1);
+            std::string value(static_cast<std::size_t>(size), '\0');
+            ar.Read(value.data(), value.size());
+            read.m_otherKinds.push_back(bytes.substr(start, 2 * sizeof(std::int32_t)) + value);
+            break;
+        }
         }
     }
     if (ar.remaining() != 0)
@@ -142,22 +179,39 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
     return read;
 }
 
-void StoredDialogSettings::Apply() const
+void StoredDialogSettings::Set() const
 {
-    std::list<MapProfileDef>& profiles = MapProfiles();
-    if (!m_compositeNameTables.empty() && m_compositeNameTables.size() != profiles.size())
-        damaged("it gives colour tables of composite names for " + std::to_string(m_compositeNameTables.size()) +
-                " map profiles, and the project holds " + std::to_string(profiles.size()));
     theSeamSet().classifyEntireModel = m_classifyEntireModel;
     setMinSamples(theEstimationByScript(), m_estimationMinSamples);
     setMinSamples(theClassificationByScript(), m_classificationMinSamples);
+    // Tables for another number of profiles fit none of them.
+    std::list<MapProfileDef>& profiles = MapProfiles();
+    const bool fit = m_compositeNameTables.size() == profiles.size();
     std::size_t place = 0;
     for (MapProfileDef& profile : profiles) {
-        profile.style.compositeNameTable = m_compositeNameTables.empty() ? 0 : m_compositeNameTables[place];
+        profile.style.compositeNameTable = fit ? m_compositeNameTables[place] : 0;
         ++place;
     }
+    otherKinds() = m_otherKinds;
+}
+
+std::string StoredDialogSettings::Apply() const
+{
+    const std::list<MapProfileDef>& profiles = MapProfiles();
+    std::string told;
+    if (!m_compositeNameTables.empty() && m_compositeNameTables.size() != profiles.size())
+        told = "It keeps colour tables of composite names for " + mapProfiles(m_compositeNameTables.size()) +
+               ", and it holds " + mapProfiles(profiles.size()) +
+               ": the tables were left out, and every map profile names its composites in the first colour table.";
+    Set();
     // The profile maps are drawn from is the last one read, as it was the
     // last one written.
     if (!profiles.empty())
         CurrentMapProfile().style.compositeNameTable = profiles.back().style.compositeNameTable;
+    return told;
+}
+
+void StoredDialogSettings::PutBack() const
+{
+    Set();
 }

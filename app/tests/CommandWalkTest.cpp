@@ -311,7 +311,6 @@ void DefineSeam(QWidget* window, const QString& name, int top, int bottom)
         window->close();
         return;
     }
-    dialog->m_name->selectAll();
     QTest::keyClicks(dialog->m_name, name);
     dialog->m_top->setCurrentIndex(top);
     dialog->m_bottom->setCurrentIndex(bottom);

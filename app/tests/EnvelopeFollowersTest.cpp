@@ -717,7 +717,8 @@ TEST_F(EnvelopeFollowersTest, TheCompositeExportsChoiceWhoseEnvelopesAllWentIsTo
 {
     setComposites({at(10, 20, 20, 1.0f, "a"), at(30, 20, 20, 2.0f, "b"), at(20, 10, 20, 3.0f, "c")});
     const std::string asked = "Every envelope whose composites \"Export Composites\" chose was deleted, and the "
-                              "choice of composites is now none.\nExport the composites the page chooses now?";
+                              "choice of composites by envelope is now none.\nExport the composites the page chooses "
+                              "now (none of 3)?";
     // "View Composites" with the envelopes' tags of those names chosen on
     // its page (none: the page as it stands), as the user answers its
     // question: what it asked, and the composites it showed.

@@ -1183,7 +1183,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     // once it is picked and confirmed (ConeBasePick, among the render tests,
     // clicks the side of Base and Yes on the program's window). Then: one
     // sector all round at 45 degrees, expanding to bench 6, Generate, OK
-    // and the name in "Cone Properties".
+    // and "Pit" typed into "Cone Properties" as it opens.
     auto* design = new CFigureConeCreateDialog(frame());
     {
         const Figure& base = figures.figures.front();
@@ -1208,7 +1208,11 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     {
         ModalAnswerer answers([](QWidget* modal) {
             if (auto* properties = qobject_cast<CCreateConeDialog*>(modal)) {
-                properties->m_name->setText(QStringLiteral("Pit"));
+                // The keys go where the box has put the cursor.
+                QWidget* typed = properties->focusWidget();
+                EXPECT_EQ(typed, properties->m_name);
+                if (typed)
+                    QTest::keyClicks(typed, QStringLiteral("Pit"));
                 static_cast<QDialog*>(properties)->accept();
             }
         });

@@ -545,8 +545,8 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
          [] { theBlockModel().exportSeam = 1; }, true, [&] { return viewBlocks(false); },
          [&] { viewBlocks(true); }},
         {"the exported composites",
-         "Every seam whose composites \"Export Composites\" chose was removed, and the choice of composites is now "
-         "none.\nExport the composites the page chooses now?",
+         "Every seam whose composites \"Export Composites\" chose was removed, and the choice of composites by seam "
+         "is now none.\nExport the composites the page chooses now (none of 1)?",
          [] {
              theCompositeTags().m_aTags.at(0).m_nReserved3 = 1;
              theCompositeModel().exportFilter.seamTags = {1};

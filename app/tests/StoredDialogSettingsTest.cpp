@@ -115,13 +115,34 @@ protected:
     // opened.
     void saveAndOpenInANewProcess(const std::string& path)
     {
-        ModalAnswerer answers;
-        ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
+        {
+            ModalAnswerer answers;
+            ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
+        }
+        const QStringList told = openInANewProcess(path);
+        EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+    }
+
+    // Every process-wide object reset as a new program starts, and the file
+    // opened: what the open said.
+    QStringList openInANewProcess(const std::string& path)
+    {
         freshProject();
+        ModalAnswerer answers;
         CQuarrixDoc reader;
         reader.m_askTrust = [](const QString&, const std::string&) { return true; };
-        ASSERT_TRUE(reader.OnOpenDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
-        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+        EXPECT_TRUE(reader.OnOpenDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
+        return answers.messages;
+    }
+
+    // The project saved, with the given bytes for its stream of the
+    // dialogs' settings.
+    void saveWithStream(const std::string& path, const std::string& bytes)
+    {
+        ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+        platform::CompoundStorage root = platform::readCompoundFile(path);
+        root.streams[StoredDialogSettings::kStreamName] = bytes;
+        platform::writeCompoundFile(path, root);
     }
 
     WholeProjectSnapshot snapshot;
@@ -167,9 +188,17 @@ TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
         {"a negative count", fromHex("ff ff ff ff") + whole.substr(4)},
         {"more settings than bytes", fromHex("00 01 00 00") + whole.substr(4)},
         {"a setting of kind 0", one("00 00 00 00 01 00 00 00")},
-        {"a setting of kind 5", one("05 00 00 00 01 00 00 00")},
+        {"a setting of kind -1", one("ff ff ff ff 01 00 00 00")},
+        {"a later kind whose value passes the end", one("05 00 00 00 01 00 00 00")},
+        {"a later kind of a negative size", one("05 00 00 00 ff ff ff ff")},
         {"a setting given twice", fromHex("02 00 00 00 02 00 00 00 05 00 00 00 02 00 00 00 05 00 00 00")},
+        {"a later kind given twice", fromHex("02 00 00 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 00")},
         {"\"Entire Model\" 2", one("01 00 00 00 02 00 00 00")},
+        {"\"Entire Model\" -1", one("01 00 00 00 ff ff ff ff")},
+        {"the estimation's fewest samples 0", one("02 00 00 00 00 00 00 00")},
+        {"the estimation's fewest samples -5", one("02 00 00 00 fb ff ff ff")},
+        {"the classification's fewest samples 0", one("03 00 00 00 00 00 00 00")},
+        {"the classification's fewest samples -2147483648", one("03 00 00 00 00 00 00 80")},
         {"tables for no profile", one("04 00 00 00 00 00 00 00")},
         {"tables for more profiles than bytes", one("04 00 00 00 03 00 00 00 00 00 00 00 00 00 00 00")},
         {"a table past the ten", one("04 00 00 00 01 00 00 00 0a 00 00 00")},
@@ -181,11 +210,40 @@ TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
         EXPECT_THROW(StoredDialogSettings::FromBytes(bytes), platform::CArchiveException);
     }
 
-    // Tables for another number of profiles than the project holds change
-    // nothing.
-    MapProfiles().assign(3, MapProfileDef{});
-    EXPECT_THROW(StoredDialogSettings::FromBytes(whole).Apply(), platform::CArchiveException);
-    EXPECT_EQ(held(), "entire 0, samples 1 1, tables 0 0 0, current 0");
+    // What the search pages take reads as it is written, the most too.
+    twoProfiles();
+    const std::pair<const char*, std::string> taken[] = {{"01 00 00 00", "1"}, {"ff ff ff 7f", "2147483647"}};
+    for (const auto& [samples, n] : taken) {
+        SCOPED_TRACE(n);
+        const std::string bytes =
+            fromHex(std::string("02 00 00 00 02 00 00 00 ") + samples + " 03 00 00 00 " + samples);
+        StoredDialogSettings::FromBytes(bytes).Apply();
+        EXPECT_EQ(held(), "entire 0, samples " + n + " " + n + ", tables 0 0, current 0");
+    }
+}
+
+// Tables for another number of profiles than the records hold (a program
+// that keeps the stream without knowing it saved the project with a
+// profile more or one less) fit none of them: left out with the words
+// that say so, every other setting taken.
+TEST_F(StoredDialogSettingsTest, TablesForAnotherNumberOfProfilesAreLeftOutWithAWord)
+{
+    for (const std::size_t profiles : {1u, 3u}) {
+        SCOPED_TRACE(profiles);
+        freshProject();
+        MapProfiles().assign(profiles, MapProfileDef{});
+        CurrentMapProfile().style.compositeNameTable = 7;
+        const std::string told = StoredDialogSettings::FromBytes(streamFixture()).Apply();
+        EXPECT_EQ(told, "It keeps colour tables of composite names for 2 map profiles, and it holds " +
+                            std::string(profiles == 1 ? "1 map profile" : "3 map profiles") +
+                            ": the tables were left out, and every map profile names its composites in the "
+                            "first colour table.");
+        EXPECT_EQ(held(), std::string("entire 1, samples 5 3, tables ") + (profiles == 1 ? "0" : "0 0 0") +
+                              ", current 0");
+    }
+    // Tables that fit tell nothing.
+    twoProfiles();
+    EXPECT_EQ(StoredDialogSettings::FromBytes(streamFixture()).Apply(), "");
 }
 
 TEST_F(StoredDialogSettingsTest, SettingsComeBackAsSavedInANewProcessAndAPlainProjectHasNoStream)
@@ -216,9 +274,7 @@ TEST_F(StoredDialogSettingsTest, AProjectWithACutOrDamagedStreamIsRefusedAndTheO
     const std::pair<const char*, std::string> cases[] = {
         {"cut short", stream.substr(0, stream.size() - 1)},
         {"damaged", fromHex("07 00 00 00") + stream.substr(4)},
-        // The file holds two profiles.
-        {"tables for three profiles",
-         fromHex("01 00 00 00 04 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00")},
+        {"fewest samples of 0", fromHex("01 00 00 00 02 00 00 00 00 00 00 00")},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -244,6 +300,120 @@ TEST_F(StoredDialogSettingsTest, AProjectWithACutOrDamagedStreamIsRefusedAndTheO
         EXPECT_EQ(held(), open);
         EXPECT_TRUE(seamSetFields() == seams);
     }
+}
+
+// The same in a project file: it opens, says what was left out, and saves
+// without the tables.
+TEST_F(StoredDialogSettingsTest, AProjectWhoseTablesFitNoProfileOpensWithAWord)
+{
+    // The file holds two profiles; the stream gives tables for three.
+    setFixtureSettings();
+    const std::string path = file("kept.qrd");
+    saveWithStream(path, fromHex("02 00 00 00 02 00 00 00 04 00 00 00"
+                                 "04 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00"));
+    const QStringList told = openInANewProcess(path);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.front().toStdString(),
+              "The project file kept.qrd holds a setting of its dialogs that fits none of its records.\n\nIt keeps "
+              "colour tables of composite names for 3 map profiles, and it holds 2 map profiles: the tables were "
+              "left out, and every map profile names its composites in the first colour table.");
+    EXPECT_EQ(held(), "entire 0, samples 4 1, tables 0 0, current 0");
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+    EXPECT_EQ(platform::readCompoundFile(path).streams.at(StoredDialogSettings::kStreamName),
+              fromHex("01 00 00 00 02 00 00 00 04 00 00 00"));
+}
+
+// Settings of kinds a later version adds come back as they were written,
+// beside those this program sets, through open and save in a new process;
+// another project opened, or a new one, holds none of them.
+TEST_F(StoredDialogSettingsTest, SettingsOfALaterKindAreKeptAndWrittenBackAsTheyCame)
+{
+    // The estimation's fewest samples 5, then a setting of kind 5 with the
+    // three bytes "abc" and one of kind 9 with none.
+    const std::string later = fromHex("03 00 00 00"
+                                      "02 00 00 00 05 00 00 00"
+                                      "05 00 00 00 03 00 00 00 61 62 63"
+                                      "09 00 00 00 00 00 00 00");
+    EXPECT_EQ(StoredDialogSettings::FromBytes(later).Bytes(), later);
+
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(file("plain.qrd"))));
+    const std::string path = file("later.qrd");
+    saveWithStream(path, later);
+    const QStringList told = openInANewProcess(path);
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+    EXPECT_EQ(minSamples(theEstimationByScript()), 5);
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+    EXPECT_EQ(platform::readCompoundFile(path).streams.at(StoredDialogSettings::kStreamName), later);
+    // Set again in a dialog, the known setting is written in its place.
+    theEstimationByScript().setSearchParameters(0, 6, 12, 0, 0, 0);
+    EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), fromHex("03 00 00 00"
+                                                             "02 00 00 00 06 00 00 00"
+                                                             "05 00 00 00 03 00 00 00 61 62 63"
+                                                             "09 00 00 00 00 00 00 00"));
+    // Another project, and a new one, keep none of them.
+    {
+        ModalAnswerer answers;
+        CQuarrixDoc reader;
+        ASSERT_TRUE(reader.OnOpenDocument(QString::fromStdString(file("plain.qrd"))));
+        EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), "");
+        ASSERT_TRUE(reader.OnOpenDocument(QString::fromStdString(path)));
+        ASSERT_NE(StoredDialogSettings::Taken().Bytes(), "");
+        reader.m_runWizard = [](CProjectSetupWizard&) { return true; };
+        reader.NewProject();
+        EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), "");
+    }
+}
+
+// A file refused once its records were read (cut inside the count that
+// ends it) leaves the open project as it was: the profile maps are drawn
+// from keeps its own table (as after "Edit" of the first profile, not the
+// last), the settings of the dialogs and those of a later kind stay.
+TEST_F(StoredDialogSettingsTest, AFileRefusedAfterItsRecordsLeavesTheOpenProjectAsItWas)
+{
+    // The project that will be refused: its own settings.
+    setFixtureSettings();
+    platform::CompoundStorage cut;
+    {
+        ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(file("other.qrd"))));
+        cut = platform::readCompoundFile(file("other.qrd"));
+        std::string& contents = cut.streams.at(platform::kContentsStreamName);
+        contents.resize(contents.size() - 2);
+        cut.streams[StoredDialogSettings::kStreamName] = fromHex("02 00 00 00"
+                                                                 "03 00 00 00 09 00 00 00"
+                                                                 "06 00 00 00 01 00 00 00 7a");
+        platform::writeCompoundFile(file("cut.qrd"), cut);
+    }
+    // The open project, read from its file: two profiles with the tables 2
+    // and 5, the estimation's fewest samples 4 and a later kind's setting;
+    // then maps drawn from the first profile.
+    freshProject();
+    twoProfiles();
+    const std::string path = file("open.qrd");
+    saveWithStream(path, fromHex("03 00 00 00"
+                                 "02 00 00 00 04 00 00 00"
+                                 "04 00 00 00 02 00 00 00 02 00 00 00 05 00 00 00"
+                                 "05 00 00 00 02 00 00 00 6f 6b"));
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(path)));
+    }
+    const std::string saved = file("saved.qrd");
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(saved)));
+    const platform::CompoundStorage before = platform::readCompoundFile(saved);
+    CurrentMapProfile() = MapProfiles().front();
+    const std::string open = held();
+    ASSERT_EQ(open, "entire 0, samples 4 1, tables 2 5, current 2");
+
+    ModalAnswerer answers;
+    CQuarrixDoc reader;
+    EXPECT_FALSE(reader.OnOpenDocument(QString::fromStdString(file("cut.qrd"))));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.front().endsWith(QStringLiteral("The project was left as it was.")))
+        << answers.messages.front().toStdString();
+    EXPECT_EQ(held(), open);
+    // Saved, the project writes what it wrote before.
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(saved)));
+    EXPECT_EQ(platform::readCompoundFile(saved).streams, before.streams);
 }
 
 TEST_F(StoredDialogSettingsTest, ASaveThatFailsLeavesTheFileWithTheSettingsItHeld)

@@ -552,7 +552,10 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
     file.close();
     if (!refused.empty()) {
         rows->clear();
-        FlatFilePrompts::current().showError("The local means cannot be read: no block was estimated.\n\n" + refused);
+        // The file is read whole before the first block is kriged.
+        FlatFilePrompts::current().showError(
+            "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n" +
+            refused);
         return false;
     }
     return !failed;

@@ -58,6 +58,8 @@ protected:
         theProjectSettings().m_nTopSurface = -1;
         theProjectSettings().m_nBottomSurface = -1;
         theProjectSettings().m_nOverburdenSurface = -1;
+        // The project's log in the test's own folder, whatever ran before.
+        theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
         Grid(2, 2, {0, 3});
     }
 
@@ -281,6 +283,68 @@ TEST_F(BlockExportTest, AnExternalLimitWithoutItsEnvelopeRefusesTheBlockAndCompo
     }
 }
 
+// The envelopes or the seam the export chose went while the other list
+// still chooses: the question says what Yes writes, the blocks that list
+// chooses, and Yes writes them; with nothing else chosen, the whole model.
+TEST_F(BlockExportTest, TheQuestionOfAChoiceThatWentSaysWhatYesWrites)
+{
+    // Blocks 1,1,1 and 2,2,1; the envelope A holds the first, the seam
+    // Seam1 lies above both.
+    model().seamEntryCount = 2;
+    Grid(2, 2, {0, 3});
+    setSurfaces({flatSurface(model(), 400.0f), flatSurface(model(), 350.0f)});
+    setSeams({{0, 1}});
+    theProjectSettings().m_bIgnoreSeams = 0;
+    Envelope a;
+    a.name = "A";
+    a.blockRuns = {{{0, 0}}};
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.envelopes = {a};
+    envelopes.count = 1;
+    envelopes.priority = {0};
+    envelopes.limitsValid = 0;
+    const std::string wholeAfterEnvelopes = "Every envelope chosen in \"Export Blocks\" was deleted, and the choice "
+                                            "is now none.\nExport the whole model?";
+    const std::string wholeAfterSeam = "The seam chosen in \"Export Blocks\" was removed, and the choice is now "
+                                       "none.\nExport the whole model?";
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> exported;
+        std::int32_t seam;
+        std::int32_t gone;
+        std::string asked;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"the seam went, the envelope A chosen", {0}, 0, GoneEnvelopeChoices::kBlockExportSeam,
+         "The seam chosen in \"Export Blocks\" was removed, and the choice of seam is now none.\nExport the "
+         "blocks of the envelopes chosen (A), whatever their seam?",
+         {"1 1 1"}},
+        {"the seam went, no envelope chosen", {}, 0, GoneEnvelopeChoices::kBlockExportSeam, wholeAfterSeam,
+         {"1 1 1", "2 2 1"}},
+        {"the envelopes went, Seam1 chosen", {}, 1, GoneEnvelopeChoices::kBlockExport,
+         "Every envelope chosen in \"Export Blocks\" was deleted, and the choice of envelopes is now none.\n"
+         "Export the blocks of the seam \"Seam1\", whatever their envelope?",
+         {}},
+        {"the envelopes went, no seam chosen", {}, 0, GoneEnvelopeChoices::kBlockExport, wholeAfterEnvelopes,
+         {"1 1 1", "2 2 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model().exportEnvelopes = c.exported;
+        model().exportSeam = c.seam;
+        envelopes.choicesGone = c.gone;
+        prompts.yes = true;
+        prompts.questions.clear();
+        RecordedRows rows;
+        ASSERT_EQ(model().ExportBlocks(rows), 1);
+        EXPECT_EQ(prompts.questions, std::vector<std::string>{c.asked});
+        std::vector<std::string> written;
+        for (const auto& row : rows.rows)
+            written.push_back(row.at(0) + " " + row.at(1) + " " + row.at(2));
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 TEST_F(BlockExportTest, PagesShowTheSettingsAndGiveThemBack)
 {
     Envelope ore;
@@ -455,7 +519,6 @@ TEST_F(BlockExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsFailu
         {"failed at a full disk", How::FailAtFullDisk},
     };
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
     const auto settings = [] {
         const BlockModel& m = model();
         const FrameworkEnvelopeChoice& limit = theEnvelopeSet().blockExportLimit;
@@ -867,7 +930,6 @@ TEST_F(BlockExportTest, EnvelopeNamesALoadCouldNotTellApartRefuseTheExport)
         {"delimited, cut alike in fixed columns only", delimited, "NorthEastPit-01", "NorthEastPit-02", ""},
     });
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = Target("Quarrix.txt").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Grid(2, 1, {0, 1});

@@ -4,6 +4,7 @@
 
 #include "model/ModelSources.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/GoneEnvelopeChoices.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "project/CompositeTagSet.h"
@@ -55,6 +56,8 @@ protected:
         tags.m_aTags[0].m_nReserved3 = 1;
         tags.m_nTagCount = 1;
         tags.m_nSwitch[CompositeTagSet::kExportNoManualTag] = 1;
+        // The project's log in the test's own folder, whatever ran before.
+        theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
     }
 
     fs::path Target() const { return fs::path(dir.path().toStdString()) / "composites.csv"; }
@@ -204,6 +207,41 @@ TEST_F(CompositeExportTest, FiltersChooseTheComposites)
     }
 }
 
+// The envelopes the export chose all went while its user tags still
+// choose: its question says that the choice by envelope is none and how
+// many composites Yes writes, and Yes writes those.
+TEST_F(CompositeExportTest, TheQuestionOfAListThatWentSaysWhatYesWrites)
+{
+    const std::string gone = "Every envelope whose composites \"Export Composites\" chose was deleted, and the choice "
+                             "of composites by envelope is now none.\nExport the composites the page chooses now (";
+    const struct {
+        const char* what;
+        std::int32_t tagChosen, untaggedChosen;
+        std::string asked;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"the tag and the untagged composites", 1, 1, gone + "2 of 2)?", {"DH1", "DH2"}},
+        {"the tag", 1, 0, gone + "1 of 2)?", {"DH2"}},
+        {"nothing", 0, 0, gone + "none of 2)?", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompositeTagSet& tags = theCompositeTags();
+        tags.m_aTags[0].m_nReserved3 = c.tagChosen;
+        tags.m_nSwitch[CompositeTagSet::kExportNoManualTag] = c.untaggedChosen;
+        theEnvelopeSet().choicesGone = GoneEnvelopeChoices::kExportComposites;
+        prompts.yes = true;
+        prompts.questions.clear();
+        RecordedRows rows;
+        theCompositeModel().ExportComposites(rows);
+        EXPECT_EQ(prompts.questions, std::vector<std::string>{c.asked});
+        std::vector<std::string> written;
+        for (const auto& row : rows.rows)
+            written.push_back(row.at(0));
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 TEST_F(CompositeExportTest, TagColumnAndTwoDimensions)
 {
     setSeams({{-1, -1}, {-1, -1}});
@@ -280,7 +318,6 @@ TEST_F(CompositeExportTest, AnExportThatWritesNoFileChangesNoSettingAndTellsItsF
         {"failed at a value the file refuses", How::FailAtRow},
     };
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
     CompositeModel& m = theCompositeModel();
     const auto settings = [&m] {
         const CompositeTagSet& tags = theCompositeTags();
@@ -608,7 +645,6 @@ TEST_F(CompositeExportTest, TagNamesALoadCouldNotTellApartRefuseTheExport)
 {
     const long delimited = GeoUserFlatFile::TypeDelimited;
     CQuarrixDoc doc;
-    theProjectSettings().m_strLogFile = (fs::path(dir.path().toStdString()) / "Quarrix.txt").string();
     for (const NamePairCase& c : NamePairCases("tag", "Tag", "Assay2019")) {
         SCOPED_TRACE(c.what);
         CompositeTagSet& tags = theCompositeTags();

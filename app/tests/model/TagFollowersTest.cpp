@@ -293,6 +293,7 @@ TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenA
         // The composites in no seam, chosen beside the tags where a case
         // says so.
         std::int32_t SeamSet::*notInSeam;
+        // Empty: the export's question, which counts what it would write.
         std::string refusal;
         std::function<std::vector<std::string>()> run;
         std::function<void()> confirm;
@@ -305,17 +306,17 @@ TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenA
          &SeamSet::classificationOutsideTagSelected, refusal("Classification Setup"),
          [this] { return run_commands::ClassifyBlocks(doc); },
          [this] { run_commands::ConfirmClassificationSettings(doc); }},
-        {"Export Composites", &Tag::m_nReserved3, &CompositeModel::exportFilter, nullptr,
-         "Every user tag whose composites \"Export Composites\" chose was removed, and the choice of composites is "
-         "now none.\nExport the composites the page chooses now?",
+        {"Export Composites", &Tag::m_nReserved3, &CompositeModel::exportFilter, nullptr, "",
          [&] { return viewComposites(false); }, [&] { EXPECT_EQ(viewComposites(true).back(), "0 rows"); }},
     };
     const struct {
         const char* road;
         void (COptionsTaggingDialog::*action)();
+        // The composites the export chooses once both went, of those left.
+        const char* exported;
     } roads[] = {
-        {"untagged", &COptionsTaggingDialog::OnUntag},
-        {"their composites deleted", &COptionsTaggingDialog::OnDelete},
+        {"untagged", &COptionsTaggingDialog::OnUntag, "none of 4"},
+        {"their composites deleted", &COptionsTaggingDialog::OnDelete, "none of 2"},
     };
     const QString project = QString::fromStdString((std::filesystem::path(dir.path().toStdString()) / "t.qrd").string());
     for (const bool alone : {false, true})
@@ -324,9 +325,14 @@ TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenA
                 if (!alone && !r.notInSeam)
                     continue;
                 SCOPED_TRACE(std::string(road.road) + ", " + r.settings + (alone ? ", alone" : ""));
+                const std::string refusal = !r.refusal.empty()
+                    ? r.refusal
+                    : "Every user tag whose composites \"Export Composites\" chose was removed, and the choice of "
+                      "composites by user tag is now none.\nExport the composites the page chooses now ("
+                        + std::string(road.exported) + ")?";
                 const auto refused = [&] {
                     const std::vector<std::string> said = r.run();
-                    return std::find(said.begin(), said.end(), r.refusal) != said.end();
+                    return std::find(said.begin(), said.end(), refusal) != said.end();
                 };
                 const auto removed = [&](const char* tag) {
                     prompts.messages.clear();

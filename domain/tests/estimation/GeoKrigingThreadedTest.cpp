@@ -414,7 +414,8 @@ TEST(GeoKrigingThreaded, localMeanFileWalk)
         EXPECT_FLOAT_EQ(result.stored.at({2, 1, 1})[3], 5);
     }
 
-    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string refused =
+        "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n";
     const struct {
         const char* what;
         std::string text;
@@ -582,7 +583,8 @@ const char* describe(MeanFile kind)
 // one.
 TEST(GeoKrigingThreaded, localMeanFileCutShortOrEmptyIsRefused)
 {
-    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string refused =
+        "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n";
     for (const MeanFile kind : kMeanFiles) {
         SCOPED_TRACE(describe(kind));
         const bool fixed = kind == MeanFile::FixedWidth;
@@ -699,7 +701,8 @@ TEST(GeoKrigingThreaded, localMeanFixedColumnsCountCharactersAndATrimmedLastLine
 // file; a whole index written with a dot ("2.", "1.000") is that index.
 TEST(GeoKrigingThreaded, localMeanFieldThatIsNotOneNumberIsRefused)
 {
-    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string refused =
+        "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n";
     const auto row = [](MeanFile kind, const char* i, const char* j, const char* k, const char* mean) {
         char text[64];
         std::snprintf(text, sizeof text, kind == MeanFile::FixedWidth ? "%5s%5s%5s%10s\n" : "%s,%s,%s,%s\n", i, j, k,
@@ -800,7 +803,8 @@ TEST(GeoKrigingThreaded, localMeanFileInEveryDialect)
 // last title, and the same files without the extra field, krige as before.
 TEST(GeoKrigingThreaded, localMeanRowWiderThanItsTitlesOrWithABlankMeanIsRefused)
 {
-    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string refused =
+        "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n";
     struct Dialect {
         const char* what;
         MeanFile kind;
@@ -900,7 +904,8 @@ TEST(GeoKrigingThreaded, localMeanRowWiderThanItsTitlesOrWithABlankMeanIsRefused
 // inside a field that does not begin with one is a character of its text.
 TEST(GeoKrigingThreaded, localMeanQuoteLeftOpenIsRefusedOnItsLine)
 {
-    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string refused =
+        "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n";
     const std::string closedNext = ": field 4 opens a quote that its line does not close (\"3.5): read on, it would "
                                    "take in line 4 as its text.";
     const std::string neverClosed = ": field 4 opens a quote that its line does not close (\"3.5): read on, it would "
@@ -946,7 +951,8 @@ TEST(GeoKrigingThreaded, localMeanQuoteLeftOpenIsRefusedOnItsLine)
 // column after those read, the default file's Note, is no field of theirs.
 TEST(GeoKrigingThreaded, localMeanFileReadsAlikeWhateverItsDelimiter)
 {
-    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string refused =
+        "The local means cannot be read, and the kriging stopped before its first block: no block was kriged.\n\n";
     const std::vector<std::string> a{"1", "1", "1", "4.5", "ok"}, b{"3", "2", "2", "5", ""};
     const struct {
         const char* what;

@@ -402,16 +402,77 @@ TEST_F(SeamModelWalk, Step02_TheSeamOreBetweenThemInDefineSeams)
     EXPECT_TRUE(doc()->IsModified());
 }
 
-TEST_F(SeamModelWalk, Step03_EstimatedInTheSeamAndOutsideIt)
+TEST_F(SeamModelWalk, Step03_EstimatedAndReportedOverTheWholeModel)
 {
+    // "Estimation Settings" as in the first model: its "Seams" page keeps
+    // "Entire Model".
     ASSERT_TRUE(first_model::SearchSphere(*frame(), 80.0));
     doc()->m_runEstimationSettings = {};
     {
         Typist typist(QStringLiteral("Estimation Settings"), [](QWidget* w) {
             first_model::typing::Steps steps = first_model::InverseDistanceSteps(w, 10);
-            for (auto& step : chooseSeams(w, {QStringLiteral("Ore"), QStringLiteral("Outside All Seams")}))
-                steps.push_back(step);
+            steps.push_back([=] { return first_model::typing::Tab(w, "Seams"); });
+            steps.push_back([=] { return listShows(w, 1075, {QStringLiteral("Entire Model")}); });
+            steps.push_back(
+                [=] { return listShows(w, 1111, {QStringLiteral("Outside All Seams"), QStringLiteral("Ore")}); });
             return first_model::FillAndOk(w, steps);
+        });
+        ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
+        EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+        EXPECT_EQ(typist.windows, QStringList{QStringLiteral("Estimation Settings")});
+    }
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated."));
+    const auto blocks = storedBlocks();
+    ASSERT_EQ(blocks.size(), 1000u);
+    double metal = 0.0;
+    for (const auto& [n, b] : blocks)
+        metal += kBlockVolume * b.outsideAu;
+
+    // The whole model's global totals: every block whole at 2.5, whatever
+    // part of it lies in the seam.
+    doc()->m_runReportSettings = {};
+    {
+        Typist typist(QStringLiteral("Resource Reporting"), [](QWidget* w) {
+            using namespace first_model::typing;
+            return first_model::FillAndOk(w, {
+                [=] { return Tab(w, "Report Options"); },
+                [=] { return Click(w, "Report the Global Resource Totals Only"); },
+                [=] { return Tab(w, "Assays"); },
+                [=] { return Choose(w, 1104, "Au"); },
+                [=] { return Type(w, 1256, "0"); },
+                [=] { return Type(w, 1247, "1000"); },
+                [=] { return Click(w, "Add / Update"); },
+                [=] { return Tab(w, "Seams"); },
+                [=] { return listShows(w, 1075, {QStringLiteral("Entire Model")}); },
+            });
+        });
+        ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
+        EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
+    }
+    const std::string text = Report();
+    const ResourceReport& r = theResourceReport();
+    ASSERT_FALSE(r.classTonnage.empty());
+    EXPECT_NEAR(r.classVolume[0], 1000000.0, 1e-6);
+    EXPECT_NEAR(r.classTonnage[0], 2500000.0, 1e-6) << "the seam's part counted once";
+    EXPECT_NEAR(r.classDensity[0], kSG, 1e-9);
+    ASSERT_FALSE(r.classGrades.at(0).empty());
+    EXPECT_NEAR(r.classGrades[0][0], metal / 1000000.0, 1e-4);
+    const std::size_t total = text.rfind("\nTOTAL");
+    ASSERT_NE(total, std::string::npos) << text;
+    EXPECT_NE(text.find(" 2500000.0 ", total), std::string::npos) << text.substr(total);
+    EXPECT_NE(text.find(" 1000000.0 ", total), std::string::npos) << text.substr(total);
+}
+
+TEST_F(SeamModelWalk, Step04_EstimatedInTheSeamAndOutsideIt)
+{
+    {
+        Typist typist(QStringLiteral("Estimation Settings"), [](QWidget* w) {
+            return first_model::FillAndOk(w, chooseSeams(w, {QStringLiteral("Ore"), QStringLiteral("Outside All Seams")}));
         });
         ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
         EXPECT_TRUE(typist.answers.messages.isEmpty()) << typist.answers.messages.join("|").toStdString();
@@ -420,19 +481,26 @@ TEST_F(SeamModelWalk, Step03_EstimatedInTheSeamAndOutsideIt)
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    // Every block again: the seam and the rest are chosen, the blocks above
+    // the seam among them.
     EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated."));
     const auto blocks = storedBlocks();
     ASSERT_EQ(blocks.size(), 1000u);
-    // Each block's part in the seam is the one counted from the surfaces.
+    // Each block's part in the seam is the one counted from the surfaces;
+    // the part in the seam takes the grade of the block's centre, as the
+    // part outside it does (the same composites reach both).
     int inSeam = 0;
     for (const auto& [n, b] : blocks) {
         EXPECT_NEAR(b.inSeam, seamPart(b.x, b.y, b.z), 1e-5) << "block " << n;
+        if (b.inSeam > 0.0f) {
+            EXPECT_EQ(b.seamAu, b.outsideAu) << "block " << n;
+        }
         inSeam += b.inSeam > 0.0f ? 1 : 0;
     }
     EXPECT_EQ(inSeam, 700) << "benches 1 to 7 reach into the seam";
 }
 
-TEST_F(SeamModelWalk, Step04_ClassifiedInTheSeam)
+TEST_F(SeamModelWalk, Step05_ClassifiedInTheSeam)
 {
     doc()->m_runClassificationSettings = {};
     {
@@ -464,19 +532,24 @@ TEST_F(SeamModelWalk, Step04_ClassifiedInTheSeam)
     EXPECT_EQ(counts[-1], 300);
 }
 
-TEST_F(SeamModelWalk, Step05_ReportedInTheSeamBenchByBenchAndForTheWholeModel)
+TEST_F(SeamModelWalk, Step06_ReportedInTheSeamBenchByBenchAndForTheWholeModel)
 {
     doc()->m_runReportSettings = {};
     const auto blocks = storedBlocks();
     // Counted from the surfaces: each block's part in the seam at the seam's
     // 2.5, on each bench and in each class; the whole model at 2.5.
+    // The grades: the seam's as estimated in it, the whole model's each
+    // block's parts in and outside the seam at their own grades.
     std::map<std::int32_t, double> benchVolume;
     std::map<std::int32_t, double> classVolume, wholeClassVolume;
+    double seamMetal = 0.0, wholeMetal = 0.0;
     for (const auto& [n, b] : blocks) {
-        const double v = seamPart(b.x, b.y, b.z) * kBlockVolume;
+        const double part = seamPart(b.x, b.y, b.z), v = part * kBlockVolume;
         benchVolume[b.iz] += v;
         classVolume[b.classIndex] += v;
         wholeClassVolume[b.classIndex] += kBlockVolume;
+        seamMetal += v * b.seamAu;
+        wholeMetal += kBlockVolume * (part * b.seamAu + (1.0 - part) * b.outsideAu);
     }
     // The benches the surfaces cut and those wholly in the seam: 100 blocks
     // of 1000 m3 each, (10 - 4.64) / 10 of the lowest and 4.64 / 10 of the
@@ -506,6 +579,8 @@ TEST_F(SeamModelWalk, Step05_ReportedInTheSeamBenchByBenchAndForTheWholeModel)
     EXPECT_NEAR(r.classVolume[0], 600000.0, 0.5);
     EXPECT_NEAR(r.classTonnage[0], 1500000.0, 1.0);
     EXPECT_NEAR(r.classDensity[0], kSG, 1e-6);
+    ASSERT_FALSE(r.classGrades.at(0).empty());
+    EXPECT_NEAR(r.classGrades[0][0], seamMetal / 600000.0, 1e-4);
     for (std::int32_t c : {0, 1}) {
         SCOPED_TRACE(c == 0 ? "Measured" : "Indicated");
         EXPECT_NEAR(r.classVolume.at(static_cast<std::size_t>(c + 1)), classVolume[c], 0.5);
@@ -547,6 +622,8 @@ TEST_F(SeamModelWalk, Step05_ReportedInTheSeamBenchByBenchAndForTheWholeModel)
     EXPECT_NEAR(r.classVolume[0], 1000000.0, 1e-6);
     EXPECT_NEAR(r.classTonnage[0], 2500000.0, 1e-6);
     EXPECT_NEAR(r.classDensity[0], kSG, 1e-9);
+    ASSERT_FALSE(r.classGrades.at(0).empty());
+    EXPECT_NEAR(r.classGrades[0][0], wholeMetal / 1000000.0, 1e-4);
     for (std::int32_t c : {0, 1}) {
         SCOPED_TRACE(c == 0 ? "Measured" : "Indicated");
         EXPECT_NEAR(r.classVolume.at(static_cast<std::size_t>(c + 1)), wholeClassVolume[c], 1e-6);
@@ -555,7 +632,7 @@ TEST_F(SeamModelWalk, Step05_ReportedInTheSeamBenchByBenchAndForTheWholeModel)
     EXPECT_NE(text.find("2500000.0", text.rfind("\nTOTAL")), std::string::npos) << text;
 }
 
-TEST_F(SeamModelWalk, Step06_TheSeamsBlocksExportedWithTheirSeamColumns)
+TEST_F(SeamModelWalk, Step07_TheSeamsBlocksExportedWithTheirSeamColumns)
 {
     // "Export Blocks": the seam "Ore" chosen in "Seam to Export Blocks From"
     // ("Entire Model", "Outside All Seams", "Ore").

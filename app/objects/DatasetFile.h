@@ -26,8 +26,8 @@ class CParamsRotation;
 // column layout puts it.
 namespace dataset {
 
-// Columns count characters in a file that is UTF-8 throughout (or begins
-// with a byte-order mark), as an editor pads them, and bytes in any other
+// Columns count characters, each line by what it holds: a UTF-8 character
+// is one, as an editor pads it, and so is every byte that is part of none
 // (Latin-1 and code page 1252 files from Windows, one byte a character).
 // Header lines and envelope point lines end at or before column 511; the
 // point lines of figures and cones at or before column 254.

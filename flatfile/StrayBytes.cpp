@@ -1,29 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/StrayBytes.h"
 
-#include "platform/Utf8Characters.h"
-
 #include <cstdio>
-
-void StrayBytes::look(std::string_view line, long lineNumber)
-{
-    for (std::size_t at = 0; at < line.size() && !mixed();) {
-        const auto byte = static_cast<unsigned char>(line[at]);
-        if (byte < 0x80) {
-            ++at;
-            continue;
-        }
-        const std::size_t bytes = platform::utf8CharacterBytes(line.substr(at));
-        if (bytes > 1) {
-            m_utf8 = true;
-        } else if (m_line == 0) {
-            m_line = lineNumber;
-            m_byte = at + 1;
-            m_value = byte;
-        }
-        at += bytes;
-    }
-}
 
 void StrayBytes::merge(const StrayBytes& later, long linesBefore)
 {

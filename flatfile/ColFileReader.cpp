@@ -57,8 +57,12 @@ bool ColFileReader::readLine()
     // one by one, so that a stray byte elsewhere in a UTF-8 file moves no
     // column; in an ASCII line characters and bytes are one.
     m_utf8Line = read && !m_input->lineIsAscii(m_line);
-    if (m_utf8Line)
+    if (m_utf8Line) {
         walkLine();
+        // A line without a character of more than one byte (code page 1252
+        // text) has its bytes for characters, as an ASCII line has.
+        m_utf8Line = !m_wider.empty();
+    }
     if (read) {
         m_endedInsideLine = m_input->endedInsideLine();
         return true;

@@ -90,11 +90,11 @@ private:
     std::uint64_t m_lineSerial = 0;
     Tested m_tested;
     std::string m_line;
-    // A line that is not ASCII, its length in characters, and after each
-    // of its characters of more than one byte, the character that follows
-    // it and the bytes the line's characters took beyond one each up to
-    // there (the three unused for any other line). A line of code page
-    // 1252 text has none: its characters are its bytes.
+    // A line that holds a character of more than one byte, its length in
+    // characters, and after each such character, the character that
+    // follows it and the bytes the line's characters took beyond one each
+    // up to there (the three unused for any other line: its characters are
+    // its bytes, as in a line of ASCII or of code page 1252 text).
     struct Wider {
         std::size_t character = 0;
         std::size_t extraBytes = 0;

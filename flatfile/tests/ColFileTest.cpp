@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include "platform/CodePage1252.h"
+#include "platform/Utf8Characters.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <vector>
 
 using tabulix_test::dataFile;
@@ -354,6 +357,66 @@ TEST(ColFileReader, EachLineCountsItsOwnCharacters)
                 << told;
         }
     }
+}
+
+// Every column of lines that mix ASCII, UTF-8 characters of two, three and
+// four bytes, code page 1252 bytes and ill-formed sequences reads the
+// characters an editor shows there, whatever order the columns are read
+// in and however often one is looked at: the column of the same line cut
+// by characters (platform::columnText), padded with blanks and held in
+// UTF-8. Columns out of order, overlapping, of one character, and past the
+// line's end.
+TEST(ColFileReader, ColumnsOfMixedLinesReadInAnyOrder)
+{
+    const std::vector<std::string> characters = {
+        "a", "7", " ", ".", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\xE9", "\xA0", "\xC3",
+        "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "\xC0\x80",
+    };
+    std::mt19937 random(29);
+    std::vector<std::string> lines;
+    for (int k = 0; k < 400; ++k) {
+        std::string line;
+        const int length = static_cast<int>(random() % 41);
+        for (int c = 0; c < length; ++c) {
+            // Mostly ASCII, as a table's numbers and blanks are.
+            const std::size_t pick = random() % 3 == 0 ? random() % characters.size() : random() % 4;
+            line += characters[pick];
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+    lines.push_back("\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9");
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    TempFolder temp;
+    const std::string path = temp.file("mixed.dat");
+    writeAll(path, text);
+
+    const long positions[] = {12, 1, 5, 4, 30, 2, 20, 45, 1};
+    const long widths[] = {2, 3, 7, 1, 12, 5, 10, 5, 40};
+    const long count = static_cast<long>(std::size(positions));
+    ColFileReader reader(path.c_str(), positions, widths, count);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(reader.readLine());
+        for (long i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            std::string expected(platform::columnText(line, static_cast<std::size_t>(positions[at] - 1),
+                                                      static_cast<std::size_t>(widths[at]), true));
+            const std::size_t shown = platform::utf8Characters(expected);
+            expected.append(static_cast<std::size_t>(widths[at]) - shown, ' ');
+            platform::holdAsUtf8(expected);
+            SCOPED_TRACE("column " + std::to_string(i));
+            // Looked at before it is read, as a load tests a number first.
+            if (i % 2 == 0)
+                reader.isLong();
+            if (i % 3 == 0)
+                reader.isDouble();
+            EXPECT_EQ(std::string(reader.getString()), expected);
+        }
+    }
+    EXPECT_FALSE(reader.readLine());
 }
 
 TEST(ColFileReader, MissingFileSetsError)

@@ -45,6 +45,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <pthread.h>
@@ -283,6 +284,10 @@ private:
     // The envelope names read from a column they fill, their line going on
     // past a blank: told with the cut ones.
     NamesOnAfterBlank m_onAfterBlank;
+    // What the lines hold past a blank after a name's column, a number too
+    // ("NORTH-00 2" read as "NORTH-00"), each once: no free name takes it.
+    std::vector<std::string> m_pastBlank;
+    std::unordered_set<std::string> m_pastBlankSeen;
     std::vector<StagedRow> m_rows;
     // In the order the file first names them.
     std::vector<UnknownClass> m_unknownClasses;
@@ -374,6 +379,9 @@ void BlockFileRead::ForgetRows()
 {
     m_envelopes.clear();
     m_lastEnvelope = -1;
+    m_onAfterBlank = NamesOnAfterBlank();
+    m_pastBlank.clear();
+    m_pastBlankSeen.clear();
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
     m_rows.clear();
@@ -746,6 +754,9 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
             envelopeOf[local] = EnvelopeIndex(parsed.envelopeNames[local], parsed.envelopeRead[local]);
             if (!parsed.envelopeOnAfter[local].empty())
                 m_onAfterBlank.Add(parsed.envelopeOnAfter[local], parsed.envelopeRead[local]);
+            if (const std::string& past = parsed.envelopePastBlank[local];
+                !past.empty() && m_pastBlankSeen.insert(past).second)
+                m_pastBlank.push_back(past);
         }
         staged.envelope = envelopeOf[local];
     } else if (m_envelopeMode == 1) {
@@ -1071,6 +1082,7 @@ void BlockFileRead::NameCutEnvelopes()
             cuts.push_back({&made.name, made.cut, CountOf(static_cast<long>(made.blocks), "block", "blocks")});
     std::vector<std::string> taken = ObjectNamesInUse();
     taken.insert(taken.end(), claimed.begin(), claimed.end());
+    taken.insert(taken.end(), m_pastBlank.begin(), m_pastBlank.end());
     const ColumnCutWords words{"envelope name", "envelope names", "Envelope", "another envelope's",
                                "other envelopes'", "was loaded into envelope"};
     m_cutNames = NameColumnCuts(cuts, claimed, taken, words);
@@ -1091,6 +1103,7 @@ void BlockFileRead::GiveFreeNames()
     std::vector<std::string> all = taken;
     for (const NewEnvelope& made : m_envelopes)
         all.push_back(made.name);
+    all.insert(all.end(), m_pastBlank.begin(), m_pastBlank.end());
     for (NewEnvelope& made : m_envelopes) {
         if (!NameTaken(taken, made.name))
             continue;

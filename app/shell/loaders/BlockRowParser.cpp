@@ -79,6 +79,7 @@ void ParsedBlockRows::clearNames()
     envelopeNames.clear();
     envelopeRead.clear();
     envelopeOnAfter.clear();
+    envelopePastBlank.clear();
     unknownClassNames.clear();
     unknownClassNumbers.clear();
 }
@@ -134,22 +135,24 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFil
 }
 
 std::int32_t BlockRowParser::EnvelopeName(std::string_view name, std::string_view read, std::string_view onAfter,
-                                          ParsedBlockRows& out)
+                                          std::string_view pastBlank, ParsedBlockRows& out)
 {
     // The name is copied only when it is new to these rows; the last one
-    // found is tried first, whatever rows it was found in.
+    // found is tried first, whatever rows it was found in. What the line
+    // holds past a blank tells it apart (it holds what onAfter holds).
     std::vector<std::string>& names = out.envelopeNames;
-    const std::vector<std::string>& after = out.envelopeOnAfter;
+    const std::vector<std::string>& after = out.envelopePastBlank;
     const auto last = static_cast<std::size_t>(m_lastEnvelope);
-    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name && after[last] == onAfter)
+    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name && after[last] == pastBlank)
         return m_lastEnvelope;
     std::size_t at = 0;
-    while (at < names.size() && (names[at] != name || after[at] != onAfter))
+    while (at < names.size() && (names[at] != name || after[at] != pastBlank))
         ++at;
     if (at == names.size()) {
         names.emplace_back(name);
         out.envelopeRead.emplace_back(read);
         out.envelopeOnAfter.emplace_back(onAfter);
+        out.envelopePastBlank.emplace_back(pastBlank);
     }
     m_lastEnvelope = static_cast<std::int32_t>(at);
     return m_lastEnvelope;
@@ -231,7 +234,9 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         const std::string ranOn = file.textRanOn();
         const std::string_view name = ranOn.empty() ? read : std::string_view(ranOn);
         const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
-        row.envelope = none ? -1 : EnvelopeName(name, read, ranOn.empty() ? file.textOnAfterBlank() : "", out);
+        row.envelope = none ? -1
+                            : EnvelopeName(name, read, ranOn.empty() ? file.textOnAfterBlank() : "",
+                                           ranOn.empty() ? file.textOnPastBlank() : "", out);
     }
     const std::size_t first = out.values.size();
     const std::size_t firstCount = out.counts.size();

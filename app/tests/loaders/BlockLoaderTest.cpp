@@ -2081,8 +2081,11 @@ TEST_F(BlockLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeaveOut
 // name, and that is told, read whole or in parts. A name that fills the
 // columns and ends there is no cut. Names that fill the columns and go on
 // past a blank with a word are told, those read alike told as names that
-// may be two made one: the word may be a column that is not read. Envelope
-// in columns 31 to 38, nothing read from 39 to 50.
+// may be two made one: the word may be a column that is not read; so are
+// names that end on a blank at the columns' end, a word right after it.
+// A free name is never the text of a line that goes on past a blank with a
+// number ("NORTH-00 2", loaded as "NORTH-00"). Envelope in columns 31 to
+// 38, nothing read from 39 to 50.
 TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
 {
     const auto row = [](int ix, const std::string& envelope) {
@@ -2112,6 +2115,16 @@ TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
                   "another's cut alike: \"Pit-zone north\" and \"Pit-zone south\" were both loaded as "
                   "\"Pit-zone\".\nWhere that text is part of the names, widen the column and load the file again."},
         {"a number past the blank", {"Pit-zone 12", "Pit-zone 13"}, {"Pit-zone"}, {0, 0}, loaded},
+        {"names cut alike ending on a blank", {"NORTHPI A", "NORTHPI B", "Waste"}, {"NORTHPI", "Waste"}, {0, 0, 1},
+         loaded + "\n\n2 envelope names fill the columns of \"Envelope\" and their lines go on past a blank with "
+                  "text that was not read; the first, \"NORTHPI A\" read as \"NORTHPI\".\n1 name may be "
+                  "another's cut alike: \"NORTHPI A\" and \"NORTHPI B\" were both loaded as \"NORTHPI\".\nWhere "
+                  "that text is part of the names, widen the column and load the file again."},
+        {"a free name beside a number past the blank", {"NORTH-00 2", "NORTH-0011"}, {"NORTH-00", "NORTH-00 3"},
+         {0, 1},
+         loaded + "\n\n1 envelope name ran on past the columns of \"Envelope\" and was read cut to them: "
+                  "\"NORTH-0011\" read as \"NORTH-00\".\n1 name read as another envelope's was given a name of its "
+                  "own: \"NORTH-0011\" (1 block) was loaded into envelope \"NORTH-00 3\"."},
     };
     m_ui.blocks = BlockLoadChoice{0, 0, ""};
     m_ui.describeFile = [](GeoUserFlatFile& f) {

@@ -310,6 +310,8 @@ private:
     TableEnd m_end;
     // Why the file was refused, where the row's number does not say it.
     std::string m_why;
+    // The line of the file m_why names, 0 where it names none.
+    long m_whyLine = 0;
     bool m_notOpened = false;
     // The row refused as wider than its titles, on its line of the file:
     // a part's lines follow the lines before it.
@@ -400,6 +402,7 @@ void BlockFileRead::ForgetRows()
     m_unreadAt = 0;
     m_strays = StrayBytes();
     m_why.clear();
+    m_whyLine = 0;
 }
 
 void BlockFileRead::ShowProgress(std::int64_t row)
@@ -794,7 +797,7 @@ void BlockFileRead::CountUnknownClass(const ParsedBlockRows& parsed, const Parse
 
 BlockFileTold BlockFileRead::Told() const
 {
-    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames, m_strays.text(m_fileName)};
+    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames, m_strays.text(m_fileName), m_whyLine};
     if (!m_unknownClasses.empty())
         told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
     told.envelopesRenamed = RenamedEnvelopesText(m_renamed);
@@ -815,6 +818,7 @@ void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long lin
         if (again.rowCutShort())
             if (const FixedLineCut cut = FixedLineCut::insideQuotes(again, FileName(again)); cut.cut()) {
                 m_why = cut.text();
+                m_whyLine = cut.line();
                 return;
             }
         BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
@@ -825,6 +829,7 @@ void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long lin
         if (again.lineOfRow() > 0)
             unread->line += linesBefore;
         m_why = unread->Told();
+        m_whyLine = unread->line;
     } catch (const std::exception&) {
         // The refusal then names the row alone.
     }
@@ -1199,16 +1204,21 @@ int BlockFileRead::Run()
             cut = FixedLineCut::after(file, FileName(file), lines);
         file.close();
         if (!complete) {
-            if (m_wide.wide())
+            if (m_wide.wide()) {
                 m_why = m_wide.text(FileName(file));
-            else if (m_quote.open())
+                m_whyLine = m_wide.line();
+            } else if (m_quote.open()) {
                 m_why = m_quote.text(FileName(file));
-            else if (m_tail.found())
+                m_whyLine = m_quote.line();
+            } else if (m_tail.found()) {
                 m_why = m_tail.text(FileName(file));
+                m_whyLine = m_tail.line();
+            }
             return RefusedRow(row);
         }
         if (cut.cut()) {
             m_why = cut.text();
+            m_whyLine = cut.line();
             return RefusedRow(std::max(lines, 1L));
         }
     } catch (const std::exception&) {
@@ -1349,8 +1359,11 @@ LoadResult LoadBlocks()
             return LoadResult::Failed;
         }
         if (result < 0) {
+            // The line the reason names, where it names one: the row's
+            // number is not its line under a title line or after blank lines.
+            const long line = told.line > 0 ? told.line : static_cast<long>(-result);
             ui.Message(platform::formatClassic(
-                           "An Error Occured At Line #%d While Trying To Load From Specified File", -result)
+                           "An Error Occured At Line #%ld While Trying To Load From Specified File", line)
                            + (told.why.empty() ? std::string() : "\n\n" + told.why),
                        LoaderUi::Icon::Error);
             return LoadResult::Failed;

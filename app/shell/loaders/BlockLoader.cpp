@@ -237,6 +237,9 @@ private:
     // Takes the rows of a part in file order (counting them into row); a
     // row that cannot be read is noted in m_unreadAt.
     Taken TakeRows(const ParsedBlockRows& parsed, std::size_t stride, std::int64_t& row);
+    // Keeps what the rows' lines hold past a blank that a free name could
+    // be (m_pastBlank).
+    void NotePastBlank(const ParsedBlockRows& parsed);
     // Takes one parsed row, the load's number rowNumber: false when it
     // fails the load.
     bool TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::int64_t rowNumber,
@@ -443,10 +446,18 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         ++row;
         return false;
     }
+    NotePastBlank(parsed);
     if (const StrayBytes* strays = file.strayBytes())
         m_strays.merge(*strays, 0);
     m_end = TableEnd::after(file, FileName(file));
     return true;
+}
+
+void BlockFileRead::NotePastBlank(const ParsedBlockRows& parsed)
+{
+    for (const std::string& past : parsed.envelopePastBlank)
+        if (m_pastBlankSeen.insert(past).second)
+            m_pastBlank.push_back(past);
 }
 
 namespace {
@@ -683,6 +694,7 @@ BlockFileRead::Taken BlockFileRead::TakeRows(const ParsedBlockRows& parsed, std:
 {
     std::size_t valueAt = 0, countAt = 0;
     std::vector<std::int32_t> envelopeOf;
+    NotePastBlank(parsed);
     for (std::size_t at = 0; at < parsed.rows.size(); ++at) {
         const ParsedBlockRow& parsedRow = parsed.rows[at];
         ++row;
@@ -757,9 +769,6 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
             envelopeOf[local] = EnvelopeIndex(parsed.envelopeNames[local], parsed.envelopeRead[local]);
             if (!parsed.envelopeOnAfter[local].empty())
                 m_onAfterBlank.Add(parsed.envelopeOnAfter[local], parsed.envelopeRead[local]);
-            if (const std::string& past = parsed.envelopePastBlank[local];
-                !past.empty() && m_pastBlankSeen.insert(past).second)
-                m_pastBlank.push_back(past);
         }
         staged.envelope = envelopeOf[local];
     } else if (m_envelopeMode == 1) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/BlockRowParser.h"
 
+#include "shell/loaders/ColumnCutNames.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/UnreadField.h"
 
@@ -135,24 +136,22 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFil
 }
 
 std::int32_t BlockRowParser::EnvelopeName(std::string_view name, std::string_view read, std::string_view onAfter,
-                                          std::string_view pastBlank, ParsedBlockRows& out)
+                                          ParsedBlockRows& out)
 {
     // The name is copied only when it is new to these rows; the last one
-    // found is tried first, whatever rows it was found in. What the line
-    // holds past a blank tells it apart (it holds what onAfter holds).
+    // found is tried first, whatever rows it was found in.
     std::vector<std::string>& names = out.envelopeNames;
-    const std::vector<std::string>& after = out.envelopePastBlank;
+    const std::vector<std::string>& after = out.envelopeOnAfter;
     const auto last = static_cast<std::size_t>(m_lastEnvelope);
-    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name && after[last] == pastBlank)
+    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name && after[last] == onAfter)
         return m_lastEnvelope;
     std::size_t at = 0;
-    while (at < names.size() && (names[at] != name || after[at] != pastBlank))
+    while (at < names.size() && (names[at] != name || after[at] != onAfter))
         ++at;
     if (at == names.size()) {
         names.emplace_back(name);
         out.envelopeRead.emplace_back(read);
         out.envelopeOnAfter.emplace_back(onAfter);
-        out.envelopePastBlank.emplace_back(pastBlank);
     }
     m_lastEnvelope = static_cast<std::int32_t>(at);
     return m_lastEnvelope;
@@ -234,9 +233,10 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         const std::string ranOn = file.textRanOn();
         const std::string_view name = ranOn.empty() ? read : std::string_view(ranOn);
         const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
-        row.envelope = none ? -1
-                            : EnvelopeName(name, read, ranOn.empty() ? file.textOnAfterBlank() : "",
-                                           ranOn.empty() ? file.textOnPastBlank() : "", out);
+        row.envelope = none ? -1 : EnvelopeName(name, read, ranOn.empty() ? file.textOnAfterBlank() : "", out);
+        if (!none && ranOn.empty())
+            if (std::string past = file.textOnPastBlank(); FreeNameForm(past, read))
+                out.envelopePastBlank.insert(std::move(past));
     }
     const std::size_t first = out.values.size();
     const std::size_t firstCount = out.counts.size();

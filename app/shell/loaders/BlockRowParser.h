@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class GeoUserFlatFile;
@@ -62,9 +63,9 @@ struct ParsedBlockRows {
     // the column the name filled (textOnAfterBlank), else empty: names
     // read alike are told apart by it, to be told.
     std::vector<std::string> envelopeOnAfter;
-    // Per envelope name, the same where a number follows the blank too
-    // (textOnPastBlank), else empty: what a free name keeps clear of.
-    std::vector<std::string> envelopePastBlank;
+    // What lines hold past a blank after the envelope column where it may
+    // be a free name (FreeNameForm): no free name takes it.
+    std::unordered_set<std::string> envelopePastBlank;
     std::vector<UnknownClassRow> unknownClassRows;
     // The names kept as the envelope names are, with their numbers.
     std::vector<std::string> unknownClassNames;
@@ -117,7 +118,7 @@ private:
     // among the rows of a name that is no class of the project.
     std::int32_t ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out);
     std::int32_t EnvelopeName(std::string_view name, std::string_view read, std::string_view onAfter,
-                              std::string_view pastBlank, ParsedBlockRows& out);
+                              ParsedBlockRows& out);
     // Whether an envelope of the project has the name the block export
     // writes for a block without envelope: a row's envelope of that name is
     // then read as that name, else as none.

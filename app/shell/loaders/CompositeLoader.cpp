@@ -170,12 +170,13 @@ std::string NameTagsCut(std::vector<std::string>& newTags, const std::vector<std
     return NameColumnCuts(cuts, claimed, taken, kTagWords);
 }
 
-// Each text a fixed-width line holds past a blank after a name's column,
-// once, in the order met: what a name made up for another item keeps
-// clear of.
-void NotePastBlank(const std::string& whole, std::vector<std::string>& texts, std::unordered_set<std::string>& seen)
+// Each text a fixed-width line holds past a blank after a name's column
+// (read as `read`) that a free name could be, once, in the order met: no
+// free name takes it.
+void NotePastBlank(const std::string& whole, const std::string& read, std::vector<std::string>& texts,
+                   std::unordered_set<std::string>& seen)
 {
-    if (!whole.empty() && seen.insert(whole).second)
+    if (FreeNameForm(whole, read) && seen.insert(whole).second)
         texts.push_back(whole);
 }
 
@@ -324,7 +325,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             } else {
                 if (const std::string after = file.textOnAfterBlank(); !after.empty())
                     namesOnAfter.Add(after, composite.name);
-                NotePastBlank(file.textOnPastBlank(), namesPastBlank, namesPastSeen);
+                NotePastBlank(file.textOnPastBlank(), composite.name, namesPastBlank, namesPastSeen);
             }
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
@@ -353,7 +354,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 if (const std::string after = ranOn.empty() ? file.textOnAfterBlank() : ""; !after.empty())
                     tagsOnAfter.Add(after, cut);
                 if (ranOn.empty())
-                    NotePastBlank(file.textOnPastBlank(), tagsPastBlank, tagsPastSeen);
+                    NotePastBlank(file.textOnPastBlank(), cut, tagsPastBlank, tagsPastSeen);
                 const bool untaggedWord = name == CompositeModel::kUntagged;
                 if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;

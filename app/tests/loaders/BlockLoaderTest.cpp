@@ -1766,8 +1766,8 @@ TEST_F(BlockLoader, AFileWithoutABlockIsRefused)
     SetBlockFileReading(0, 0);
 }
 
-// A row refused far into a file is told at its number, whatever the number:
-// the 999th was told as a file that could not be opened.
+// A row refused far into a file is told at its line, whatever the row's
+// number: the 999th row was told as a file that could not be opened.
 TEST_F(BlockLoader, ARowRefusedIsToldAtItsNumberWhateverItIs)
 {
     std::string text = kHeader;

@@ -48,6 +48,7 @@ bool ColFileReader::readLine()
     m_cursor = 0;
     m_ranOn.clear();
     m_onAfterBlank.clear();
+    m_pastBlank.clear();
     if (!m_input->isOpen())
         return false;
     const bool read = m_input->next(m_line);
@@ -252,6 +253,7 @@ const char* ColFileReader::getString()
     platform::holdAsUtf8(m_text);
     platform::holdAsUtf8(m_ranOn);
     platform::holdAsUtf8(m_onAfterBlank);
+    platform::holdAsUtf8(m_pastBlank);
     ++m_cursor;
     return m_text.c_str();
 }
@@ -260,8 +262,15 @@ void ColFileReader::noteRanOn(std::string_view text)
 {
     m_ranOn.clear();
     m_onAfterBlank.clear();
+    m_pastBlank.clear();
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (m_cursor < 0 || m_cursor >= m_count || text.empty() || blank(text.back()))
+    if (m_cursor < 0 || m_cursor >= m_count || text.empty())
+        return;
+    // A column that ends on one blank after its text may end on the blank
+    // between two words ("NORTHPIT " of "NORTHPIT A"); one that ends on
+    // more blanks holds a name that ended in it.
+    const bool endsOnBlank = blank(text.back());
+    if (endsOnBlank && (text.size() < 2 || blank(text[text.size() - 2])))
         return;
     const auto at = static_cast<std::size_t>(m_cursor);
     // Columns from 0: the column's first, the one after it, and the first
@@ -292,18 +301,23 @@ void ColFileReader::noteRanOn(std::string_view text)
                    ? std::string()
                    : std::string(part.substr(first, part.find_last_not_of(" \t") - first + 1));
     };
-    if (!blank(line[after])) {
-        m_ranOn = trimmed(line.substr(from, to - from));
+    if (endsOnBlank == blank(line[after])) {
+        // Text on both sides of the column's end ran on; a blank on both
+        // sides ended it.
+        if (!endsOnBlank)
+            m_ranOn = trimmed(line.substr(from, to - from));
         return;
     }
-    // A blank right after the column ends the text: what follows may be a
+    // A blank at the column's end ends the text: what follows may be a
     // column of the file that is not read, or, where it is a word and not
     // a number, the rest of a name cut at its blank.
     const std::string rest = trimmed(line.substr(after, to - after));
-    double value = 0.0;
-    if (rest.empty() || numberOfText(rest.substr(0, rest.find_first_of(" \t")), value) != TextNumber::NotNumber)
+    if (rest.empty())
         return;
-    m_onAfterBlank = trimmed(line.substr(from, to - from));
+    m_pastBlank = trimmed(line.substr(from, to - from));
+    double value = 0.0;
+    if (numberOfText(rest.substr(0, rest.find_first_of(" \t")), value) == TextNumber::NotNumber)
+        m_onAfterBlank = m_pastBlank;
 }
 
 int ColFileReader::countColumns()

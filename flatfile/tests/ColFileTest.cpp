@@ -250,9 +250,11 @@ TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
 // before the next column read, is told whole; a text that ends in its
 // column, or ends at its last character with a blank after it, is not; nor
 // one whose next character is the next column's. A text that fills its
-// column with a blank after it, then a word that is no number, may be a
-// name cut at its blank: it is given as it goes on (textOnAfterBlank), a
-// number after the blank is not. Columns are characters of a UTF-8 file.
+// column with a blank after it, or ends on one blank at the column's end
+// with a character right after it, then a word that is no number, may be a
+// name cut at its blank: it is given as it goes on (textOnAfterBlank); a
+// number after the blank is given only as what a made-up name keeps clear
+// of (textOnPastBlank). Columns are characters of a UTF-8 file.
 // Name 1-6, value 15-20 (7-14 not read); then name 1-6 beside a value 7-12.
 TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
 {
@@ -262,20 +264,28 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
         const char* read;
         const char* ranOn;
         const char* onAfterBlank;
+        const char* pastBlank;
     } cases[] = {
-        {"Pitnorth        12.5", "Pitnor", "Pitnorth", ""},
-        {"Pit north       12.5", "Pit no", "Pit north", ""},
-        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord", ""},
-        {"Pitnor          12.5", "Pitnor", "", ""},
-        {"Pitnor x        12.5", "Pitnor", "", "Pitnor x"},
-        {"Pitnor   north  12.5", "Pitnor", "", "Pitnor   north"},
-        {"Zon\xC3\xA9 n Nord   12.5", "Zon\xC3\xA9 n", "", "Zon\xC3\xA9 n Nord"},
-        {"Pitnor 7.5      12.5", "Pitnor", "", ""},
-        {"Pitnor -3 x     12.5", "Pitnor", "", ""},
-        {"Pit             12.5", "Pit   ", "", ""},
-        {"Pitnorth", "Pitnor", "Pitnorth", ""},
-        {"Pitno", "Pitno ", "", ""},
-        {"Pitnor south", "Pitnor", "", "Pitnor south"},
+        {"Pitnorth        12.5", "Pitnor", "Pitnorth", "", ""},
+        {"Pit north       12.5", "Pit no", "Pit north", "", ""},
+        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord", "", ""},
+        {"Pitnor          12.5", "Pitnor", "", "", ""},
+        {"Pitnor x        12.5", "Pitnor", "", "Pitnor x", "Pitnor x"},
+        {"Pitnor   north  12.5", "Pitnor", "", "Pitnor   north", "Pitnor   north"},
+        {"Zon\xC3\xA9 n Nord   12.5", "Zon\xC3\xA9 n", "", "Zon\xC3\xA9 n Nord", "Zon\xC3\xA9 n Nord"},
+        {"Pitnor 7.5      12.5", "Pitnor", "", "", "Pitnor 7.5"},
+        {"Pitnor -3 x     12.5", "Pitnor", "", "", "Pitnor -3 x"},
+        {"Pit             12.5", "Pit   ", "", "", ""},
+        {"Pitnorth", "Pitnor", "Pitnorth", "", ""},
+        {"Pitno", "Pitno ", "", "", ""},
+        {"Pitnor south", "Pitnor", "", "Pitnor south", "Pitnor south"},
+        // Ending on the blank between two words.
+        {"Pitno north     12.5", "Pitno ", "", "Pitno north", "Pitno north"},
+        {"Zon\xC3\xA9s Nord     12.5", "Zon\xC3\xA9s ", "", "Zon\xC3\xA9s Nord", "Zon\xC3\xA9s Nord"},
+        {"Pitno 2         12.5", "Pitno ", "", "", "Pitno 2"},
+        {"Pitn  north     12.5", "Pitn  ", "", "", ""},
+        {"      north     12.5", "      ", "", "", ""},
+        {"Pitno ", "Pitno ", "", "", ""},
     };
     std::string text;
     for (const auto& c : cases)
@@ -291,15 +301,20 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
         EXPECT_EQ(std::string(reader.getString()), c.read);
         EXPECT_EQ(reader.textRanOn(), c.ranOn);
         EXPECT_EQ(reader.textOnAfterBlank(), c.onAfterBlank);
+        EXPECT_EQ(reader.textOnPastBlank(), c.pastBlank);
     }
 
-    writeAll(path, "Pitnor12.5  \n");
+    // The next column read begins where the name's ends.
+    writeAll(path, "Pitnor12.5  \nPitno 12.5  \n");
     const long beside[] = {1, 7};
     ColFileReader adjacent(path.c_str(), beside, widths, 2);
-    ASSERT_TRUE(adjacent.readLine());
-    EXPECT_EQ(std::string(adjacent.getString()), "Pitnor");
-    EXPECT_EQ(adjacent.textRanOn(), "");
-    EXPECT_EQ(adjacent.textOnAfterBlank(), "");
+    for (const char* read : {"Pitnor", "Pitno "}) {
+        ASSERT_TRUE(adjacent.readLine());
+        EXPECT_EQ(std::string(adjacent.getString()), read);
+        EXPECT_EQ(adjacent.textRanOn(), "");
+        EXPECT_EQ(adjacent.textOnAfterBlank(), "");
+        EXPECT_EQ(adjacent.textOnPastBlank(), "");
+    }
 }
 
 // Each line counts its own characters: a byte that is not UTF-8 (a

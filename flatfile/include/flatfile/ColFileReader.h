@@ -48,6 +48,7 @@ public:
     const char* getString() override;
     std::string textRanOn() const override { return m_ranOn; }
     std::string textOnAfterBlank() const override { return m_onAfterBlank; }
+    std::string textOnPastBlank() const override { return m_pastBlank; }
     bool fixedColumns() const override { return true; }
     const StrayBytes* strayBytes() const override { return &m_strays; }
     // The columns not yet read on this row.
@@ -67,7 +68,7 @@ private:
     void walkLine();
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
-    // What textRanOn and textOnAfterBlank give for the column under the
+    // What textRanOn, textOnAfterBlank and textOnPastBlank give for the column under the
     // cursor, read as text.
     void noteRanOn(std::string_view text);
 
@@ -110,5 +111,6 @@ private:
     std::string m_text;
     std::string m_ranOn;
     std::string m_onAfterBlank;
+    std::string m_pastBlank;
     std::string m_scratch;
 };

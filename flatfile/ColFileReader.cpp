@@ -8,6 +8,8 @@
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 using flatfile_detail::isBlankField;
@@ -46,6 +48,7 @@ bool ColFileReader::readLine()
     m_cursor = 0;
     m_ranOn.clear();
     m_onAfterBlank.clear();
+    m_pastBlank.clear();
     if (!m_input->isOpen())
         return false;
     const bool read = m_input->next(m_line);
@@ -56,9 +59,10 @@ bool ColFileReader::readLine()
     // column; in an ASCII line characters and bytes are one.
     m_utf8Line = read && !m_input->lineIsAscii(m_line);
     if (m_utf8Line) {
-        m_lineLength = platform::utf8Characters(m_line);
-        m_strays.look(m_line, static_cast<long>(m_input->linesRead()));
-        m_walkCharacter = m_walkByte = 0;
+        walkLine();
+        // A line without a character of more than one byte (code page 1252
+        // text) has its bytes for characters, as an ASCII line has.
+        m_utf8Line = !m_wider.empty();
     }
     if (read) {
         m_endedInsideLine = m_input->endedInsideLine();
@@ -75,23 +79,51 @@ bool ColFileReader::rowIsBlank() const
     return m_line.find_first_not_of(" \t") == std::string::npos;
 }
 
+void ColFileReader::walkLine()
+{
+    m_wider.clear();
+    const std::string_view line(m_line);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    const auto lineNumber = static_cast<long>(m_input->linesRead());
+    std::size_t extra = 0;
+    std::size_t at = 0;
+    while (at < size) {
+        // ASCII, the most of such a line, eight bytes at a time.
+        std::uint64_t word = 0;
+        while (at + 8 <= size) {
+            std::memcpy(&word, bytes + at, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            at += 8;
+        }
+        while (at < size && bytes[at] < 0x80)
+            ++at;
+        if (at == size)
+            break;
+        const std::size_t length = platform::utf8CharacterBytes(line.substr(at));
+        if (length > 1) {
+            extra += length - 1;
+            m_wider.push_back({at + length - extra, extra});
+            m_strays.noteUtf8();
+        } else {
+            m_strays.noteStray(lineNumber, at + 1, bytes[at]);
+        }
+        at += length;
+    }
+    m_lineLength = size - extra;
+}
+
 std::size_t ColFileReader::byteOf(std::size_t character) const
 {
     if (!m_utf8Line)
         return character;
-    // Columns are mostly read left to right: walk on from the last one.
-    if (character < m_walkCharacter) {
-        m_walkCharacter = 0;
-        m_walkByte = 0;
-    }
-    const std::string_view line(m_line);
-    while (m_walkCharacter < character && m_walkByte < line.size()) {
-        m_walkByte += static_cast<unsigned char>(line[m_walkByte]) < 0x80
-                          ? 1
-                          : platform::utf8CharacterBytes(line.substr(m_walkByte));
-        ++m_walkCharacter;
-    }
-    return m_walkByte;
+    if (character >= m_lineLength)
+        return m_line.size();
+    // The bytes taken beyond one each by the characters before this one.
+    const auto after = std::upper_bound(m_wider.begin(), m_wider.end(), character,
+                                        [](std::size_t c, const Wider& wider) { return c < wider.character; });
+    return after == m_wider.begin() ? character : character + std::prev(after)->extraBytes;
 }
 
 std::string_view ColFileReader::column(std::string& scratch) const
@@ -221,6 +253,7 @@ const char* ColFileReader::getString()
     platform::holdAsUtf8(m_text);
     platform::holdAsUtf8(m_ranOn);
     platform::holdAsUtf8(m_onAfterBlank);
+    platform::holdAsUtf8(m_pastBlank);
     ++m_cursor;
     return m_text.c_str();
 }
@@ -229,8 +262,15 @@ void ColFileReader::noteRanOn(std::string_view text)
 {
     m_ranOn.clear();
     m_onAfterBlank.clear();
+    m_pastBlank.clear();
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (m_cursor < 0 || m_cursor >= m_count || text.empty() || blank(text.back()))
+    if (m_cursor < 0 || m_cursor >= m_count || text.empty())
+        return;
+    // A column that ends on one blank after its text may end on the blank
+    // between two words ("NORTHPIT " of "NORTHPIT A"); one that ends on
+    // more blanks holds a name that ended in it.
+    const bool endsOnBlank = blank(text.back());
+    if (endsOnBlank && (text.size() < 2 || blank(text[text.size() - 2])))
         return;
     const auto at = static_cast<std::size_t>(m_cursor);
     // Columns from 0: the column's first, the one after it, and the first
@@ -261,18 +301,23 @@ void ColFileReader::noteRanOn(std::string_view text)
                    ? std::string()
                    : std::string(part.substr(first, part.find_last_not_of(" \t") - first + 1));
     };
-    if (!blank(line[after])) {
-        m_ranOn = trimmed(line.substr(from, to - from));
+    if (endsOnBlank == blank(line[after])) {
+        // Text on both sides of the column's end ran on; a blank on both
+        // sides ended it.
+        if (!endsOnBlank)
+            m_ranOn = trimmed(line.substr(from, to - from));
         return;
     }
-    // A blank right after the column ends the text: what follows may be a
+    // A blank at the column's end ends the text: what follows may be a
     // column of the file that is not read, or, where it is a word and not
     // a number, the rest of a name cut at its blank.
     const std::string rest = trimmed(line.substr(after, to - after));
-    double value = 0.0;
-    if (rest.empty() || numberOfText(rest.substr(0, rest.find_first_of(" \t")), value) != TextNumber::NotNumber)
+    if (rest.empty())
         return;
-    m_onAfterBlank = trimmed(line.substr(from, to - from));
+    m_pastBlank = trimmed(line.substr(from, to - from));
+    double value = 0.0;
+    if (numberOfText(rest.substr(0, rest.find_first_of(" \t")), value) == TextNumber::NotNumber)
+        m_onAfterBlank = m_pastBlank;
 }
 
 int ColFileReader::countColumns()

@@ -9,7 +9,6 @@
 #include "platform/ByteOrderMark.h"
 #include "platform/UnendedLine.h"
 #include "platform/Utf8Characters.h"
-#include "platform/Utf8Check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,34 +22,28 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The file's other lines, against its last line counted both ways; whether
-// the whole file is UTF-8.
-bool readOtherLines(const std::string& path, bool mark, FixedLineCut::LastLine& inBytes,
-                    FixedLineCut::LastLine& inCharacters)
+// A line's length as the readers count its columns: characters, a byte of
+// no UTF-8 character one, each line by what it holds.
+long columnsOf(std::string_view line)
+{
+    return static_cast<long>(platform::isAscii(line) ? line.size() : platform::utf8Characters(line));
+}
+
+// The file's other lines that are not blank and no title line, against its
+// last line.
+void readOtherLines(const std::string& path, FixedLineCut::LastLine& last)
 {
     flatfile_detail::LineInput input(path);
-    platform::Utf8Check check;
     std::string line, before;
     bool held = false;
     // Each line is taken once the next is read: the last one read is the
     // last line itself.
     while (input.next(line)) {
-        check.add(line);
-        check.add("\n");
-        if (held && before.find_first_not_of(" \t") != std::string::npos) {
-            const long bytes = static_cast<long>(before.size());
-            const bool ascii = platform::isAscii(before);
-            if (!inBytes.titles(before, false))
-                inBytes.other(bytes);
-            if (!inCharacters.titles(before, !ascii))
-                inCharacters.other(ascii ? bytes : static_cast<long>(platform::utf8Characters(before)));
-        }
+        if (held && before.find_first_not_of(" \t") != std::string::npos && !last.titles(before, !platform::isAscii(before)))
+            last.other(columnsOf(before));
         before.swap(line);
         held = true;
     }
-    // As the readers decide (LineInput::utf8): a byte-order mark, or the
-    // whole file UTF-8.
-    return mark || (!input.failed() && check.valid());
 }
 
 } // namespace
@@ -119,21 +112,17 @@ FixedLineCut FixedLineCut::of(const std::string& path, long line, std::vector<Co
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return result;
-    const bool mark = platform::skipByteOrderMark(file.get());
-    const long start = mark ? 3 : 0;
-    std::string last;
-    const long bytes = platform::unendedLastLine(file.get(), start, &last);
-    if (bytes < 0)
+    const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
+    std::string text;
+    if (platform::unendedLastLine(file.get(), start, &text) < 0)
         return result;
-    const long characters = platform::isAscii(last) ? bytes : static_cast<long>(platform::utf8Characters(last));
-    LastLine inBytes(bytes, columns), inCharacters(characters, std::move(columns));
-    // Counted either way, it reaches the end: whole.
-    if (!inCharacters.shortOfEnd())
+    LastLine counted(columnsOf(text), std::move(columns));
+    if (!counted.shortOfEnd())
         return result;
     // The rare case, a last line without its line end that stops short:
     // only now are the other lines read.
     file.reset();
-    const LastLine& counted = readOtherLines(path, mark, inBytes, inCharacters) ? inCharacters : inBytes;
+    readOtherLines(path, counted);
     if (!counted.cut())
         return result;
     result.m_cut = true;

@@ -652,6 +652,7 @@ const char* GeoUserFlatFile::getString()
         m_text.clear();
         m_ranOn.clear();
         m_onAfterBlank.clear();
+        m_pastBlank.clear();
         const InputColumn* c = takeColumn();
         if (!c || c->peer.empty())
             return m_text.c_str();
@@ -662,6 +663,7 @@ const char* GeoUserFlatFile::getString()
         const char* text = m_reader->getString();
         m_ranOn = m_reader->textRanOn();
         m_onAfterBlank = m_reader->textOnAfterBlank();
+        m_pastBlank = m_reader->textOnPastBlank();
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (!m_reader->inError()) {
             m_text = text ? text : "";

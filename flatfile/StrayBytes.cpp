@@ -14,13 +14,10 @@ void StrayBytes::look(std::string_view line, long lineNumber)
             continue;
         }
         const std::size_t bytes = platform::utf8CharacterBytes(line.substr(at));
-        if (bytes > 1) {
-            m_utf8 = true;
-        } else if (m_line == 0) {
-            m_line = lineNumber;
-            m_byte = at + 1;
-            m_value = byte;
-        }
+        if (bytes > 1)
+            noteUtf8();
+        else
+            noteStray(lineNumber, at + 1, byte);
         at += bytes;
     }
 }

@@ -138,7 +138,21 @@ std::string_view utf8Text(std::string_view text, std::string& storage)
     check.add(text);
     if (check.valid())
         return text;
-    storage = cp1252ToUtf8(text);
+    // Each byte that is part of no UTF-8 character is read as code page 1252
+    // has it, and only that byte: a stray byte beside UTF-8 text (a no-break
+    // space typed in a code-page editor) leaves the text's own characters
+    // as they are, as a fixed column counts them.
+    storage.clear();
+    storage.reserve(text.size() + text.size() / 2);
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.front());
+        const std::size_t bytes = byte < 0x80 ? 1 : utf8CharacterBytes(text);
+        if (bytes == 1 && byte >= 0x80)
+            appendUtf8(storage, toCodePoint(byte));
+        else
+            storage.append(text.substr(0, bytes));
+        text.remove_prefix(bytes);
+    }
     return storage;
 }
 

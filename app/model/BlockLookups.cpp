@@ -72,6 +72,29 @@ float BlockModel::FractionBetweenSurfaces(const Block& block, std::int32_t upper
     return f < 0.0f ? 0.0f : f;
 }
 
+float BlockModel::ClaimedBefore(std::size_t priority, float bottom, float top)
+{
+    // The union of the earlier seams' spans within bottom..top.
+    m_seamCover.clear();
+    for (std::size_t k = 0; k < priority; ++k) {
+        const float b = std::max(seamClaimBottom[k], bottom);
+        const float t = std::min(seamClaimTop[k], top);
+        if (t > b)
+            m_seamCover.emplace_back(b, t);
+    }
+    std::sort(m_seamCover.begin(), m_seamCover.end());
+    float covered = 0.0f;
+    float reached = bottom;
+    for (const auto& [b, t] : m_seamCover) {
+        const float from = std::max(b, reached);
+        if (t > from) {
+            covered += t - from;
+            reached = t;
+        }
+    }
+    return covered;
+}
+
 int BlockModel::ComputeSeamFractions(Block& block)
 {
     const CProjectSettings& ps = theProjectSettings();
@@ -92,7 +115,9 @@ int BlockModel::ComputeSeamFractions(Block& block)
         seamClaimBottom.resize(m_order.size());
     }
     // Seam fractions are parts of the block's height between the
-    // topographies; a block with none of it is in no seam.
+    // topographies; a block with none of it is in no seam. A seam takes
+    // what lies between its surfaces and no seam of higher priority holds,
+    // so that the seams together never claim more than the block.
     const float between = block.fracBetweenTopos * height;
     float sum = 0.0f;
     for (std::size_t p = 0; p < m_order.size(); ++p) {
@@ -110,22 +135,13 @@ int BlockModel::ComputeSeamFractions(Block& block)
             top = lower;
         if (bottom > upper)
             bottom = upper;
-        // A seam of higher priority keeps its part of the block.
-        for (std::size_t k = 0; k < p; ++k) {
-            const float claimedBottom = seamClaimBottom[k];
-            const float claimedTop = seamClaimTop[k];
-            if (bottom > claimedBottom && bottom < claimedTop)
-                bottom = claimedTop;
-            if (top > claimedBottom && top < claimedTop)
-                top = claimedBottom;
-        }
-        float f = between > 0.0f ? (top - bottom) / between : 0.0f;
-        if (f < 0.0f)
-            f = 0.0f;
-        block.seamFraction.at(static_cast<std::size_t>(s)) = f;
-        sum += f;
         seamClaimTop[p] = top;
         seamClaimBottom[p] = bottom;
+        const float claimed = std::max(0.0f, top - bottom) - ClaimedBefore(p, bottom, top);
+        float f = between > 0.0f ? claimed / between : 0.0f;
+        f = std::clamp(f, 0.0f, std::max(0.0f, 1.0f - sum));
+        block.seamFraction.at(static_cast<std::size_t>(s)) = f;
+        sum += f;
     }
     block.seamFraction.at(0) = std::max(0.0f, 1.0f - sum);
     return 1;
@@ -147,6 +163,37 @@ float gravityVariable(const Block& block, std::int32_t variable, std::size_t sea
 
 } // namespace
 
+bool BlockModel::SeamsValued()
+{
+    return theSeamSet().count > 1 && theProjectSettings().m_bIgnoreSeams == 0;
+}
+
+double BlockModel::OutsideDensity(const Block& block) const
+{
+    const CProjectSettings& ps = theProjectSettings();
+    if (block.envelope != -1)
+        return theEnvelopeSet().envelopes.at(static_cast<std::size_t>(block.envelope)).density;
+    double density = ps.m_bVariableSG != 0 ? gravityVariable(block, ps.m_nSGVariable, 0) : ps.m_dDefaultSG;
+    if (density <= 1e-6)
+        density = std::max(ps.m_dDefaultSG, 0.01);
+    return density;
+}
+
+double BlockModel::SeamPartDensity(const Block& block, std::size_t entry) const
+{
+    if (!SeamsValued())
+        return block.oreDensity;
+    if (entry == 0)
+        return OutsideDensity(block);
+    const CProjectSettings& ps = theProjectSettings();
+    if (ps.m_bVariableSG != 0) {
+        const double density = gravityVariable(block, ps.m_nSGVariable, entry);
+        if (density > 1e-6)
+            return density;
+    }
+    return theSeamSet().seams.at(entry).specificGravity;
+}
+
 int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int32_t bottom,
                                         std::int32_t overburden)
 {
@@ -154,7 +201,6 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
     const CProjectSettings& ps = theProjectSettings();
     const CompositeModel& composites = theCompositeModel();
     const SeamSet& seams = theSeamSet();
-    const EnvelopeSet& envelopes = theEnvelopeSet();
     const std::size_t loaded = block.blockValues.size();
     const std::size_t calculated = block.blockCalcValues.size();
     const double height = std::fabs(blockSizeZ);
@@ -163,7 +209,7 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
     const std::int32_t gravityIndex = ps.m_nSGVariable;
     auto isGravity = [&](std::size_t k) { return variableGravity && static_cast<std::int64_t>(k) == gravityIndex; };
     auto envelopeDensity = [&]() {
-        return static_cast<double>(envelopes.envelopes.at(static_cast<std::size_t>(block.envelope)).density);
+        return static_cast<double>(theEnvelopeSet().envelopes.at(static_cast<std::size_t>(block.envelope)).density);
     };
 
     // The block values' calculated values; a calculated variable may be the
@@ -262,41 +308,41 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
     }
 
     ComputeSeamFractions(block);
-    if (seams.count <= 1 || ps.m_bIgnoreSeams)
+    // A block whose seams are not valued lies wholly outside all seams; it
+    // is valued once, at the outside density.
+    const bool seamsValued = SeamsValued();
+    if (!seamsValued)
         block.seamFraction.at(0) = 1.0f;
 
     const auto seamCount = static_cast<std::size_t>(std::max(0, seams.count));
     if (seamCount > block.seamFraction.size())
         throw std::out_of_range("More seams than the block has seam entries");
+    auto share = [&](std::size_t s) -> double {
+        if (!seamsValued)
+            return s == 0 ? 1.0 : 0.0;
+        return block.seamFraction[s];
+    };
     block.oreDensity = 0.0f;
     block.wasteDensity = 0.0f;
     double oreDensity = 0.0;
+    double claimed = 0.0;
     for (std::size_t s = 1; s < seamCount; ++s) {
-        block.fracWaste -= block.seamFraction[s];
-        oreDensity += block.seamFraction[s] * seams.seams.at(s).specificGravity;
+        claimed += share(s);
+        oreDensity += share(s) * seams.seams.at(s).specificGravity;
     }
-    double outsideDensity = 0.0;
-    if (block.envelope == -1) {
-        oreDensity += block.seamFraction[0] * defaultGravity;
-        block.fracWaste -= block.seamFraction[0];
-        outsideDensity = variableGravity ? gravityVariable(block, gravityIndex, 0) : defaultGravity;
-        if (outsideDensity <= 1e-6)
-            outsideDensity = std::max(defaultGravity, 0.01);
-    } else {
-        outsideDensity = envelopeDensity();
-        oreDensity += outsideDensity * block.seamFraction[0];
-        block.fracWaste -= block.seamFraction[0];
-    }
+    const double outsideDensity = OutsideDensity(block);
+    oreDensity += share(0) * (block.envelope == -1 ? defaultGravity : outsideDensity);
+    claimed += share(0);
+    block.fracWaste = static_cast<float>(std::max(0.0, block.fracWaste - claimed));
     block.oreDensity = static_cast<float>(oreDensity);
 
     // Seam-weighted block values; a missing value does not count.
     m_valueWeights.assign(loaded, 0.0);
     m_weights.assign(loaded, 0.0);
     for (std::size_t s = 0; s < seamCount; ++s) {
-        if (block.seamFraction[s] <= 1e-6f)
+        if (share(s) <= 1e-6)
             continue;
-        const double volume = std::max(0.0, block.seamFraction[s] * blockSizeX * blockSizeY * height
-                                                * block.fracBetweenTopos);
+        const double volume = std::max(0.0, share(s) * blockSizeX * blockSizeY * height * block.fracBetweenTopos);
         const double density = s == 0 ? outsideDensity : seams.seams.at(s).specificGravity;
         for (std::size_t v = 0; v < loaded; ++v) {
             double weight = isGravity(v) ? volume : volume * density;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FlatFileWriter;
@@ -162,6 +163,14 @@ public:
     float FractionBetweenSurfaces(const Block& block, std::int32_t upper, std::int32_t lower, bool overburden) const;
     int ComputeSeamFractions(Block& block);
     int ComputeSurfaceFractions(Block& block, std::int32_t top, std::int32_t bottom, std::int32_t overburden);
+    // Whether a block's seams count in its values: not when the project has
+    // no seam or ignores them, the block then lying wholly outside all seams.
+    static bool SeamsValued();
+    // The density at which a seam entry's part of a block prepared by
+    // ComputeSurfaceFractions weighs: the seam's own (its specific-gravity
+    // variable's value when the gravity is variable), the block's when the
+    // seams are not valued.
+    double SeamPartDensity(const Block& block, std::size_t entry) const;
 
     // ---- field table and exports ----
     void RemoveVariableFields(const std::vector<std::string>& names, int previousLoadedCount);
@@ -378,6 +387,13 @@ private:
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
     void DrawLoadedBlocks();
+    // The part of bottom..top that the seams before this place in the
+    // priority order already hold (their spans in seamClaimBottom/Top).
+    float ClaimedBefore(std::size_t priority, float bottom, float top);
+    // The density of a block's part outside all seams: its envelope's, else
+    // the specific-gravity variable's in entry 0 when it is variable, else
+    // the default.
+    double OutsideDensity(const Block& block) const;
     // Reads the stored block of that number and derives what drawing it
     // takes, with its bin; false when it is not stored or not visible.
     bool PrepareStoredBlock(std::int32_t number, Block& block, int& bin);
@@ -390,6 +406,7 @@ private:
     std::vector<std::int32_t> m_order;
     std::vector<double> m_valueWeights;
     std::vector<double> m_weights;
+    std::vector<std::pair<float, float>> m_seamCover;
     mutable GeoValue m_longValue;
     mutable GeoValue m_doubleValue;
     mutable GeoGridValues::Record m_record;

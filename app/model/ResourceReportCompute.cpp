@@ -187,6 +187,7 @@ int ResourceReport::Compute()
     const std::int32_t lastBench = std::min(maxBench, model.maxIndexZ);
 
     std::vector<double> seamWeights;
+    std::vector<double> seamDensities;
     auto variableValue = [&](std::int32_t j) -> double {
         return j < composites.loadedCount ? block.blockValues.at(static_cast<std::size_t>(j))
                                           : block.blockCalcValues.at(static_cast<std::size_t>(j - composites.loadedCount));
@@ -237,13 +238,17 @@ int ResourceReport::Compute()
         const double density = block.oreDensity;
         double tonnage = 0.0, volume = 0.0, w = 0.0;
         seamWeights.clear();
+        seamDensities.clear();
         if (ctx.seamsInUse > 0) {
+            // Each seam's part at its own density.
             for (const std::int32_t s : seamList) {
                 const double f = block.seamFraction.at(static_cast<std::size_t>(s));
                 if (f > 1e-6) {
                     const double ws = f * block.fracBetweenTopos * ctx.volume * E;
+                    const double ds = model.SeamPartDensity(block, static_cast<std::size_t>(s));
                     seamWeights.push_back(ws);
-                    tonnage += ws * density;
+                    seamDensities.push_back(ds);
+                    tonnage += ws * ds;
                     volume += ws;
                 }
             }
@@ -279,7 +284,8 @@ int ResourceReport::Compute()
             const auto var = static_cast<std::int32_t>(i);
             double grade = 0.0, divisor = 0.0;
             if (ctx.seamsInUse > 0) {
-                for (const double ws : seamWeights) {
+                for (std::size_t k = 0; k < seamWeights.size(); ++k) {
+                    const double ws = seamWeights[k];
                     if (var == ctx.densityVariable) {
                         grade += v * ws;
                         divisor += ws;
@@ -287,8 +293,8 @@ int ResourceReport::Compute()
                         grade += v;
                         divisor += 1.0;
                     } else {
-                        grade += v * ws * density;
-                        divisor += ws * density;
+                        grade += v * ws * seamDensities[k];
+                        divisor += ws * seamDensities[k];
                     }
                 }
             } else if (ctx.twoD) {

@@ -116,6 +116,9 @@ LoadResult LoadConeDataset()
     // Names cut alike by their field are met twice: the cut is told with
     // the refusal.
     const std::string cutNames = read.cuts.Text("contour names");
+    // A name's stray byte is read as code page 1252, its UTF-8 letters as
+    // they are: told, as every fixed-column load tells it.
+    const std::string strayBytes = StrayBytesText(read, files);
     if (read.duplicated) {
         ui.Message(platform::formatClassic(files.twoFiles ? "File error.  Cone Contour %s is duplicated.\nAborting conee load"
                                                     : "File error.  Contour %s is duplicated.\nAborting cone load",
@@ -165,7 +168,9 @@ LoadResult LoadConeDataset()
     cone.DrawLevels(set.count, 100);
     set.ApplyColourTable();
     GetRedrawRequests().UpdateConeSegments();
-    ui.Message("Cone Loaded" + (cutNames.empty() ? "" : "\n\n" + cutNames), LoaderUi::Icon::Information);
+    ui.Message("Cone Loaded" + (cutNames.empty() ? "" : "\n\n" + cutNames) +
+                   (strayBytes.empty() ? "" : "\n\n" + strayBytes),
+               LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }
 

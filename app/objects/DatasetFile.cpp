@@ -543,6 +543,8 @@ bool LineReader::Next(std::string& line)
     if (!Read(line, m_number == 0, m_length, m_ended))
         return false;
     ++m_number;
+    if (!platform::isAscii(line))
+        m_strays.look(line, m_number);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "project/DPoint3D.h"
 
+#include "flatfile/StrayBytes.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -24,8 +26,8 @@ class CParamsRotation;
 // column layout puts it.
 namespace dataset {
 
-// Columns count characters in a file that is UTF-8 throughout (or begins
-// with a byte-order mark), as an editor pads them, and bytes in any other
+// Columns count characters, each line by what it holds: a UTF-8 character
+// is one, as an editor pads it, and so is every byte that is part of none
 // (Latin-1 and code page 1252 files from Windows, one byte a character).
 // Header lines and envelope point lines end at or before column 511; the
 // point lines of figures and cones at or before column 254.
@@ -288,6 +290,9 @@ public:
     long Number() const { return m_number; }
     // A line read, with how its columns count.
     LineText Text(const std::string& line) const { return {line, true}; }
+    // What the lines read so far held of UTF-8 and of bytes that are part
+    // of no UTF-8 character, for the notice a file that holds both is given.
+    const StrayBytes& Strays() const { return m_strays; }
 
     // A file cut inside its last line leaves that line without its line
     // end. These refuse such a line, throwing LineError with its number:
@@ -310,6 +315,7 @@ private:
     long m_number = 0;
     std::size_t m_length = 0;
     bool m_ended = true;
+    StrayBytes m_strays;
 };
 
 // The line just read from a file of header lines ("1") and point lines

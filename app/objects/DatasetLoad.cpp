@@ -10,6 +10,7 @@
 #include <platform/ClassicFormat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 LoadResult AskDatasetFiles(const DatasetTexts& texts, std::string& outlineSetting, std::string& reserveSetting,
@@ -147,6 +148,14 @@ void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind)
                                                             "file does not name.\nThese %s have been skipped.",
                                                             read.unnamed, kind, kind),
                                     LoaderUi::Icon::Exclamation);
+}
+
+std::string StrayBytesText(const FigureDatasetRead& read, const DatasetLoadFiles& files)
+{
+    const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+    const std::string outline = read.strays.text(name(files.outline));
+    const std::string reserve = files.twoFiles ? read.reserveStrays.text(name(files.reserve)) : std::string();
+    return outline + (outline.empty() || reserve.empty() ? "" : "\n") + reserve;
 }
 
 void RequireDistinctText(std::unordered_map<std::string, std::string>& written, const std::string& name,

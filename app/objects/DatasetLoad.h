@@ -85,6 +85,11 @@ std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind);
 // file does not name.\nThese <kind> have been skipped."
 void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind);
 
+// The notice of a file read that holds UTF-8 text and a byte of no UTF-8
+// character (StrayBytes), the outline file's first, then the reserve
+// file's; empty when neither does.
+std::string StrayBytesText(const FigureDatasetRead& read, const DatasetLoadFiles& files);
+
 // The save dialogs (the reserve file's with two files), then the files
 // written whole or not at all, then each path into its setting. Cancelled,
 // Failed (told after the export's error text) or Loaded.

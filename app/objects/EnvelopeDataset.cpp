@@ -177,6 +177,7 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
         }
     }
     close();
+    result.strays = reader.Strays();
     return result;
 }
 

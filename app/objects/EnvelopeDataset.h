@@ -67,6 +67,8 @@ struct EnvelopeDatasetRead {
     // (kept).
     std::int32_t emptyHeaders = 0;
     std::int32_t shortContours = 0;
+    // What the lines held of UTF-8 and of bytes of no UTF-8 character.
+    StrayBytes strays;
 };
 
 // Reads the contours and chooses each one's envelope among envelopeNames

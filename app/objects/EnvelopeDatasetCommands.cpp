@@ -253,6 +253,9 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     // A file cut after a whole line ends in a header without its points,
     // or in a contour of a point or two: what was read is kept, and told.
     const std::string shortContours = ShortContoursText(read);
+    // A name's stray byte is read as code page 1252, its UTF-8 letters as
+    // they are: told, as every fixed-column load tells it.
+    const std::string strayBytes = read.strays.text(std::filesystem::path(path).filename().string());
     AddContoursRead(plan, std::move(read));
     const ClearedChoices cleared = CommitEnvelopeLoad(set, std::move(plan));
     const BlockModel& model = theBlockModel();
@@ -271,6 +274,8 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     std::string loaded = platform::formatClassic("%d Envelopes Loaded", loadedCount);
     if (!cutNames.empty())
         loaded += "\n\n" + cutNames;
+    if (!strayBytes.empty())
+        loaded += "\n\n" + strayBytes;
     if (!cleared.Empty())
         loaded += "\n\n" + cleared.Told("Envelopes", "replaced");
     ui.Message(loaded, LoaderUi::Icon::Information);

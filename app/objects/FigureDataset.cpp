@@ -244,6 +244,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
                 AddPoint(*current, dataset::CheckedPoint(outlineLines.Text(line), number, layouts.vertex, turning));
             }
         }
+        result.strays = outlineLines.Strays();
         return result;
     }
 
@@ -301,6 +302,8 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         for (const DPoint3D& p : it->second.points)
             AddPoint(figure, p);
     }
+    result.strays = outlineLines.Strays();
+    result.reserveStrays = reserveLines.Strays();
     // A reserve file that lacks names (cut after a whole line, or not the
     // outline file's) leaves outlines unread: they are counted, to be told.
     result.unnamed = static_cast<std::int32_t>(

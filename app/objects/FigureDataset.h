@@ -68,6 +68,10 @@ struct FigureDatasetRead {
     // Names that ran on past the name field, read cut to it; two cut alike
     // are met twice.
     dataset::ReadCuts cuts;
+    // What the outline file's and the reserve file's lines held of UTF-8
+    // and of bytes of no UTF-8 character.
+    StrayBytes strays;
+    StrayBytes reserveStrays;
 };
 
 // Reads new figures. Single file (reserve null): every header line names a

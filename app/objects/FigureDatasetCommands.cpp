@@ -107,6 +107,9 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     // Names cut alike by their field are met twice: the cut is told with
     // the refusal.
     const std::string cutNames = read->cuts.Text("figure names");
+    // A name's stray byte is read as code page 1252, its UTF-8 letters as
+    // they are: told, as every fixed-column load tells it.
+    const std::string strayBytes = StrayBytesText(*read, files);
     if (read->duplicated) {
         ui.Message(platform::formatClassic("File error.  Figure %s is duplicated.\nAborting figure load",
                                            read->duplicate.c_str()) +
@@ -161,7 +164,8 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     // The segments of figures an Overwrite All removed go with the rest.
     set.DrawAllFigures();
     set.ApplyColourTable();
-    ui.Message(platform::formatClassic("%d Figures Loaded", figuresRead) + (cutNames.empty() ? "" : "\n\n" + cutNames),
+    ui.Message(platform::formatClassic("%d Figures Loaded", figuresRead) + (cutNames.empty() ? "" : "\n\n" + cutNames) +
+                   (strayBytes.empty() ? "" : "\n\n" + strayBytes),
                LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

@@ -11,6 +11,7 @@
 #include "flatfile/FixedLineCut.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
+#include "platform/Utf8Characters.h"
 
 #include <unistd.h>
 
@@ -32,6 +33,15 @@ constexpr std::size_t kLineLimit = 512;
 const std::vector<FixedLineCut::Column> kHeaderColumns = {{12, 21}, {22, 31}, {32, 41}, {42, 46}};
 const std::vector<FixedLineCut::Column> kStrokeColumns = {{2, 11}, {12, 21}, {22, 22}};
 
+// The width columns from column first (from 1) of a line, counted as every
+// fixed-column reader counts them: a UTF-8 character one (a pattern's name
+// with an accent), and every byte of none.
+std::string_view columns(std::string_view line, int first, int width)
+{
+    return platform::columnText(line, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(width),
+                                !platform::isAscii(line));
+}
+
 // The numbers of one line of a pattern file. A blank field reads as 0, as
 // the pattern files leave it; the first field that is not one number is
 // told, with its line, and refuses the pattern.
@@ -51,12 +61,14 @@ private:
     T read(int first, int width, const char* name, const char* kind)
     {
         T value = 0;
-        const std::string text = GetColumnText(m_line, first, width);
+        const std::string_view field = columns(m_line, first, width);
+        const std::string text = GetColumnText(field, 1, width);
+        const int bytes = static_cast<int>(field.size());
         bool number = true;
         if constexpr (std::is_same_v<T, double>)
-            number = GetColumnNumber(m_line, first, width, value);
+            number = GetColumnNumber(field, 1, bytes, value);
         else
-            number = GetColumnWhole(m_line, first, width, value);
+            number = GetColumnWhole(field, 1, bytes, value);
         if (text.empty() || number)
             return value;
         if (m_refusal.empty())
@@ -191,7 +203,7 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
             // A line of blanks is no stroke.
             const double x = fields.real(2, 10, "X");
             const double y = fields.real(12, 10, "Y");
-            read.strokes.push_back({x, y, GetColumnText(line, 22, 1) == "D"});
+            read.strokes.push_back({x, y, columns(line, 22, 1) == "D"});
         }
         if (!fields.refusal().empty())
             return refuse(fields.refusal());

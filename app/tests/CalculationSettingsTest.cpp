@@ -292,8 +292,10 @@ TEST_F(BlockCalculationSettings, SecondPageShowsTheSurfacesAndOkStoresItsFiveVal
         EXPECT_EQ(page.m_overburden->currentIndex(), 2);
         EXPECT_EQ(page.m_bottom->currentIndex(), 3);
         EXPECT_TRUE(page.m_overburden->isEnabled());
-        // Two seams and a figure: both checks are offered.
+        // Two seams and a figure: both checks are offered, the seams' under
+        // a label that says what it does to the block values.
         EXPECT_FALSE(page.m_ignoreSeams->isHidden());
+        EXPECT_EQ(page.m_ignoreSeams->text(), QStringLiteral("Ignore Seams in Block Value Calculation"));
         EXPECT_FALSE(page.m_dilution->isHidden());
         Choose(page.m_top, 3);
         Choose(page.m_overburden, 1);

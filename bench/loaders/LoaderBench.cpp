@@ -5,10 +5,13 @@
 // variables over a grid of 100 x 100 x 100 blocks, fixed-width and
 // delimited, in the three load modes (rows in random order over a store
 // filled in number order, so the store is met at random), and with the
-// envelopes of 10 names read from the file; delimited loads of 10^5 and
+// envelopes of 10 names read from the file (fixed-width also with accented
+// names, in code page 1252 and in UTF-8, each line's columns counted in its
+// own characters); delimited loads of 10^5 and
 // 10^7 rows over grids of 100 x 100 x 10 and 100 x 100 x 1000, to compare
 // the time a row with 10^6; a delimited file of 10^6 rows cut in its middle
-// by a blank line, over a full store cleared; 100,000 composites. Figures: rows a second
+// by a blank line, over a full store cleared; 100,000 composites, delimited
+// and fixed-width with the three kinds of names. Figures: rows a second
 // (the target is 500,000 block rows a second on one core, store included;
 // composites under a second; mode 0 on the machine's cores 1.5 M), by the
 // clock, and the peak memory of the process, beside the floor measured
@@ -161,14 +164,45 @@ const char* const kLoadWhy =
     "and the store's new pages) is 44% of the load, taking the parsed rows 33%, and processing every block again "
     "after the load (envelopes, surfaces, classes) 19%; only the parse runs in parts";
 
+// The names of a fixed-width file: ASCII ("env0"), or accented ("Zoné0")
+// in code page 1252 or in UTF-8, a line's columns then counted in its own
+// characters (the UTF-8 name padded by characters, as an editor pads it).
+enum class Names { Ascii = 0, CodePage1252 = 1, Utf8 = 2 };
+
+const char* namesSuffix(Names names)
+{
+    return names == Names::Ascii ? "" : names == Names::CodePage1252 ? "-1252" : "-utf8";
+}
+
+// How a figure names the envelope or composite names of its file.
+std::string namesText(Names names)
+{
+    return names == Names::Ascii          ? ", ASCII names"
+           : names == Names::CodePage1252 ? ", code page 1252 names"
+                                          : ", UTF-8 names";
+}
+
+// The name of `number`, left in a column of `width` characters.
+std::string paddedName(Names names, const std::string& ascii, const std::string& number, std::size_t width)
+{
+    std::string name = names == Names::Ascii ? ascii + number
+                       : names == Names::CodePage1252 ? "Zon\xE9" + number
+                                                      : "Zon\xC3\xA9" + number;
+    const std::size_t characters = names == Names::Utf8 ? name.size() - 1 : name.size();
+    name.append(width > characters ? width - characters : 0, ' ');
+    return name;
+}
+
 // Every block of the grid once, in random order (or in number order);
-// envelope names "env0" to "env9" by column band when asked; a blank line
-// after the first half of the rows when asked, which ends a delimited table.
-std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true, bool blankLine = false)
+// envelope names "env0" to "env9" by column band when asked (or accented in
+// a fixed-width file); a blank line after the first half of the rows when
+// asked, which ends a delimited table.
+std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true, bool blankLine = false,
+                      Names names = Names::Ascii)
 {
     const std::string name = std::string("blocks") + (fixedWidth ? "-fixed" : "-delimited")
-        + (envelopes ? "-env" : "") + (random ? "" : "-sorted") + (blankLine ? "-blank" : "") + "-"
-        + std::to_string(rows) + (fixedWidth ? ".dat" : ".csv");
+        + (envelopes ? "-env" : "") + namesSuffix(names) + (random ? "" : "-sorted") + (blankLine ? "-blank" : "")
+        + "-" + std::to_string(rows) + (fixedWidth ? ".dat" : ".csv");
     const std::filesystem::path path = folder() / name;
     if (std::filesystem::exists(path))
         return path.string();
@@ -194,8 +228,10 @@ std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool r
             std::fprintf(out, "%10d%10d%10d", ix, iy, iz);
         else
             std::fprintf(out, "%d,%d,%d,", ix, iy, iz);
-        if (envelopes)
-            std::fprintf(out, fixedWidth ? "%-14s" : "%s,", ("env" + std::to_string((ix - 1) / 10)).c_str());
+        if (envelopes && fixedWidth)
+            std::fputs(paddedName(names, "env", std::to_string((ix - 1) / 10), 14).c_str(), out);
+        else if (envelopes)
+            std::fprintf(out, "%s,", ("env" + std::to_string((ix - 1) / 10)).c_str());
         for (int v = 0; v < kLoaded; ++v)
             std::fprintf(out, fixedWidth ? "%10.3f" : "%.3f,", (n % 1000 + v) * 0.01);
         std::fputs(fixedWidth ? "              \n" : "\n", out);
@@ -207,8 +243,9 @@ std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool r
 // Args: fixed width (0, 1), load mode (0 to 2), envelope mode (0 or 2),
 // rows as a power of ten (5 to 7), the file read in parts on the machine's
 // cores (0) or whole on the calling thread (1), as a text file that cannot be
-// cut is read; and, optional, mode 2 rewriting the stored records a run at a
-// time (0) or one record at a time (1, as before runs).
+// cut is read; mode 2 rewriting the stored records a run at a time (0) or
+// one record at a time (1, as before runs); and the envelope names of a
+// fixed-width file (Names).
 void BM_LoadBlocks(benchmark::State& state)
 {
     setUpProject();
@@ -221,7 +258,8 @@ void BM_LoadBlocks(benchmark::State& state)
     ui.fixedWidth = state.range(0) == 1;
     ui.blocks = BlockLoadChoice{static_cast<std::int32_t>(state.range(1)), static_cast<std::int32_t>(state.range(2)),
                                 ""};
-    ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0, rows);
+    const auto names = static_cast<Names>(state.range(6));
+    ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0, rows, true, false, names);
     double took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -263,7 +301,8 @@ void BM_LoadBlocks(benchmark::State& state)
     const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
     bench_floor::rateTarget(state,
                             "mode " + std::to_string(state.range(1)) + (ui.fixedWidth ? " fixed" : " delimited")
-                                + ", 10^" + std::to_string(state.range(3)) + " rows" + (whole ? ", whole" : ""),
+                                + ", 10^" + std::to_string(state.range(3)) + " rows" + (whole ? ", whole" : "")
+                                + (ui.blocks.envelopeMode == 0 ? namesText(names) : ""),
                             rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
 }
 
@@ -314,20 +353,33 @@ void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
                             rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
 }
 
+// Args: fixed width (0, 1) and the names of a fixed-width file (Names).
 void BM_LoadComposites(benchmark::State& state)
 {
     setUpProject();
     BenchUi ui;
     LoaderUi::Install(&ui);
-    const std::filesystem::path path = folder() / "composites.csv";
+    ui.fixedWidth = state.range(0) == 1;
+    const auto names = static_cast<Names>(state.range(1));
+    const std::filesystem::path path =
+        folder() / (ui.fixedWidth ? std::string("composites-fixed") + namesSuffix(names) + ".dat" : "composites.csv");
     if (!std::filesystem::exists(path)) {
         std::FILE* out = std::fopen(path.string().c_str(), "wb");
-        std::fputs("Name,X Coordinate,Y Coordinate,Z Coordinate,Assay0,Assay1,Assay2,Assay3,Assay4\n", out);
+        if (!ui.fixedWidth)
+            std::fputs("Name,X Coordinate,Y Coordinate,Z Coordinate,Assay0,Assay1,Assay2,Assay3,Assay4\n", out);
         std::mt19937 random(3);
         std::uniform_real_distribution<double> where(0.0, 1000.0);
-        for (std::int64_t i = 0; i < kComposites; ++i)
-            std::fprintf(out, "DH%lld,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%.2f,%.2f\n", static_cast<long long>(i / 50),
-                         where(random), where(random), where(random) / 2, i % 7 * 0.1, i % 5 * 0.2, 1.0, 2.0, 3.0);
+        for (std::int64_t i = 0; i < kComposites; ++i) {
+            const std::string hole = std::to_string(i / 50);
+            const double x = where(random), y = where(random), z = where(random) / 2;
+            if (ui.fixedWidth)
+                std::fprintf(out, "%s%10.3f%10.3f%10.3f%10.2f%10.2f%10.2f%10.2f%10.2f\n",
+                             paddedName(names, "DH", hole, 14).c_str(), x, y, z, i % 7 * 0.1, i % 5 * 0.2, 1.0, 2.0,
+                             3.0);
+            else
+                std::fprintf(out, "DH%s,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%.2f,%.2f\n", hole.c_str(), x, y, z, i % 7 * 0.1,
+                             i % 5 * 0.2, 1.0, 2.0, 3.0);
+        }
         std::fclose(out);
     }
     ui.path = path.string();
@@ -344,8 +396,10 @@ void BM_LoadComposites(benchmark::State& state)
     state.counters["peak MB"] = peakMegabytes();
     bench_floor::define("composites", "the same file read once and every field parsed with from_chars, on the one "
                                       "thread the composite loader reads on");
-    bench_floor::target(state, "composite load", took / static_cast<double>(state.iterations()),
-                        bench_floor::readAndParse(ui.path, 1, 1), 2.0,
+    bench_floor::target(state,
+                        std::string("composite load") + (ui.fixedWidth ? ", fixed" + namesText(names) : ""),
+                        took / static_cast<double>(state.iterations()),
+                        bench_floor::readAndParse(ui.path, 1, ui.fixedWidth ? 0 : 1), 2.0,
                         "from a profile (perf, load about 15): the progress window repaints at its steps (18% of the "
                         "load), every composite is processed after the load (its envelope, seam and surface tags: "
                         "14%), each field is tested as a number before it is read (9%); the processor time is a "
@@ -356,23 +410,26 @@ void BM_LoadComposites(benchmark::State& state)
 
 // Rates by the clock: the parts of a file are read on several threads.
 BENCHMARK(BM_LoadBlocks)
-    ->ArgNames({"fixed", "mode", "envelopes", "rows10^", "whole", "records"})
-    ->Args({0, 0, 2, 6, 0, 0})
-    ->Args({0, 0, 2, 6, 1, 0})
-    ->Args({1, 0, 2, 6, 0, 0})
-    ->Args({1, 0, 2, 6, 1, 0})
-    ->Args({0, 1, 2, 6, 0, 0})
-    ->Args({0, 2, 2, 6, 0, 0})
-    ->Args({0, 2, 2, 6, 1, 0})
-    ->Args({0, 2, 2, 6, 1, 1})
-    ->Args({1, 2, 2, 6, 0, 0})
-    ->Args({0, 0, 0, 6, 0, 0})
-    ->Args({0, 0, 2, 5, 0, 0})
-    ->Args({0, 2, 2, 5, 0, 0})
-    ->Args({0, 2, 2, 5, 1, 0})
-    ->Args({0, 0, 2, 7, 0, 0})
-    ->Args({0, 2, 2, 7, 0, 0})
-    ->Args({0, 2, 2, 7, 1, 0})
+    ->ArgNames({"fixed", "mode", "envelopes", "rows10^", "whole", "records", "names"})
+    ->Args({0, 0, 2, 6, 0, 0, 0})
+    ->Args({0, 0, 2, 6, 1, 0, 0})
+    ->Args({1, 0, 2, 6, 0, 0, 0})
+    ->Args({1, 0, 2, 6, 1, 0, 0})
+    ->Args({0, 1, 2, 6, 0, 0, 0})
+    ->Args({0, 2, 2, 6, 0, 0, 0})
+    ->Args({0, 2, 2, 6, 1, 0, 0})
+    ->Args({0, 2, 2, 6, 1, 1, 0})
+    ->Args({1, 2, 2, 6, 0, 0, 0})
+    ->Args({1, 0, 0, 6, 1, 0, 0})
+    ->Args({1, 0, 0, 6, 1, 0, 1})
+    ->Args({1, 0, 0, 6, 1, 0, 2})
+    ->Args({0, 0, 0, 6, 0, 0, 0})
+    ->Args({0, 0, 2, 5, 0, 0, 0})
+    ->Args({0, 2, 2, 5, 0, 0, 0})
+    ->Args({0, 2, 2, 5, 1, 0, 0})
+    ->Args({0, 0, 2, 7, 0, 0, 0})
+    ->Args({0, 2, 2, 7, 0, 0, 0})
+    ->Args({0, 2, 2, 7, 1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
@@ -383,6 +440,13 @@ BENCHMARK(BM_LoadBlocksCutByABlankLine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadComposites)
+    ->ArgNames({"fixed", "names"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 
 #include "platform/ByteOrderMark.h"
 #include "platform/ClassicFormat.h"
+#include "platform/CodePage1252.h"
 #include "platform/TextBlanks.h"
 #include "platform/Utf8Characters.h"
 
@@ -121,8 +122,11 @@ std::string GetFileSample(const std::string& path)
         // Its line end (and the carriage return before it) is not shown.
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
+        // Shown as the reading counts its columns, line by line: a UTF-8
+        // character one, and every byte of none, as code page 1252 has it.
+        platform::holdAsUtf8(line);
         if (n == 0)
-            firstLength = line.size();
+            firstLength = platform::utf8Characters(line);
         lines += line + "\r\n";
     }
     return columnRuler(firstLength < 5 ? 50 : 2 * firstLength) + lines;

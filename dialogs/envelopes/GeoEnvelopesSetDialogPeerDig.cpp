@@ -11,6 +11,7 @@
 #include "domain/envelopes/GeoDigEnvelopeLines.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -86,6 +87,12 @@ std::int32_t storedColour(int red, int green, int blue)
 
 bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName, std::vector<std::string>* names)
 {
+    // A spreadsheet's "Unicode Text" holds no column the layout could name:
+    // it is told as such before any layout is asked for.
+    if (const File file(std::fopen(path.c_str(), "rb"), &std::fclose); file && GeoDigEnvelopeLines(file.get()).utf16()) {
+        m_readReason = platform::kUtf16Told;
+        return false;
+    }
     std::vector<DigRecordKind> layouts = defaultLayouts(false);
     std::int32_t thicknessMode = 0;
     double thickness = std::fabs(envelopeSet->getGridModel().getZBlockSize() / 2.0);
@@ -114,13 +121,13 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         if (!file)
             return false;
         // Names and colours are read from the columns the envelope's own
-        // reading counts: characters of a UTF-8 file, bytes of any other,
-        // from after a byte-order mark.
+        // reading counts: a line's characters, a byte of no UTF-8 character
+        // one, from after a byte-order mark.
         GeoDigEnvelopeLines lines(file.get());
         std::string line;
         while (lines.next(line)) {
             const long lineNumber = lines.number();
-            const bool characters = lines.characters();
+            const bool characters = true;
             bool error = false;
             const std::int32_t record = dialtrix::ReadInt(line, id.start, id.length, &error, characters);
             outline = outline || (record == kVertexId && !colours.empty());

@@ -101,6 +101,11 @@ TEST(DigDatasetTest, theSampleStandsUnderARulerAsWideAsTwiceTheFirstLine)
         {std::string(150, 'a') + "\n", 200, ""},
         // A byte-order mark is not shown, nor counted in the first line.
         {"\xEF\xBB\xBF" + std::string(30, 'a') + "\r\nb\n", 60, std::string(30, 'a') + "\r\nb\n"},
+        // Each line shown as its columns are read: a UTF-8 character one
+        // (the ruler twice the first line's characters), and a byte of no
+        // UTF-8 character, here or on another line, as code page 1252 has it.
+        {"1\xC3\x89T\xC3\x89" + std::string(26, 'a') + "\n2 Zon\xE9\xA0\n", 60,
+         "1\xC3\x89T\xC3\x89" + std::string(26, 'a') + "\n2 Zon\xC3\xA9\xC2\xA0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

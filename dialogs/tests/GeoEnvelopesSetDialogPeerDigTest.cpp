@@ -11,6 +11,7 @@
 #include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "LineEnds.h"
+#include "platform/ByteOrderMark.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -222,6 +223,57 @@ TEST_F(DigFiles, aNameAndColourAfterAnAccentAreReadFromTheirColumns)
         EXPECT_EQ(dig->size(), 1);
         EXPECT_TRUE(prompts.messages.empty());
     }
+}
+
+// A byte that is not UTF-8 elsewhere in a UTF-8 file (an unread tail, a
+// no-break space typed in a code-page editor after a name) moves no column
+// of an accented line, and a name keeps its UTF-8 letters: the colour after
+// "Oré" reads 255 (not 25), and "Zoné" with a no-break space is "Zoné".
+TEST_F(DigFiles, aStrayByteElsewhereMovesNoColumnAndKeepsTheNamesLetters)
+{
+    char colourField[16];
+    std::snprintf(colourField, sizeof colourField, "%10s\n", "255");
+    const auto named = [&](const std::string& name, int characters) {
+        return "1" + name + std::string(static_cast<std::size_t>(20 - characters), ' ') + std::string(20, ' ') +
+               colourField;
+    };
+    std::string tailed = vertex(0, 0, 100);
+    tailed.insert(tailed.size() - 1, "  \xA0");
+    const std::string path =
+        write("pit.dig", named("Or\xC3\xA9", 3) + tailed + vertex(0, 10, 100) + vertex(10, 10, 100) +
+                             vertex(10, 0, 100) + named("Zon\xC3\xA9\xA0", 5) + vertex(0, 0, 110) +
+                             vertex(0, 10, 110) + vertex(10, 10, 110) + vertex(10, 0, 110));
+    prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+    answerLayout(10);
+    std::vector<std::string> names;
+    ASSERT_TRUE(peer.importEnvelope(&names));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "pit_dig_Or_");
+    EXPECT_EQ(names[1].rfind("pit_dig_Zon", 0), 0u) << names[1];
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(colour(name), (std::vector<int>{255, 0, 0}));
+        auto* dig = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope(name));
+        ASSERT_NE(dig, nullptr);
+        EXPECT_EQ(dig->size(), 1);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A spreadsheet's "Unicode Text" is told as UTF-16 before any layout is
+// asked for, and adds nothing.
+TEST_F(DigFiles, aUtf16FileIsToldAsSuch)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : square("Zone", 0, 100))
+        utf16 += std::string(1, c) + '\0';
+    const std::string path = write("unicode.dig", utf16);
+    prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+    std::vector<std::string> names;
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_EQ(set.size(), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\n" + platform::kUtf16Told);
 }
 
 // The same file as the programs of users save it gives the same envelopes

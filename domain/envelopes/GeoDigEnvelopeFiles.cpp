@@ -7,6 +7,7 @@
 #include "domain/envelopes/GeoDigEnvelopeLines.h"
 #include "domain/framework/GeoDeque.h"
 #include "domain/geometry/GeoPolygon.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/CodePage1252.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/TextBlanks.h"
@@ -192,8 +193,12 @@ bool GeoDigEnvelope::readDig(std::string& reason)
         *pos = layout.Pos[i];
         *len = layout.Len[i];
     };
-    // Columns count characters in a UTF-8 file and bytes in any other.
+    // Columns count a line's characters, a byte of no UTF-8 character one.
     GeoDigEnvelopeLines lines(file.get());
+    if (lines.utf16()) {
+        reason = platform::kUtf16Told;
+        return false;
+    }
     // A header's name is read in UTF-8, a Windows file's bytes converted, and
     // found so: the name typed and the name in the file are one name
     // whichever encoding each was held in.

@@ -3,7 +3,6 @@
 
 #include "platform/ByteOrderMark.h"
 #include "platform/Utf8Characters.h"
-#include "platform/Utf8Check.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,17 +19,15 @@ GeoDigEnvelopeLines::GeoDigEnvelopeLines(std::FILE* file) : m_file(file)
 {
     // A byte-order mark is no part of the first line: its columns count
     // from after it, or the first header would read as a record of no kind.
-    m_mark = platform::skipByteOrderMark(m_file);
-    m_start = m_mark ? 3 : 0;
-    if (m_mark)
-        m_utf8 = Utf8::Yes;
-}
-
-bool GeoDigEnvelopeLines::utf8File()
-{
-    if (m_utf8 == Utf8::Unknown)
-        m_utf8 = platform::Utf8Check::file(m_file) ? Utf8::Yes : Utf8::No;
-    return m_utf8 == Utf8::Yes;
+    if (platform::skipByteOrderMark(m_file)) {
+        m_start = 3;
+        return;
+    }
+    char head[4];
+    const std::size_t got = std::fread(head, 1, sizeof head, m_file);
+    m_utf16 = platform::beginsUtf16(std::string_view(head, got));
+    std::clearerr(m_file);
+    std::fseek(m_file, 0, SEEK_SET);
 }
 
 bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
@@ -53,7 +50,8 @@ bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
     }
     std::size_t bytes = std::min(line.size(), static_cast<std::size_t>(kColumns));
     length = static_cast<long>(bytes);
-    if (!platform::isAscii(line) && utf8File()) {
+    // Characters, each line counted by what it holds.
+    if (!platform::isAscii(line)) {
         bytes = platform::utf8Offset(line, static_cast<std::size_t>(kColumns));
         length = static_cast<long>(platform::utf8Characters(std::string_view(line).substr(0, bytes)));
     }
@@ -79,7 +77,7 @@ std::string_view GeoDigEnvelopeLines::field(std::string_view line, long pos, lon
     if (pos < 1 || len < 1)
         return {};
     return platform::columnText(line, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len),
-                                m_utf8 == Utf8::Yes && !platform::isAscii(line));
+                                !platform::isAscii(line));
 }
 
 bool GeoDigEnvelopeLines::cutShort(std::vector<FixedLineCut::Column> columns, long idPos, long idLen, long id,

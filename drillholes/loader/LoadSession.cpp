@@ -387,6 +387,7 @@ LoadSession::LoadSession(LoaderGeoDatabase& loader) : m_loader(loader)
     }
     m_unsorted[Table::Assays]->setExtraFields(loader.m_assayNames, loader.m_assayDefaults, loader.m_assaySlots);
     static_cast<WrapperDrillHole&>(*m_unsorted[Table::Collars]).useAltCoordinates(loader.m_altCoordinates);
+    m_unsorted[Table::Collars]->keepNamesPastBlank();
     static_cast<WrapperSurveyCard&>(*m_unsorted[Table::Surveys]).useAltAzimuth(loader.m_altCoordinates);
 }
 
@@ -512,6 +513,20 @@ bool LoadSession::traceHoles()
                        " is SKIPPED, and so are its records of the other tables.\n";
                 dropped("Collars whose hole name is stored as that of another hole (" + storedAlikeCount(atColumn) +
                         ")");
+            } else if (const std::string_view pastKept = collarTable.namePastBlankOf(static_cast<long>(keptAt)),
+                       pastThis = collarTable.namePastBlankOf(static_cast<long>(i));
+                       pastKept != pastThis) {
+                // Twin holes whose names a column cut at their blank: the
+                // collars may be alike, the holes are not.
+                line = "Warning, hole " + std::string(whole) + " is read from two collars whose lines go on past "
+                       "the hole name column as \"" + std::string(pastKept.empty() ? kept : pastKept) +
+                       "\" and \"" + std::string(pastThis.empty() ? whole : pastThis) + "\" (" +
+                       placeText(collarTable, static_cast<long>(keptAt)) + "; " +
+                       placeText(collarTable, static_cast<long>(i)) +
+                       "): the first is kept and this one is SKIPPED, but the records of hole " + std::string(whole) +
+                       " in the other tables cannot be told apart by its name and are all stored on the first.\n";
+                dropped("Collars of a hole name that an earlier collar has, their lines going on past the hole name "
+                        "column with other text");
             } else if (std::memcmp(sourceCollars.at(keptAt), sourceCollars.at(i), sourceCollars.size) == 0) {
                 line = "Warning, hole " + std::string(whole) + " already exist in collars table. Duplicate is ignored.\n";
                 dropped("Duplicate collars");

@@ -354,9 +354,12 @@ bool WrapperForTable::openForTable(TableStream& file, bool create)
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
     m_longNames.dropFrom(m_nextIndex);
+    m_pastBlankOf.erase(m_pastBlankOf.lower_bound(m_nextIndex), m_pastBlankOf.end());
     m_rowName = LongNames::kNone;
+    m_rowPastBlank.clear();
     m_takenIn.clear();
     m_cutTexts = CutTexts();
+    m_pastBlankNames = PastBlankNames();
     m_leftOut.clear();
     m_sources.push_back(m_sourceName);
     return true;
@@ -376,6 +379,9 @@ bool WrapperForTable::appendRecord(TableStream& file, long record, FlatFileReade
         if (m_rowName != LongNames::kNone)
             m_longNames.noteRecord(m_nextIndex, m_rowName);
         m_rowName = LongNames::kNone;
+        if (!m_rowPastBlank.empty())
+            m_pastBlankOf.emplace_hint(m_pastBlankOf.end(), m_nextIndex, std::move(m_rowPastBlank));
+        m_rowPastBlank.clear();
         ++m_nextIndex;
         if (const long quote = reader.takenInByQuoteOn(); quote > 0) {
             if (m_takenIn.empty() || m_takenIn.back().quoteLine != quote)
@@ -428,6 +434,7 @@ int WrapperForTable::keepWholeRecords(long line, std::string& log)
         while (!m_places.empty() && m_places.back().index >= whole)
             m_places.pop_back();
         m_longNames.dropFrom(whole);
+        m_pastBlankOf.erase(m_pastBlankOf.lower_bound(whole), m_pastBlankOf.end());
         m_nextIndex = whole;
     }
     log += "Error in the " + m_displayName + " table: " + m_error + "\n";
@@ -496,7 +503,10 @@ void WrapperForTable::storeName(FlatFileReader& reader)
     // row to row, and a long name is looked up, never copied, so that long
     // names cost what short ones do.
     m_rowName = LongNames::kNone;
-    m_nameText.assign(unpaddedView(reader.getString()));
+    m_rowPastBlank.clear();
+    // A no-break space that a spreadsheet's save leaves at a name's end is
+    // no part of the name, as it is of no other name of the program.
+    m_nameText.assign(platform::trimmedView(reader.getString()));
     for (char& c : m_nameText)
         c = upperCaseOf(c);
     // A name that ran on past its fixed-width column is the hole of its
@@ -508,6 +518,16 @@ void WrapperForTable::storeName(FlatFileReader& reader)
     for (char& c : ranOn)
         c = upperCaseOf(c);
     const bool atColumn = ranOn.size() > m_nameText.size() && ranOn.starts_with(m_nameText);
+    // A name that fills its column, its line going on past a blank with a
+    // word, may be a name cut at its blank or a column of the file not
+    // read: read as the column holds it, and told.
+    if (std::string past = columns ? reader.textOnAfterBlank() : std::string(); !past.empty()) {
+        for (char& c : past)
+            c = upperCaseOf(c);
+        notePastBlank(past, rowLine(reader));
+        if (m_keepPastBlank)
+            m_rowPastBlank = std::move(past);
+    }
     const std::string_view whole = atColumn ? std::string_view(ranOn) : std::string_view(m_nameText);
     if (!columns && m_nameText.size() < LongNames::kShortestCut) {
         putText(m_record.data(), 0, records::kNameWidth, m_nameText);
@@ -521,6 +541,46 @@ void WrapperForTable::storeName(FlatFileReader& reader)
         m_rowName = m_longNames.add(whole, storeCut(0, records::kNameWidth, m_nameText), atColumn);
     if (m_longNames.cut(m_rowName) && m_longNames.countRow(m_rowName))
         m_longNames.setFirstLine(m_rowName, rowLine(reader));
+}
+
+std::string_view WrapperForTable::namePastBlankOf(long index) const
+{
+    const auto found = m_pastBlankOf.find(index);
+    return found == m_pastBlankOf.end() ? std::string_view() : std::string_view(found->second);
+}
+
+void WrapperForTable::notePastBlank(const std::string& whole, long line)
+{
+    PastBlankNames& names = m_pastBlankNames;
+    const std::string place = std::to_string(line) + (m_sourceName.empty() ? "" : " of " + m_sourceName);
+    if (names.count++ == 0)
+        names.first = "\"" + whole + "\" read as \"" + m_nameText + "\" (line " + place + ")";
+    const auto [first, fresh] = names.firstWholeOf.try_emplace(m_nameText, whole, line);
+    if (!fresh && first->second.first != whole && names.madeOne++ == 0)
+        names.firstMadeOne = "\"" + first->second.first + "\" and \"" + whole + "\" were both read as hole " +
+                             m_nameText + " (lines " + std::to_string(first->second.second) + " and " + place + ")";
+}
+
+void WrapperForTable::tellPastBlankNames(std::string& log)
+{
+    PastBlankNames& names = m_pastBlankNames;
+    if (names.count == 0)
+        return;
+    log += names.count == 1
+               ? "Warning, a hole name of the " + m_displayName +
+                     " table fills its column in the file and its line goes on past a blank with text that was not "
+                     "read: " + names.first + ".\n"
+               : "Warning, " + std::to_string(names.count) + " hole names of the " + m_displayName +
+                     " table fill their column in the file and their lines go on past a blank with text that was "
+                     "not read; the first, " + names.first + ".\n";
+    if (names.madeOne == 1)
+        log += "Warning, a hole name of the " + m_displayName + " table may be another's cut alike: " +
+               names.firstMadeOne + ".\n";
+    else if (names.madeOne > 1)
+        log += "Warning, " + std::to_string(names.madeOne) + " hole names of the " + m_displayName +
+               " table may be others' cut alike; the first, " + names.firstMadeOne + ".\n";
+    log += "Where that text is part of the hole names, widen the hole name column and load the file again.\n";
+    m_pastBlankNames = PastBlankNames();
 }
 
 void WrapperForTable::tellCutNames(std::string& log)
@@ -552,6 +612,7 @@ void WrapperForTable::tellCutNames(std::string& log)
         log += "Warning, " + std::to_string(columnCuts) + " hole names of the " + m_displayName +
                " table ran on past their column in the file and were read cut to it; the first, " + firstColumnCut +
                ".\n";
+    tellPastBlankNames(log);
     if (m_ranOnTexts.count > 0) {
         const std::string first = m_ranOnTexts.first + " (line " + std::to_string(m_ranOnTexts.firstLine) + file + ")";
         log += m_ranOnTexts.count == 1

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include "platform/CodePage1252.h"
+#include "platform/Utf8Characters.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <vector>
 
 using tabulix_test::dataFile;
@@ -247,9 +250,11 @@ TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
 // before the next column read, is told whole; a text that ends in its
 // column, or ends at its last character with a blank after it, is not; nor
 // one whose next character is the next column's. A text that fills its
-// column with a blank after it, then a word that is no number, may be a
-// name cut at its blank: it is given as it goes on (textOnAfterBlank), a
-// number after the blank is not. Columns are characters of a UTF-8 file.
+// column with a blank after it, or ends on one blank at the column's end
+// with a character right after it, then a word that is no number, may be a
+// name cut at its blank: it is given as it goes on (textOnAfterBlank); a
+// number after the blank is given only as what a made-up name keeps clear
+// of (textOnPastBlank). Columns are characters of a UTF-8 file.
 // Name 1-6, value 15-20 (7-14 not read); then name 1-6 beside a value 7-12.
 TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
 {
@@ -259,20 +264,28 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
         const char* read;
         const char* ranOn;
         const char* onAfterBlank;
+        const char* pastBlank;
     } cases[] = {
-        {"Pitnorth        12.5", "Pitnor", "Pitnorth", ""},
-        {"Pit north       12.5", "Pit no", "Pit north", ""},
-        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord", ""},
-        {"Pitnor          12.5", "Pitnor", "", ""},
-        {"Pitnor x        12.5", "Pitnor", "", "Pitnor x"},
-        {"Pitnor   north  12.5", "Pitnor", "", "Pitnor   north"},
-        {"Zon\xC3\xA9 n Nord   12.5", "Zon\xC3\xA9 n", "", "Zon\xC3\xA9 n Nord"},
-        {"Pitnor 7.5      12.5", "Pitnor", "", ""},
-        {"Pitnor -3 x     12.5", "Pitnor", "", ""},
-        {"Pit             12.5", "Pit   ", "", ""},
-        {"Pitnorth", "Pitnor", "Pitnorth", ""},
-        {"Pitno", "Pitno ", "", ""},
-        {"Pitnor south", "Pitnor", "", "Pitnor south"},
+        {"Pitnorth        12.5", "Pitnor", "Pitnorth", "", ""},
+        {"Pit north       12.5", "Pit no", "Pit north", "", ""},
+        {"Zon\xC3\xA9 Nord     12.5", "Zon\xC3\xA9 N", "Zon\xC3\xA9 Nord", "", ""},
+        {"Pitnor          12.5", "Pitnor", "", "", ""},
+        {"Pitnor x        12.5", "Pitnor", "", "Pitnor x", "Pitnor x"},
+        {"Pitnor   north  12.5", "Pitnor", "", "Pitnor   north", "Pitnor   north"},
+        {"Zon\xC3\xA9 n Nord   12.5", "Zon\xC3\xA9 n", "", "Zon\xC3\xA9 n Nord", "Zon\xC3\xA9 n Nord"},
+        {"Pitnor 7.5      12.5", "Pitnor", "", "", "Pitnor 7.5"},
+        {"Pitnor -3 x     12.5", "Pitnor", "", "", "Pitnor -3 x"},
+        {"Pit             12.5", "Pit   ", "", "", ""},
+        {"Pitnorth", "Pitnor", "Pitnorth", "", ""},
+        {"Pitno", "Pitno ", "", "", ""},
+        {"Pitnor south", "Pitnor", "", "Pitnor south", "Pitnor south"},
+        // Ending on the blank between two words.
+        {"Pitno north     12.5", "Pitno ", "", "Pitno north", "Pitno north"},
+        {"Zon\xC3\xA9s Nord     12.5", "Zon\xC3\xA9s ", "", "Zon\xC3\xA9s Nord", "Zon\xC3\xA9s Nord"},
+        {"Pitno 2         12.5", "Pitno ", "", "", "Pitno 2"},
+        {"Pitn  north     12.5", "Pitn  ", "", "", ""},
+        {"      north     12.5", "      ", "", "", ""},
+        {"Pitno ", "Pitno ", "", "", ""},
     };
     std::string text;
     for (const auto& c : cases)
@@ -288,15 +301,20 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
         EXPECT_EQ(std::string(reader.getString()), c.read);
         EXPECT_EQ(reader.textRanOn(), c.ranOn);
         EXPECT_EQ(reader.textOnAfterBlank(), c.onAfterBlank);
+        EXPECT_EQ(reader.textOnPastBlank(), c.pastBlank);
     }
 
-    writeAll(path, "Pitnor12.5  \n");
+    // The next column read begins where the name's ends.
+    writeAll(path, "Pitnor12.5  \nPitno 12.5  \n");
     const long beside[] = {1, 7};
     ColFileReader adjacent(path.c_str(), beside, widths, 2);
-    ASSERT_TRUE(adjacent.readLine());
-    EXPECT_EQ(std::string(adjacent.getString()), "Pitnor");
-    EXPECT_EQ(adjacent.textRanOn(), "");
-    EXPECT_EQ(adjacent.textOnAfterBlank(), "");
+    for (const char* read : {"Pitnor", "Pitno "}) {
+        ASSERT_TRUE(adjacent.readLine());
+        EXPECT_EQ(std::string(adjacent.getString()), read);
+        EXPECT_EQ(adjacent.textRanOn(), "");
+        EXPECT_EQ(adjacent.textOnAfterBlank(), "");
+        EXPECT_EQ(adjacent.textOnPastBlank(), "");
+    }
 }
 
 // Each line counts its own characters: a byte that is not UTF-8 (a
@@ -354,6 +372,66 @@ TEST(ColFileReader, EachLineCountsItsOwnCharacters)
                 << told;
         }
     }
+}
+
+// Every column of lines that mix ASCII, UTF-8 characters of two, three and
+// four bytes, code page 1252 bytes and ill-formed sequences reads the
+// characters an editor shows there, whatever order the columns are read
+// in and however often one is looked at: the column of the same line cut
+// by characters (platform::columnText), padded with blanks and held in
+// UTF-8. Columns out of order, overlapping, of one character, and past the
+// line's end.
+TEST(ColFileReader, ColumnsOfMixedLinesReadInAnyOrder)
+{
+    const std::vector<std::string> characters = {
+        "a", "7", " ", ".", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\xE9", "\xA0", "\xC3",
+        "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "\xC0\x80",
+    };
+    std::mt19937 random(29);
+    std::vector<std::string> lines;
+    for (int k = 0; k < 400; ++k) {
+        std::string line;
+        const int length = static_cast<int>(random() % 41);
+        for (int c = 0; c < length; ++c) {
+            // Mostly ASCII, as a table's numbers and blanks are.
+            const std::size_t pick = random() % 3 == 0 ? random() % characters.size() : random() % 4;
+            line += characters[pick];
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+    lines.push_back("\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9");
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    TempFolder temp;
+    const std::string path = temp.file("mixed.dat");
+    writeAll(path, text);
+
+    const long positions[] = {12, 1, 5, 4, 30, 2, 20, 45, 1};
+    const long widths[] = {2, 3, 7, 1, 12, 5, 10, 5, 40};
+    const long count = static_cast<long>(std::size(positions));
+    ColFileReader reader(path.c_str(), positions, widths, count);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(reader.readLine());
+        for (long i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            std::string expected(platform::columnText(line, static_cast<std::size_t>(positions[at] - 1),
+                                                      static_cast<std::size_t>(widths[at]), true));
+            const std::size_t shown = platform::utf8Characters(expected);
+            expected.append(static_cast<std::size_t>(widths[at]) - shown, ' ');
+            platform::holdAsUtf8(expected);
+            SCOPED_TRACE("column " + std::to_string(i));
+            // Looked at before it is read, as a load tests a number first.
+            if (i % 2 == 0)
+                reader.isLong();
+            if (i % 3 == 0)
+                reader.isDouble();
+            EXPECT_EQ(std::string(reader.getString()), expected);
+        }
+    }
+    EXPECT_FALSE(reader.readLine());
 }
 
 TEST(ColFileReader, MissingFileSetsError)

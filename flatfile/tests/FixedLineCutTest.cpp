@@ -105,7 +105,9 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
 // it when it leaves that column blank) unless the others, all of one length,
 // are longer; cut when every other line reaches past that column, or when it
 // is the only line; in characters in a UTF-8 file, in bytes in a Latin-1
-// one, in every line dialect. Columns: hole
+// one, and in characters still where a byte that is not UTF-8 stands on
+// another line of a UTF-8 file (each line counted by what it holds), in
+// every line dialect. Columns: hole
 // 1-8 (text), from 9-16, to 17-24, grade 25-34 (as described: 25-44 where
 // the last column is described wider than the lines).
 TEST(FixedLineCut, OtherLinesTellAWholeLastLineFromACutOne)
@@ -146,12 +148,23 @@ TEST(FixedLineCut, OtherLinesTellAWholeLastLineFromACutOne)
         {"a name with an accent, the last grade cut", padded + "F\xC3\xA9\x62\xC3\xA9-3         0      10      12.",
          34, 33},
     };
+    enum class Encoding { Utf8, Latin1, Utf8WithAStrayByte };
+    const auto encoded = [](std::string text, Encoding encoding) {
+        if (encoding == Encoding::Latin1)
+            return platform::utf8ToCp1252(text);
+        // A no-break space typed in a code-page editor after the first
+        // hole's name: one byte, one column.
+        if (encoding == Encoding::Utf8WithAStrayByte)
+            text[text.find("DH") + 3] = '\xA0';
+        return text;
+    };
+    const char* const encodings[] = {", UTF-8, ", ", Latin-1, ", ", UTF-8 with a stray byte, "};
     for (const auto& c : cases)
-        for (const bool latin1 : {false, true})
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Latin1, Encoding::Utf8WithAStrayByte})
             for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
-                SCOPED_TRACE(std::string(c.what) + (latin1 ? ", Latin-1, " : ", UTF-8, ") + dialect.name);
+                SCOPED_TRACE(std::string(c.what) + encodings[static_cast<int>(encoding)] + dialect.name);
                 const std::string path = temp.file("assays.dat");
-                writeAll(path, quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(c.text) : c.text, dialect));
+                writeAll(path, quarrix_test::inDialect(encoded(c.text, encoding), dialect));
                 GeoUserFlatFile file;
                 const std::string names[] = {"Hole", "From", "To", "Au"};
                 const long types[] = {1, 3, 3, 3};

@@ -14,7 +14,6 @@
 #include "platform/CodePage1252.h"
 #include "platform/StoredPath.h"
 #include "platform/Utf8Characters.h"
-#include "platform/Utf8Check.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,24 +35,6 @@ const char* const kRulerUnits =
 // A read of the preview: at most 511 characters of a line, as a read of 511
 // bytes would take in a file of one byte a character.
 constexpr std::size_t kPreviewRead = 511;
-
-// The read for the preview's UTF-8 text, one character of the file one
-// character shown: a UTF-8 file's characters as they are (a byte that is
-// not UTF-8 after all as code page 1252 has it), any other file's bytes as
-// code page 1252 has them.
-std::string shown(std::string_view read, bool utf8)
-{
-    if (!utf8)
-        return platform::cp1252ToUtf8(read);
-    std::string text;
-    while (!read.empty()) {
-        const std::size_t bytes = platform::utf8CharacterBytes(read);
-        const bool foreign = bytes == 1 && static_cast<unsigned char>(read.front()) >= 0x80;
-        text += foreign ? platform::cp1252ToUtf8(read.substr(0, 1)) : std::string(read.substr(0, bytes));
-        read.remove_prefix(bytes);
-    }
-    return text;
-}
 
 // Opens path for reading as a file; null, with why, when it cannot be. A
 // folder opens like a file here but reads nothing.
@@ -149,19 +130,18 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         return false;
     // The readers count a line's columns from after a byte-order mark: so
     // does the preview that columns are chosen on.
-    const bool mark = platform::skipByteOrderMark(in);
+    platform::skipByteOrderMark(in);
     // The bytes the ten reads can take, four a character at most.
     std::string head(10 * (kPreviewRead * 4 + 2), '\0');
     head.resize(std::fread(head.data(), 1, head.size(), in));
-    // Characters as the fixed-width reader counts them: those of a UTF-8
-    // file, else its bytes (the file's ASCII counts the same either way).
-    const bool utf8 = !platform::isAscii(head) && (mark || platform::Utf8Check::file(in));
     std::fclose(in);
     std::string_view rest(head);
     std::vector<std::string> lines;
     std::size_t firstLength = 0;
     for (int i = 0; i < 10; ++i) {
-        // One read: to its line end, or 511 characters of a longer line.
+        // One read: to its line end, or 511 characters of a longer line,
+        // counted as the fixed-width reader counts each line: a UTF-8
+        // character one, and every byte that is part of none.
         std::size_t bytes = 0, characters = 0;
         bool ended = false;
         while (bytes < rest.size() && characters < kPreviewRead) {
@@ -169,7 +149,7 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
                 ended = true;
                 break;
             }
-            bytes += utf8 ? platform::utf8CharacterBytes(rest.substr(bytes)) : 1;
+            bytes += platform::utf8CharacterBytes(rest.substr(bytes));
             ++characters;
         }
         std::string_view read = rest.substr(0, bytes);
@@ -180,7 +160,11 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         }
         if (i == 0)
             firstLength = characters;
-        lines.push_back(shown(read, utf8));
+        // Shown in UTF-8, a byte of no character as code page 1252 has it:
+        // one character of the line one character shown.
+        std::string shown(read);
+        platform::holdAsUtf8(shown);
+        lines.push_back(std::move(shown));
     }
     if (ruler) {
         const std::size_t width = firstLength < 50 ? 50 : firstLength > 100 ? 100 : firstLength;

@@ -45,6 +45,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <pthread.h>
@@ -236,6 +237,9 @@ private:
     // Takes the rows of a part in file order (counting them into row); a
     // row that cannot be read is noted in m_unreadAt.
     Taken TakeRows(const ParsedBlockRows& parsed, std::size_t stride, std::int64_t& row);
+    // Keeps what the rows' lines hold past a blank that a free name could
+    // be (m_pastBlank).
+    void NotePastBlank(const ParsedBlockRows& parsed);
     // Takes one parsed row, the load's number rowNumber: false when it
     // fails the load.
     bool TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::int64_t rowNumber,
@@ -283,6 +287,10 @@ private:
     // The envelope names read from a column they fill, their line going on
     // past a blank: told with the cut ones.
     NamesOnAfterBlank m_onAfterBlank;
+    // What the lines hold past a blank after a name's column, a number too
+    // ("NORTH-00 2" read as "NORTH-00"), each once: no free name takes it.
+    std::vector<std::string> m_pastBlank;
+    std::unordered_set<std::string> m_pastBlankSeen;
     std::vector<StagedRow> m_rows;
     // In the order the file first names them.
     std::vector<UnknownClass> m_unknownClasses;
@@ -305,6 +313,8 @@ private:
     TableEnd m_end;
     // Why the file was refused, where the row's number does not say it.
     std::string m_why;
+    // The line of the file m_why names, 0 where it names none.
+    long m_whyLine = 0;
     bool m_notOpened = false;
     // The row refused as wider than its titles, on its line of the file:
     // a part's lines follow the lines before it.
@@ -374,6 +384,9 @@ void BlockFileRead::ForgetRows()
 {
     m_envelopes.clear();
     m_lastEnvelope = -1;
+    m_onAfterBlank = NamesOnAfterBlank();
+    m_pastBlank.clear();
+    m_pastBlankSeen.clear();
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
     m_rows.clear();
@@ -392,6 +405,7 @@ void BlockFileRead::ForgetRows()
     m_unreadAt = 0;
     m_strays = StrayBytes();
     m_why.clear();
+    m_whyLine = 0;
 }
 
 void BlockFileRead::ShowProgress(std::int64_t row)
@@ -432,10 +446,18 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         ++row;
         return false;
     }
+    NotePastBlank(parsed);
     if (const StrayBytes* strays = file.strayBytes())
         m_strays.merge(*strays, 0);
     m_end = TableEnd::after(file, FileName(file));
     return true;
+}
+
+void BlockFileRead::NotePastBlank(const ParsedBlockRows& parsed)
+{
+    for (const std::string& past : parsed.envelopePastBlank)
+        if (m_pastBlankSeen.insert(past).second)
+            m_pastBlank.push_back(past);
 }
 
 namespace {
@@ -672,6 +694,7 @@ BlockFileRead::Taken BlockFileRead::TakeRows(const ParsedBlockRows& parsed, std:
 {
     std::size_t valueAt = 0, countAt = 0;
     std::vector<std::int32_t> envelopeOf;
+    NotePastBlank(parsed);
     for (std::size_t at = 0; at < parsed.rows.size(); ++at) {
         const ParsedBlockRow& parsedRow = parsed.rows[at];
         ++row;
@@ -783,7 +806,7 @@ void BlockFileRead::CountUnknownClass(const ParsedBlockRows& parsed, const Parse
 
 BlockFileTold BlockFileRead::Told() const
 {
-    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames, m_strays.text(m_fileName)};
+    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}, m_cutNames, m_strays.text(m_fileName), m_whyLine};
     if (!m_unknownClasses.empty())
         told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
     told.envelopesRenamed = RenamedEnvelopesText(m_renamed);
@@ -804,6 +827,7 @@ void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long lin
         if (again.rowCutShort())
             if (const FixedLineCut cut = FixedLineCut::insideQuotes(again, FileName(again)); cut.cut()) {
                 m_why = cut.text();
+                m_whyLine = cut.line();
                 return;
             }
         BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
@@ -814,6 +838,7 @@ void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long lin
         if (again.lineOfRow() > 0)
             unread->line += linesBefore;
         m_why = unread->Told();
+        m_whyLine = unread->line;
     } catch (const std::exception&) {
         // The refusal then names the row alone.
     }
@@ -1071,6 +1096,7 @@ void BlockFileRead::NameCutEnvelopes()
             cuts.push_back({&made.name, made.cut, CountOf(static_cast<long>(made.blocks), "block", "blocks")});
     std::vector<std::string> taken = ObjectNamesInUse();
     taken.insert(taken.end(), claimed.begin(), claimed.end());
+    taken.insert(taken.end(), m_pastBlank.begin(), m_pastBlank.end());
     const ColumnCutWords words{"envelope name", "envelope names", "Envelope", "another envelope's",
                                "other envelopes'", "was loaded into envelope"};
     m_cutNames = NameColumnCuts(cuts, claimed, taken, words);
@@ -1091,6 +1117,7 @@ void BlockFileRead::GiveFreeNames()
     std::vector<std::string> all = taken;
     for (const NewEnvelope& made : m_envelopes)
         all.push_back(made.name);
+    all.insert(all.end(), m_pastBlank.begin(), m_pastBlank.end());
     for (NewEnvelope& made : m_envelopes) {
         if (!NameTaken(taken, made.name))
             continue;
@@ -1186,16 +1213,21 @@ int BlockFileRead::Run()
             cut = FixedLineCut::after(file, FileName(file), lines);
         file.close();
         if (!complete) {
-            if (m_wide.wide())
+            if (m_wide.wide()) {
                 m_why = m_wide.text(FileName(file));
-            else if (m_quote.open())
+                m_whyLine = m_wide.line();
+            } else if (m_quote.open()) {
                 m_why = m_quote.text(FileName(file));
-            else if (m_tail.found())
+                m_whyLine = m_quote.line();
+            } else if (m_tail.found()) {
                 m_why = m_tail.text(FileName(file));
+                m_whyLine = m_tail.line();
+            }
             return RefusedRow(row);
         }
         if (cut.cut()) {
             m_why = cut.text();
+            m_whyLine = cut.line();
             return RefusedRow(std::max(lines, 1L));
         }
     } catch (const std::exception&) {
@@ -1336,8 +1368,11 @@ LoadResult LoadBlocks()
             return LoadResult::Failed;
         }
         if (result < 0) {
+            // The line the reason names, where it names one: the row's
+            // number is not its line under a title line or after blank lines.
+            const long line = told.line > 0 ? told.line : static_cast<long>(-result);
             ui.Message(platform::formatClassic(
-                           "An Error Occured At Line #%d While Trying To Load From Specified File", -result)
+                           "An Error Occured At Line #%ld While Trying To Load From Specified File", line)
                            + (told.why.empty() ? std::string() : "\n\n" + told.why),
                        LoaderUi::Icon::Error);
             return LoadResult::Failed;

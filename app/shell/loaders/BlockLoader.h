@@ -54,6 +54,9 @@ struct BlockFileTold {
     // A fixed-width file of UTF-8 text and bytes that are not UTF-8, its
     // first such byte named; else empty.
     std::string strayBytes;
+    // The line of the file that why names, 0 where it names none (the
+    // refusal then gives the row's number).
+    long line = 0;
 };
 
 // Reads every row of the block model's import file first; only a file read

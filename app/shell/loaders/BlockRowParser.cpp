@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/BlockRowParser.h"
 
+#include "shell/loaders/ColumnCutNames.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/UnreadField.h"
 
@@ -79,6 +80,7 @@ void ParsedBlockRows::clearNames()
     envelopeNames.clear();
     envelopeRead.clear();
     envelopeOnAfter.clear();
+    envelopePastBlank.clear();
     unknownClassNames.clear();
     unknownClassNumbers.clear();
 }
@@ -232,6 +234,9 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         const std::string_view name = ranOn.empty() ? read : std::string_view(ranOn);
         const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
         row.envelope = none ? -1 : EnvelopeName(name, read, ranOn.empty() ? file.textOnAfterBlank() : "", out);
+        if (!none && ranOn.empty())
+            if (std::string past = file.textOnPastBlank(); FreeNameForm(past, read))
+                out.envelopePastBlank.insert(std::move(past));
     }
     const std::size_t first = out.values.size();
     const std::size_t firstCount = out.counts.size();

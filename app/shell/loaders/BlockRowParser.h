@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class GeoUserFlatFile;
@@ -62,6 +63,9 @@ struct ParsedBlockRows {
     // the column the name filled (textOnAfterBlank), else empty: names
     // read alike are told apart by it, to be told.
     std::vector<std::string> envelopeOnAfter;
+    // What lines hold past a blank after the envelope column where it may
+    // be a free name (FreeNameForm): no free name takes it.
+    std::unordered_set<std::string> envelopePastBlank;
     std::vector<UnknownClassRow> unknownClassRows;
     // The names kept as the envelope names are, with their numbers.
     std::vector<std::string> unknownClassNames;

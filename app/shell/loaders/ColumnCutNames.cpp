@@ -3,6 +3,18 @@
 
 #include "model/NamesInUse.h"
 
+#include <algorithm>
+
+bool FreeNameForm(std::string_view text, std::string_view read)
+{
+    constexpr std::size_t kMostDigits = 4;
+    if (read.empty() || text.size() <= read.size() + 1 || !text.starts_with(read) || text[read.size()] != ' ')
+        return false;
+    const std::string_view number = text.substr(read.size() + 1);
+    return number.size() <= kMostDigits && number.front() != '0' &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string CountOf(long count, const std::string& one, const std::string& many)
 {
     return count == 1 ? "1 " + one : std::to_string(count) + " " + many;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,12 @@ private:
     long m_count = 0, m_madeOne = 0;
     std::string m_first, m_firstMadeOne;
 };
+
+// Whether a text that a line holds past a blank after a name's column (the
+// name read as `read`) is a name a free name could be ("NORTH-00 2" of
+// "NORTH-00"): a free name keeps clear of it. Free names count up from 2:
+// past some thousands of names read alike none is given.
+bool FreeNameForm(std::string_view text, std::string_view read);
 
 // "1 composite", "12 composites".
 std::string CountOf(long count, const std::string& one, const std::string& many);

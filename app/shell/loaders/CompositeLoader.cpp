@@ -115,13 +115,15 @@ std::string RenamedTagsText(const std::vector<RenamedTag>& renamed)
 // The new user tags named as an envelope or a seam of the project take a
 // free name instead: a user tag of such a name would take that one's tag
 // from it. Returns what was renamed.
-std::vector<RenamedTag> GiveFreeTagNames(std::vector<std::string>& newTags, const std::vector<long>& composites)
+std::vector<RenamedTag> GiveFreeTagNames(std::vector<std::string>& newTags, const std::vector<long>& composites,
+                                         const std::vector<std::string>& pastBlank)
 {
     std::vector<std::string> objects = ObjectNamesInUse(theEnvelopeSet().Names(), theSeamSet().Names(), {});
     for (std::string& name : objects)
         name = platform::trimmed(name);
     std::vector<std::string> taken = objects;
     taken.insert(taken.end(), newTags.begin(), newTags.end());
+    taken.insert(taken.end(), pastBlank.begin(), pastBlank.end());
     for (const std::string& name : ManualTagNames())
         taken.push_back(name);
     std::vector<RenamedTag> renamed;
@@ -151,18 +153,31 @@ std::string CutNamesText(const std::string& cut, const NamesOnAfterBlank& onAfte
 
 // The new tags whose names ran on past their column (keyed by their whole
 // names) take the name the column held, or a free one where another tag has
-// it; the words that tell it, empty when no name ran on.
+// it, or where the file holds it past a blank after the column ("NORTHZON
+// 2" read as "NORTHZON"): the words that tell it, empty when no name ran on.
 std::string NameTagsCut(std::vector<std::string>& newTags, const std::vector<std::string>& read,
-                        const std::vector<long>& composites)
+                        const std::vector<long>& composites, const std::vector<std::string>& pastBlank)
 {
-    std::vector<std::string> taken = ManualTagNames();
+    std::vector<std::string> claimed = ManualTagNames();
     std::vector<ColumnCutName> cuts;
     for (std::size_t i = 0; i < newTags.size(); ++i)
         if (newTags[i] == read[i])
-            taken.push_back(newTags[i]);
+            claimed.push_back(newTags[i]);
         else
             cuts.push_back({&newTags[i], read[i], CountOf(composites[i], "composite", "composites")});
-    return NameColumnCuts(cuts, taken, taken, kTagWords);
+    std::vector<std::string> taken = claimed;
+    taken.insert(taken.end(), pastBlank.begin(), pastBlank.end());
+    return NameColumnCuts(cuts, claimed, taken, kTagWords);
+}
+
+// Each text a fixed-width line holds past a blank after a name's column
+// (read as `read`) that a free name could be, once, in the order met: no
+// free name takes it.
+void NotePastBlank(const std::string& whole, const std::string& read, std::vector<std::string>& texts,
+                   std::unordered_set<std::string>& seen)
+{
+    if (FreeNameForm(whole, read) && seen.insert(whole).second)
+        texts.push_back(whole);
 }
 
 void ClearComposites()
@@ -252,6 +267,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     std::unordered_map<std::string, std::size_t> cutNameAt;
     std::vector<std::size_t> cutNameRows;
     NamesOnAfterBlank namesOnAfter, tagsOnAfter;
+    std::vector<std::string> namesPastBlank, tagsPastBlank;
+    std::unordered_set<std::string> namesPastSeen, tagsPastSeen;
     CProjectSettings::Point low{CProjectSettings::kLoaderEmptyMin, CProjectSettings::kLoaderEmptyMin,
                                 CProjectSettings::kLoaderEmptyMin};
     CProjectSettings::Point high{CProjectSettings::kLoaderEmptyMax, CProjectSettings::kLoaderEmptyMax,
@@ -305,8 +322,10 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 ++cutNames[at->second].second.composites;
                 cutNameRows.push_back(read.size());
                 composite.name = std::move(whole);
-            } else if (const std::string after = file.textOnAfterBlank(); !after.empty()) {
-                namesOnAfter.Add(after, composite.name);
+            } else {
+                if (const std::string after = file.textOnAfterBlank(); !after.empty())
+                    namesOnAfter.Add(after, composite.name);
+                NotePastBlank(file.textOnPastBlank(), composite.name, namesPastBlank, namesPastSeen);
             }
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
@@ -334,6 +353,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 const std::string& name = ranOn.empty() ? cut : ranOn;
                 if (const std::string after = ranOn.empty() ? file.textOnAfterBlank() : ""; !after.empty())
                     tagsOnAfter.Add(after, cut);
+                if (ranOn.empty())
+                    NotePastBlank(file.textOnPastBlank(), cut, tagsPastBlank, tagsPastSeen);
                 const bool untaggedWord = name == CompositeModel::kUntagged;
                 if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;
@@ -391,7 +412,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     const StrayBytes* strays = file.strayBytes();
     const std::string strayBytes = strays ? strays->text(name) : std::string();
     file.close();
-    const std::string tagsCut = NameTagsCut(newTags, newTagsRead, newTagComposites);
+    const std::string tagsCut = NameTagsCut(newTags, newTagsRead, newTagComposites, tagsPastBlank);
     std::string namesCut;
     if (!cutNames.empty()) {
         // Each cut name takes what its column held, or a free name where a
@@ -411,11 +432,15 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             given.push_back(whole);
             cuts.push_back({&given.back(), cutName.read, CountOf(cutName.composites, "composite", "composites")});
         }
-        namesCut = NameColumnCuts(cuts, claimed, claimed, kNameWords);
+        // Nor does a free name take a text the file holds past a blank
+        // after the column ("NORTH-00 2" read as "NORTH-00").
+        std::vector<std::string> taken = claimed;
+        taken.insert(taken.end(), namesPastBlank.begin(), namesPastBlank.end());
+        namesCut = NameColumnCuts(cuts, claimed, taken, kNameWords);
         for (const std::size_t at : cutNameRows)
             read[at].name = given[cutNameAt.at(read[at].name)];
     }
-    const std::vector<RenamedTag> renamed = GiveFreeTagNames(newTags, newTagComposites);
+    const std::vector<RenamedTag> renamed = GiveFreeTagNames(newTags, newTagComposites, tagsPastBlank);
     if (told) {
         told->end = end;
         std::string untagged = CompositeModel::kUntagged;

@@ -58,7 +58,7 @@ void COptionsBlockCalculationPage::OnInitDialog()
     m_fullQuery->setObjectName(QStringLiteral("1478"));
     layout->addWidget(m_fullQuery);
     m_ignoreSeams =
-        new QCheckBox(QStringLiteral("Ignore Seams in Block Value Calculation (NOT USED - KEEP INVISIBLE)"), this);
+        new QCheckBox(QStringLiteral("Ignore Seams in Block Value Calculation"), this);
     m_ignoreSeams->setObjectName(QStringLiteral("1479"));
     m_ignoreSeams->hide();
     layout->addWidget(m_ignoreSeams);

@@ -386,6 +386,39 @@ TEST_F(WhittleFileWriterTest, RefusedSettingsWriteNothing)
     EXPECT_EQ(Export(2), 1);
 }
 
+// A seam at 3.0 between flat surfaces at 10 and 0 m holds the upper half of
+// bench 1 (-5..5 m) and the lower half of bench 2: each block weighs
+// 1,000 m3 x (0.5 x 3.0 + 0.5 x 2.0) = 2,500 t, or 2,000 t all outside when
+// the project ignores its seams.
+TEST_F(WhittleFileWriterTest, ABlockInASeamWeighsEachPartOnce)
+{
+    for (const int ignore : {0, 1}) {
+        SCOPED_TRACE(ignore);
+        theBlockModel().seamEntryCount = 2;
+        Build(10.0, 0);
+        setSurfaces({flatSurface(theBlockModel(), 10.0f), flatSurface(theBlockModel(), 0.0f)});
+        setSeams({{0, 1}}, {}, 3.0);
+        theProjectSettings().m_bIgnoreSeams = ignore;
+        answers.file = folder.file("seam" + std::to_string(ignore));
+        ASSERT_EQ(Export(1), 1);
+        const std::string tonnage = ignore ? "2000.000" : "2500.000";
+        std::istringstream lines(Written());
+        int blocks = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::string i, j, k, kind, first, second, third;
+            in >> i >> j >> k >> kind >> first >> second >> third;
+            if (kind == "OREA") {
+                EXPECT_EQ(first, tonnage) << line;
+            } else {
+                EXPECT_EQ(third, tonnage) << line;
+                ++blocks;
+            }
+        }
+        EXPECT_EQ(blocks, 7);
+    }
+}
+
 TEST_F(WhittleFileWriterTest, FailedWriteKeepsTheOldFile)
 {
     // 100 bytes fail when the buffered lines reach the file at its close;

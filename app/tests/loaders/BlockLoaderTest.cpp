@@ -61,7 +61,8 @@ void TenWide(GeoUserFlatFile& f)
     f.setHeader(false);
 }
 
-// What the load tells of a file refused at a row.
+// What the load tells of a file refused at a line: the line its reason
+// names, where it names one.
 std::string RefusedAt(int line)
 {
     return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
@@ -268,7 +269,7 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
     EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_EQ(m_ui.messages[0].first,
-              RefusedAt(static_cast<int>(shuffled.size() + 1),
+              RefusedAt(static_cast<int>(shuffled.size() + 2),
                         "Line " + std::to_string(shuffled.size() + 2) + ", field 3 (IZ (Bench)): \"x\" is not a number."));
     for (std::int64_t n = 0; n < total; ++n) {
         Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
@@ -898,16 +899,16 @@ TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
         std::string told; // the field, on its line of the file
     } cases[] = {
         // a bench that is no integer
-        {"1,1,1,ore,1,1,\n2,1,x,ore,1,1,\n", 2, "Line 3, field 3 (IZ (Bench)): \"x\" is not a number."},
+        {"1,1,1,ore,1,1,\n2,1,x,ore,1,1,\n", 3, "Line 3, field 3 (IZ (Bench)): \"x\" is not a number."},
         // nor is 1.5
-        {"1,1,1,ore,1,1,\n2,1,1.5,ore,1,1,\n", 2, "Line 3, field 3 (IZ (Bench)): \"1.5\" is not a whole number."},
+        {"1,1,1,ore,1,1,\n2,1,1.5,ore,1,1,\n", 3, "Line 3, field 3 (IZ (Bench)): \"1.5\" is not a whole number."},
         // a value that is no number
-        {"1,1,1,ore,1,1,\n2,1,1,ore,1,1,\n3,1,1,ore,abc,1,\n", 3, "Line 4, field 5 (Au): \"abc\" is not a number."},
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1,1,\n3,1,1,ore,abc,1,\n", 4, "Line 4, field 5 (Au): \"abc\" is not a number."},
         // beyond what a block value holds
-        {"1,1,1,ore,1,1,\n2,1,1,ore,1e39,1,\n", 2, "Line 3, field 5 (Au): \"1e39\" " + beyond},
-        {"1,1,1,ore,1,1,\n2,1,1,ore,1,-1e39,\n", 2, "Line 3, field 6 (Cu): \"-1e39\" " + beyond},
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1e39,1,\n", 3, "Line 3, field 5 (Au): \"1e39\" " + beyond},
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1,-1e39,\n", 3, "Line 3, field 6 (Cu): \"-1e39\" " + beyond},
         // a file cut short
-        {"1,1,1,ore,1,1,\n2,1", 2, "Line 3, field 3 (IZ (Bench)): the field is missing, the row ends before it."},
+        {"1,1,1,ore,1,1,\n2,1", 3, "Line 3, field 3 (IZ (Bench)): the field is missing, the row ends before it."},
     };
     for (const auto& c : cases) {
         m_ui.messages.clear();
@@ -1269,12 +1270,12 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
              + "\"2\",\"1\",\"1\",\"6\",\"2\",\"\"\n",
          2, loaded},
         {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1,
-         RefusedAt(2, "Line 3, field 4 (Au): the field is empty.")},
+         RefusedAt(3, "Line 3, field 4 (Au): the field is empty.")},
         {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1,
-         RefusedAt(2, "Line 3, field 4 (Au): the field is empty.")},
+         RefusedAt(3, "Line 3, field 4 (Au): the field is empty.")},
         {"a quoted blank index, fully quoted", false,
          std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1,
-         RefusedAt(1, "Line 2, field 1 (IX (Column)): the field is empty.")},
+         RefusedAt(2, "Line 2, field 1 (IX (Column)): the field is empty.")},
         {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1,
          RefusedAt(2, "Line 2, columns 31 to 40 (Au): the field is empty.")},
         {"a fixed last line without its line end", true,
@@ -1482,21 +1483,21 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
         std::string message; // "": loaded
     } cases[] = {
         {"a row without its class", std::string(kHeader) + "1,1,1,5,2,Measured\n2,1,1,6,25\n3,1,1,7,3,Measured\n",
-         RefusedAt(2, "Line 3, field 6 (Classification): the field is missing, the row ends before it.")},
+         RefusedAt(3, "Line 3, field 6 (Classification): the field is missing, the row ends before it.")},
         {"a row without its class, late in a long file", rows(900, 700, "2,1,1,6,25\n"),
-         RefusedAt(700, "Line 701, field 6 (Classification): the field is missing, the row ends before it.")},
+         RefusedAt(701, "Line 701, field 6 (Classification): the field is missing, the row ends before it.")},
         {"a row without its last value and class", rows(900, 20, "2,1,1,6\n"),
-         RefusedAt(20, "Line 21, field 5 (Cu): the field is missing, the row ends before it.")},
+         RefusedAt(21, "Line 21, field 5 (Cu): the field is missing, the row ends before it.")},
         {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25",
-         RefusedAt(901, "Line 902, field 6 (Classification): the field is missing, the row ends before it.")},
+         RefusedAt(902, "Line 902, field 6 (Classification): the field is missing, the row ends before it.")},
         {"a blank class after the delimiter", std::string(kHeader) + "1,1,1,5,2,\n2,1,1,6,25,\n", ""},
         {"the last row whole without its line end", rows(900, 0, "") + "2,1,1,6,25,Measured", ""},
         {"fully quoted, the last row cut inside its class",
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"Measured\"\n\"2\",\"1\",\"1\",\"6\",\"25\",\"Meas",
-         RefusedAt(2) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
+         RefusedAt(3) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
         {"fully quoted, the last row cut inside its last value",
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"2\",\"1\",\"1\",\"6\",\"2",
-         RefusedAt(2) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
+         RefusedAt(3) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
     };
     SelectMeasuredClass();
     BlockModel& model = theBlockModel();
@@ -1579,7 +1580,7 @@ TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
         EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
         EXPECT_EQ(theBlockModel().storedBlockCount, 0);
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(2, c.told));
+        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(c.fixedWidth ? 2 : 3, c.told));
     }
 }
 
@@ -1699,7 +1700,7 @@ TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
                 }
                 const std::string room = titled ? "its 6 titles" : "the 6 read from each row";
                 EXPECT_EQ(m_ui.messages[0].first,
-                          RefusedAt(c.at) + "\n\nLine " + std::to_string(c.at + (titled ? 1 : 0))
+                          RefusedAt(c.at + (titled ? 1 : 0)) + "\n\nLine " + std::to_string(c.at + (titled ? 1 : 0))
                               + " of wide.csv holds more fields than " + room + ": field " + std::to_string(c.field)
                               + " holds \"" + c.text + "\".");
                 // The stored block the file overwrites is as it was.
@@ -1765,8 +1766,8 @@ TEST_F(BlockLoader, AFileWithoutABlockIsRefused)
     SetBlockFileReading(0, 0);
 }
 
-// A row refused far into a file is told at its number, whatever the number:
-// the 999th was told as a file that could not be opened.
+// A row refused far into a file is told at its line, whatever the row's
+// number: the 999th row was told as a file that could not be opened.
 TEST_F(BlockLoader, ARowRefusedIsToldAtItsNumberWhateverItIs)
 {
     std::string text = kHeader;
@@ -1776,7 +1777,7 @@ TEST_F(BlockLoader, ARowRefusedIsToldAtItsNumberWhateverItIs)
     m_ui.blocks = BlockLoadChoice{0, 2, ""};
     EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
     ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(999, "Line 1000, field 4 (Au): \"x\" is not a number."));
+    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(1000, "Line 1000, field 4 (Au): \"x\" is not a number."));
     EXPECT_EQ(theBlockModel().storedBlockCount, 0);
 }
 
@@ -1860,7 +1861,8 @@ TEST_F(BlockLoader, ARefusedFieldIsToldWithItsLineItsFieldAndWhy)
                                                          : "field " + std::to_string(field.field + 1);
                     const std::string why = *field.text ? "\"" + std::string(field.text) + "\" " + field.why : field.why;
                     EXPECT_EQ(m_ui.messages[0].first,
-                              RefusedAt(place.at) + "\n\nLine " + std::to_string(place.at + (form.titled ? 1 : 0)) + ", "
+                              RefusedAt(place.at + (form.titled ? 1 : 0)) + "\n\nLine "
+                                  + std::to_string(place.at + (form.titled ? 1 : 0)) + ", "
                                   + where + " (" + titles[static_cast<std::size_t>(field.field)] + "): " + why);
                     EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
                     EXPECT_EQ(model.storedBlockCount, 1);
@@ -1957,7 +1959,7 @@ TEST_F(BlockLoader, ARowThatLacksFieldsOrGoesOnAfterAQuoteIsToldWithItsLine)
                         const std::string line = std::to_string(place.at + (d.Titled() ? 1 : 0));
                         const std::string field = "\"" + std::to_string(place.at) + ".5\"x" + (quoted ? "\"" : "");
                         EXPECT_EQ(m_ui.messages[0].first,
-                                  RefusedAt(place.at) + "\n\nLine " + line
+                                  RefusedAt(place.at + (d.Titled() ? 1 : 0)) + "\n\nLine " + line
                                       + (c.told.empty() ? " of short.csv: field 4 holds text after its closing quote ("
                                                               + field + ")."
                                                         : c.told));
@@ -2022,7 +2024,7 @@ TEST_F(BlockLoader, AQuoteLeftOpenIsRefusedOnItsLine)
                                                  : "lines " + std::to_string(line + 1) + " to " + std::to_string(last) +
                                                        ", to the end of the file, where no quote closes it";
                 EXPECT_EQ(m_ui.messages[0].first,
-                          RefusedAt(c.at) + "\n\nLine " + std::to_string(line) +
+                          RefusedAt(line) + "\n\nLine " + std::to_string(line) +
                               " of open.csv: field 6 opens a quote that its line does not close (\"Measured): read "
                               "on, it would take in " + lines + ".");
                 EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
@@ -2081,8 +2083,11 @@ TEST_F(BlockLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeaveOut
 // name, and that is told, read whole or in parts. A name that fills the
 // columns and ends there is no cut. Names that fill the columns and go on
 // past a blank with a word are told, those read alike told as names that
-// may be two made one: the word may be a column that is not read. Envelope
-// in columns 31 to 38, nothing read from 39 to 50.
+// may be two made one: the word may be a column that is not read; so are
+// names that end on a blank at the columns' end, a word right after it.
+// A free name is never the text of a line that goes on past a blank with a
+// number ("NORTH-00 2", loaded as "NORTH-00"). Envelope in columns 31 to
+// 38, nothing read from 39 to 50.
 TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
 {
     const auto row = [](int ix, const std::string& envelope) {
@@ -2112,6 +2117,16 @@ TEST_F(BlockLoader, EnvelopeNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
                   "another's cut alike: \"Pit-zone north\" and \"Pit-zone south\" were both loaded as "
                   "\"Pit-zone\".\nWhere that text is part of the names, widen the column and load the file again."},
         {"a number past the blank", {"Pit-zone 12", "Pit-zone 13"}, {"Pit-zone"}, {0, 0}, loaded},
+        {"names cut alike ending on a blank", {"NORTHPI A", "NORTHPI B", "Waste"}, {"NORTHPI", "Waste"}, {0, 0, 1},
+         loaded + "\n\n2 envelope names fill the columns of \"Envelope\" and their lines go on past a blank with "
+                  "text that was not read; the first, \"NORTHPI A\" read as \"NORTHPI\".\n1 name may be "
+                  "another's cut alike: \"NORTHPI A\" and \"NORTHPI B\" were both loaded as \"NORTHPI\".\nWhere "
+                  "that text is part of the names, widen the column and load the file again."},
+        {"a free name beside a number past the blank", {"NORTH-00 2", "NORTH-0011"}, {"NORTH-00", "NORTH-00 3"},
+         {0, 1},
+         loaded + "\n\n1 envelope name ran on past the columns of \"Envelope\" and was read cut to them: "
+                  "\"NORTH-0011\" read as \"NORTH-00\".\n1 name read as another envelope's was given a name of its "
+                  "own: \"NORTH-0011\" (1 block) was loaded into envelope \"NORTH-00 3\"."},
     };
     m_ui.blocks = BlockLoadChoice{0, 0, ""};
     m_ui.describeFile = [](GeoUserFlatFile& f) {

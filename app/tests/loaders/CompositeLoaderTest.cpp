@@ -1143,8 +1143,10 @@ TEST_F(CompositeLoader, BlankTitlesAtTheTitleLineEndNameColumnsARowMayFillOrLeav
 // one keep tags of their own, one given a free name, and that is told. A
 // name that fills the columns and ends there is no cut. Names that fill the
 // columns and go on past a blank with a word are told, those read alike as
-// names that may be two made one. Tag in columns 41 to 48, nothing read
-// from 49 to 60.
+// names that may be two made one, as are names that end on a blank at the
+// columns' end with a word right after it. A free name is never the text
+// of a line that goes on past a blank with a number ("NORTHZON 2", loaded
+// as "NORTHZON"). Tag in columns 41 to 48, nothing read from 49 to 60.
 TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
 {
     const auto row = [](const std::string& name, const std::string& tag) {
@@ -1173,6 +1175,16 @@ TEST_F(CompositeLoader, TagNamesLongerThanTheirColumnsAreToldAndNeverMadeOne)
          "cut alike: \"Pit-zone north\" and \"Pit-zone south\" were both loaded as \"Pit-zone\".\nWhere that "
          "text is part of the names, widen the column and load the file again."},
         {"a number past the blank", {"Pit-zone 12", "Pit-zone 13"}, {"Pit-zone"}, {0, 0}, "2 Composites Loaded"},
+        {"names cut alike ending on a blank", {"NORTHPI A", "NORTHPI B"}, {"NORTHPI"}, {0, 0},
+         "2 Composites Loaded\n\n2 tag names fill the columns of \"Tag\" and their lines go on past a blank with "
+         "text that was not read; the first, \"NORTHPI A\" read as \"NORTHPI\".\n1 name may be another's cut "
+         "alike: \"NORTHPI A\" and \"NORTHPI B\" were both loaded as \"NORTHPI\".\nWhere that text is part of "
+         "the names, widen the column and load the file again."},
+        {"a free name beside a number past the blank", {"NORTHZON 2", "NORTHZON11"}, {"NORTHZON", "NORTHZON 3"},
+         {0, 1},
+         "2 Composites Loaded\n\n1 tag name ran on past the columns of \"Tag\" and was read cut to them: "
+         "\"NORTHZON11\" read as \"NORTHZON\".\n1 name read as another tag's was given a name of its own: "
+         "\"NORTHZON11\" (1 composite) was loaded with the tag \"NORTHZON 3\"."},
     };
     m_ui.composites = CompositeLoadChoice{1, "", false};
     m_ui.describeFile = [](GeoUserFlatFile& f) {
@@ -1230,8 +1242,10 @@ TEST_F(CompositeLoader, AFileOfAnotherDelimiterIsToldSo)
 // The same for the composites' own names: "NORTH-0011" and "NORTH-0012" in
 // a Name column 8 wide are read cut to it and told; the second, and a
 // cut name beside the same text read whole, take a free name, told, so that
-// names cut alike are never made one. Name in columns 1 to 8, nothing read
-// from 9 to 10.
+// names cut alike are never made one; a free name is never the text of a
+// line that goes on past a blank with a number ("NORTH-00 2", loaded as
+// "NORTH-00"). Names that end on a blank at the column's end, a word right
+// after it, are told. Name in columns 1 to 8, nothing read from 9 to 10.
 TEST_F(CompositeLoader, NamesLongerThanTheirColumnAreToldAndNeverMadeOne)
 {
     const auto row = [](const std::string& name) {
@@ -1252,6 +1266,15 @@ TEST_F(CompositeLoader, NamesLongerThanTheirColumnAreToldAndNeverMadeOne)
          "\"NORTH-0011\" read as \"NORTH-00\".\n1 name read as another composite's was given a name of its own: "
          "\"NORTH-0011\" (1 composite) was loaded with the name \"NORTH-00 2\"."},
         {"names that fill the column", {"NORTH-00", "SOUTH-00"}, {"NORTH-00", "SOUTH-00"}, "2 Composites Loaded"},
+        {"a free name beside a number past the blank", {"NORTH-00 2", "NORTH-0011"}, {"NORTH-00", "NORTH-00 3"},
+         "2 Composites Loaded\n\n1 composite name ran on past the columns of \"Name\" and was read cut to them: "
+         "\"NORTH-0011\" read as \"NORTH-00\".\n1 name read as another composite's was given a name of its own: "
+         "\"NORTH-0011\" (1 composite) was loaded with the name \"NORTH-00 3\"."},
+        {"names cut alike ending on a blank", {"NORTHPI A", "NORTHPI B"}, {"NORTHPI", "NORTHPI"},
+         "2 Composites Loaded\n\n2 composite names fill the columns of \"Name\" and their lines go on past a "
+         "blank with text that was not read; the first, \"NORTHPI A\" read as \"NORTHPI\".\n1 name may be "
+         "another's cut alike: \"NORTHPI A\" and \"NORTHPI B\" were both loaded as \"NORTHPI\".\nWhere that "
+         "text is part of the names, widen the column and load the file again."},
     };
     m_ui.composites = CompositeLoadChoice{0, "", false};
     m_ui.describeFile = [](GeoUserFlatFile& f) {

@@ -76,13 +76,22 @@ TEST_F(BlockLookupsTest, SeamsOfHigherPriorityKeepTheirPartOfTheBlock)
         {"overlap", {{0, 1}, {2, 3}}, {1, 2}, 1.0f, {0.3f, 0.4f, 0.3f}},
         // The other priority: seam 1's bottom lies inside seam 2 and is cut to 102.
         {"overlap reversed", {{0, 1}, {2, 3}}, {2, 1}, 1.0f, {0.3f, 0.2f, 0.5f}},
-        // The same interval twice: neither is cut, entry 0 takes the rest.
-        {"same interval", {{0, 1}, {0, 1}}, {1, 2}, 1.0f, {0.2f, 0.4f, 0.4f}},
-        {"whole block twice", {{-1, -1}, {-1, -1}}, {1, 2}, 1.0f, {0.0f, 1.0f, 1.0f}},
-        // A later seam enclosing an earlier one is not cut.
-        {"enclosing", {{1, 3}, {0, 4}}, {1, 2}, 1.0f, {0.0f, 0.3f, 0.8f}},
-        // Fractions are parts of the height between the topographies.
-        {"half between", {{0, 1}, {2, 3}}, {1, 2}, 0.5f, {0.0f, 0.8f, 0.6f}},
+        // The same interval twice: the first in priority holds it, entry 0
+        // takes the rest; no part of the block is claimed twice.
+        {"same interval", {{0, 1}, {0, 1}}, {1, 2}, 1.0f, {0.6f, 0.4f, 0.0f}},
+        {"whole block twice", {{-1, -1}, {-1, -1}}, {1, 2}, 1.0f, {0.0f, 1.0f, 0.0f}},
+        {"whole block twice reversed", {{-1, -1}, {-1, -1}}, {2, 1}, 1.0f, {0.0f, 0.0f, 1.0f}},
+        // A later seam enclosing an earlier one keeps what lies above and
+        // below it: seam 2 104..96 around seam 1 100..97.
+        {"enclosing", {{1, 3}, {0, 4}}, {1, 2}, 1.0f, {0.2f, 0.3f, 0.5f}},
+        // Inside an earlier seam: nothing left.
+        {"enclosed", {{0, 4}, {1, 3}}, {1, 2}, 1.0f, {0.2f, 0.8f, 0.0f}},
+        // Around two earlier seams (102..100 and 100..97): seam 3 104..96
+        // keeps 104..102 and 97..96.
+        {"around two", {{2, 1}, {1, 3}, {0, 4}}, {2, 1, 3}, 1.0f, {0.2f, 0.2f, 0.3f, 0.3f}},
+        // Fractions are parts of the height between the topographies, and
+        // the seams together never claim more than the block.
+        {"half between", {{0, 1}, {2, 3}}, {1, 2}, 0.5f, {0.0f, 0.8f, 0.2f}},
         // No height between the topographies: in no seam.
         {"none between", {{0, 1}, {2, 3}}, {1, 2}, 0.0f, {1.0f, 0.0f, 0.0f}},
         // A priority order that lists only seam 2 is completed by seam 1.
@@ -90,14 +99,18 @@ TEST_F(BlockLookupsTest, SeamsOfHigherPriorityKeepTheirPartOfTheBlock)
     };
     for (const Case& c : cases) {
         setSeams(c.seams, c.priority);
+        model.seamEntryCount = static_cast<std::int32_t>(c.expected.size());
+        model.InitializeBlocks();
         Block b = blockAt(1, 1, 0);
         b.fracBetweenTopos = c.fracBetween;
         EXPECT_EQ(model.ComputeSeamFractions(b), 1);
-        ASSERT_EQ(b.seamFraction.size(), 3u);
-        for (std::size_t s = 0; s < 3; ++s)
+        ASSERT_EQ(b.seamFraction.size(), c.expected.size());
+        for (std::size_t s = 0; s < c.expected.size(); ++s)
             EXPECT_NEAR(b.seamFraction[s], c.expected[s], 1e-5) << c.what << " entry " << s;
     }
     // More seams than the block has entries for.
+    model.seamEntryCount = 3;
+    model.InitializeBlocks();
     setSeams({{0, 1}, {2, 3}, {0, 4}});
     Block b = blockAt(1, 1, 0);
     EXPECT_THROW(model.ComputeSeamFractions(b), std::out_of_range);
@@ -191,6 +204,37 @@ TEST_F(BlockLookupsTest, BlockValuesMixTheSeamsAndFallBackWhereEveryValueIsMissi
         // Au is missing in both entries.
         EXPECT_EQ(b.blockValues[1], useDefaults ? 0.25f : -1.0f);
         EXPECT_NEAR(b.specificGravity, (0.6 * 2.5 + 0.4 * 1.5), 1e-5);
+    }
+}
+
+TEST_F(BlockLookupsTest, IgnoredSeamsValueTheBlockOnceOutsideAllSeams)
+{
+    // The same seam at gravity 1.5 over the upper 4 m: ignored, the block
+    // is wholly outside all seams at 2.5 with entry 0's values, the seam's
+    // part kept for choosing blocks by seam.
+    setSurfaces({flatSurface(model, 105.0f), flatSurface(model, 101.0f), flatSurface(model, -99999.0f)});
+    model.seamEntryCount = 2;
+    model.InitializeBlocks();
+    setSeams({{0, 1}}, {}, 1.5);
+    theProjectSettings().m_bIgnoreSeams = 1;
+    theProjectSettings().m_dDefaultSG = 2.5;
+    Block b = blockAt(1, 1, 0);
+    b.values = {{10.0f, 1.0f}, {20.0f, 2.0f}};
+    model.ComputeSurfaceFractions(b, -1, -1, -1);
+    EXPECT_EQ(b.seamFraction[0], 1.0f);
+    EXPECT_NEAR(b.seamFraction[1], 0.4, 1e-6);
+    EXPECT_EQ(b.fracWaste, 0.0f);
+    EXPECT_FLOAT_EQ(b.oreDensity, 2.5f);
+    EXPECT_FLOAT_EQ(b.specificGravity, 2.5f);
+    EXPECT_EQ(b.blockValues, (std::vector<float>{10.0f, 1.0f}));
+    // Above a topography without elevation the block holds nothing, and
+    // nothing is taken from its waste: neither with the seams valued.
+    for (const int ignore : {1, 0}) {
+        theProjectSettings().m_bIgnoreSeams = ignore;
+        Block none = blockAt(1, 1, 0);
+        model.ComputeSurfaceFractions(none, 2, -1, -1);
+        EXPECT_EQ(none.fracWaste, 0.0f) << ignore;
+        EXPECT_FLOAT_EQ(none.specificGravity, 2.5f) << ignore;
     }
 }
 

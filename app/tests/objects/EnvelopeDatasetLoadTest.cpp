@@ -163,7 +163,10 @@ TEST_F(EnvelopeDatasetLoadTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
 
 // A tag read from a Windows file (code page 1252) is the tag read from a
 // UTF-8 file, blanks at its ends aside: one envelope "Zoné", held in UTF-8
-// as the name check and the exports hold it, takes both contours.
+// as the name check and the exports hold it, takes both contours. In a
+// UTF-8 file whose second tag ends in a no-break space typed in a code-page
+// editor only that byte is read as code page 1252 (not "ZonÃ©"), and the
+// stray byte is told as every fixed-column load tells it.
 TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
 {
     const std::string zone = "Zon\xC3\xA9";
@@ -171,9 +174,20 @@ TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
                                 "2     20.00     10.00      5.00\n"
                                 "2     20.00     20.00      5.00\n";
     const std::string text = "1 0001   " + zone + "\n" + contour + "1 0002    " + zone + "  \n" + contour;
-    for (const bool windows : {false, true}) {
-        SCOPED_TRACE(windows ? "code page 1252" : "UTF-8");
-        m_ui.openPaths = {File("zone.dig", windows ? platform::utf8ToCp1252(text) : text)};
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* told;
+    } files[] = {
+        {"UTF-8", text, ""},
+        {"code page 1252", platform::utf8ToCp1252(text), ""},
+        {"UTF-8 with a stray byte", "1 0001   " + zone + "\n" + contour + "1 0002    " + zone + "\xA0 \n" + contour,
+         "\n\nzone.dig holds UTF-8 text and a byte that is not UTF-8, the first 0xA0 at line 5, byte 16: "},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        m_ui.messages.clear();
+        m_ui.openPaths = {File("zone.dig", f.bytes)};
         m_ui.datasetPages = {TaggedLayout()};
         m_ui.envelopeChoices = {EnvelopeChoice{}};
         ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
@@ -181,6 +195,12 @@ TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
         EXPECT_EQ(m_ui.envelopeDialogs[0].first, zone);
         EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", zone}));
         EXPECT_EQ(theEnvelopeSet().envelopes.at(2).contourCount, 2);
+        ASSERT_FALSE(m_ui.messages.empty());
+        const std::string& loaded = m_ui.messages.back().first;
+        if (*f.told)
+            EXPECT_EQ(loaded.rfind("1 Envelopes Loaded" + std::string(f.told), 0), 0u) << loaded;
+        else
+            EXPECT_EQ(loaded, "1 Envelopes Loaded");
         SetUp();
         m_ui.envelopeDialogs.clear();
     }

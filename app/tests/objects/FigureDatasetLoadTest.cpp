@@ -394,6 +394,45 @@ TEST_F(FigureDatasetLoadTest, OutlinesTheReserveFileDoesNotNameAreTold)
     }
 }
 
+// A name that holds a byte of no UTF-8 character beside UTF-8 letters (a
+// no-break space typed in a code-page editor) keeps its letters, only that
+// byte read as code page 1252 ("Zoné", not "ZonÃ©"), in the outline file
+// and in the reserve file, whose name then finds its outline; the stray byte
+// is told with its file, line and byte, as every fixed-column load tells it.
+TEST_F(FigureDatasetLoadTest, ANameWithAStrayByteKeepsItsLettersAndIsTold)
+{
+    ColumnLayout reserve = theFigureSet().reserveColumns;
+    reserve.starts[0] = 2;
+    reserve.widths[0] = 8;
+    const std::string zone = "Zon\xC3\xA9";
+    const std::string points = Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5);
+    const std::string notice = "holds UTF-8 text and a byte that is not UTF-8, the first 0xA0 at line 1, byte 7: ";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        std::string told;
+    } cases[] = {
+        {"one file", {"1" + zone + "\xA0\n" + points}, "1 Figures Loaded\n\nzone.dig " + notice},
+        {"the reserve file", {"1" + zone + "\n" + points, "1" + zone + "\xA0\n"}, "1 Figures Loaded\n\nzone.rsv " + notice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        m_ui.messages.clear();
+        const bool two = c.files.size() == 2;
+        m_ui.figureFileType = two ? 1 : 0;
+        m_ui.datasetPages = two ? std::vector<ColumnLayout>{vertex, reserve} : std::vector<ColumnLayout>{vertex};
+        m_ui.openPaths = {File("zone.dig", c.files[0])};
+        if (two)
+            m_ui.openPaths.push_back(File("zone.rsv", c.files[1]));
+        ASSERT_EQ(LoadFigureDataset(1), LoadResult::Loaded);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Old", zone}));
+        EXPECT_EQ(theFigureSet().figures.back().outline.size(), 3u);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first.rfind(c.told, 0), 0u) << m_ui.messages[0].first;
+    }
+}
+
 namespace {
 
 // A header line "1" and the name in columns 2 to 9, then text from column

@@ -7,6 +7,8 @@
 #include "sections/HatchFill.h"
 #include "sections/MapRunCache.h"
 
+#include "platform/CodePage1252.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -263,6 +265,28 @@ TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
         EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 2.0);
         EXPECT_TRUE(pattern.strokes[1].draw);
         EXPECT_FALSE(pattern.strokes[0].draw);
+    }
+}
+
+// A pattern named with an accent, padded by characters as an editor pads
+// it, reads its tile from its columns in a UTF-8 file and in a Latin-1 one
+// (2.5 and 3.25, not 2 and 3.2).
+TEST_F(MapFigureLayersTest, aPatternNamedWithAnAccentReadsItsTileFromItsColumns)
+{
+    const std::string utf8 = "1Hachur\xC3\xA9          2.5      3.25    1.0000    1    0\n"
+                             "     0.0000    1.0000U\n"
+                             "     1.5000    2.0000D\n";
+    for (const bool latin1 : {false, true}) {
+        SCOPED_TRACE(latin1 ? "Latin-1" : "UTF-8");
+        const std::string file = m_folder.file("accent.sty");
+        tabulix_test::writeAll(file, latin1 ? platform::utf8ToCp1252(utf8) : utf8);
+        quarrix::HatchPattern pattern;
+        std::string refusal;
+        ASSERT_TRUE(quarrix::ReadHatchPattern(file, 1, pattern, &refusal)) << refusal;
+        EXPECT_DOUBLE_EQ(pattern.tileWidth, 2.5);
+        EXPECT_DOUBLE_EQ(pattern.tileHeight, 3.25);
+        ASSERT_EQ(pattern.strokes.size(), 2u);
+        EXPECT_TRUE(pattern.strokes[1].draw);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "domain/geometry/GeoPolygon.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
+#include "platform/ByteOrderMark.h"
 
 #include <gtest/gtest.h>
 
@@ -499,6 +500,70 @@ TEST(GeoDigEnvelopeFilesTest, columnsAfterAnAccentedNameCountCharactersInAUtf8Fi
                 EXPECT_DOUBLE_EQ(dig.getVolume(), t.volume);
             }
         }
+    }
+}
+
+// Each line counts its own columns: a byte that is not UTF-8 on another line
+// of a UTF-8 file (another envelope's header in code page 1252, an unread
+// tail) moves no column of an accented header, whose thicknesses read
+// whole (not 2 for 2.5, 4.2 for 4.25); a header in code page 1252 among
+// UTF-8 lines reads its own columns a byte each, and a name that holds a
+// stray byte beside UTF-8 letters keeps them ("Zoné" and a no-break space
+// is "Zoné").
+TEST(GeoDigEnvelopeFilesTest, aStrayByteElsewhereMovesNoColumnOfAnAccentedLine)
+{
+    const std::string ete = "\xC3\x89t\xC3\xA9";
+    const auto outline = [](const std::string& head, double z) {
+        return head + "\n" + vertex(0, 0, z) + "\n" + vertex(10, 0, z) + "\n" + vertex(10, 10, z) + "\n" +
+               vertex(0, 10, z) + "\n";
+    };
+    const std::string utf8 = outline(accentedHeader(" " + ete, 4, "2.5", "3.5"), 0) +
+                             outline(accentedHeader(" " + ete, 4, "4.25", "5.75"), 20);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string asked;
+        std::vector<std::array<double, 3>> slabs;
+    } cases[] = {
+        {"another envelope's header in code page 1252", utf8 + outline(accentedHeader(" Zon\xE9", 5, "1.5", "1.5"), 40),
+         ete, {{0, 2.5, 3.5}, {20, 4.25, 5.75}}},
+        {"an unread tail", outline(accentedHeader(" " + ete, 4, "2.5", "3.5") + "  \xA0", 0) +
+                               outline(accentedHeader(" " + ete, 4, "4.25", "5.75"), 20),
+         ete, {{0, 2.5, 3.5}, {20, 4.25, 5.75}}},
+        {"the code page 1252 header itself", utf8 + outline(accentedHeader(" Zon\xE9", 5, "1.25", "1.75"), 40),
+         "Zon\xC3\xA9", {{40, 1.25, 1.75}}},
+        {"a UTF-8 name with a stray no-break space", utf8 + outline(accentedHeader(" Zon\xC3\xA9\xA0", 6, "7.25", "7.75"), 40),
+         "Zon\xC3\xA9", {{40, 7.25, 7.75}}},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("strays.dig");
+    for (const auto& c : cases)
+        for (const char* dialect : kDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect);
+            writeAll(path, inDialect(c.text, dialect));
+            GeoDigEnvelope dig;
+            std::string why;
+            ASSERT_TRUE(load(dig, path, c.asked, 1, 0, accentedHeaderLayout(true), &why)) << why;
+            EXPECT_EQ(slabs(dig), c.slabs);
+        }
+}
+
+// A spreadsheet's "Unicode Text" is told as UTF-16, with or without its
+// byte-order mark, not as a file without the outline asked for.
+TEST(GeoDigEnvelopeFilesTest, aUtf16FileIsToldAsSuch)
+{
+    const std::string text = plan("Zone", 0);
+    std::string utf16le;
+    for (const char c : text)
+        utf16le += std::string(1, c) + '\0';
+    TempFolder folder;
+    const std::string path = folder.file("unicode.dig");
+    for (const std::string& written : {"\xFF\xFE" + utf16le, utf16le}) {
+        writeAll(path, written);
+        GeoDigEnvelope dig;
+        std::string why;
+        EXPECT_FALSE(load(dig, path, "Zone", 0, 1, headerLayout(), &why));
+        EXPECT_EQ(why, platform::kUtf16Told);
     }
 }
 

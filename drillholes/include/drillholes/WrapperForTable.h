@@ -116,6 +116,14 @@ public:
         return m_longNames.wholeOf(index, stored);
     }
     bool hasCutNames() const { return m_longNames.anyCut(); }
+    // Keeps for each record read from a fixed-width column the hole name its
+    // line went on with past a blank after the column, as storeName tells
+    // it (a name cut at its blank, or a column not read): the collars', so
+    // that two read alike are told apart.
+    void keepNamesPastBlank() { m_keepPastBlank = true; }
+    // That name (upper case) of the record at this index, where kept; else
+    // empty.
+    std::string_view namePastBlankOf(long index) const;
     // Whether the whole name was cut by the column of its file rather than
     // to the bytes of a record.
     bool cutAtColumn(std::string_view whole) const { return m_longNames.wholeCutAtColumn(whole); }
@@ -283,12 +291,18 @@ protected:
     // A field of the row left out of every record (its slot lies outside
     // the record), counted for tellCutNames.
     void leaveOutField(const std::string& name, int slot, int slotCount);
-    // The reader's next field as the hole name, unpadded, upper-cased and
-    // cut alike; a long name, or one that ran on past its fixed-width
-    // column (held by its whole text), is kept for the record readTable
-    // appends next (fullNameOf), and a cut one's rows are counted for
-    // tellCutNames.
+    // The reader's next field as the hole name, without what a user cannot
+    // see at its ends (the one rule for names), upper-cased and cut alike;
+    // a long name, or one that ran on past its fixed-width column (held by
+    // its whole text), is kept for the record readTable appends next
+    // (fullNameOf), and a cut one's rows are counted for tellCutNames, as
+    // are the names whose line goes on past a blank after the column.
     void storeName(FlatFileReader& reader);
+    // A hole name read as m_nameText, its line going on past a blank as
+    // whole: counted for tellCutNames, and two read alike noted.
+    void notePastBlank(const std::string& whole, long line);
+    // The log lines of the names notePastBlank counted in the read.
+    void tellPastBlankNames(std::string& log);
     // At the end of a read: one log line for each hole name cut to its
     // record in it, with the number of its rows and the line of the first;
     // one for the hole names its file's column cut, with their number and
@@ -434,6 +448,24 @@ private:
     LongNames m_longNames;
     uint32_t m_rowName = LongNames::kNone;
     std::string m_nameText;
+    // The hole names of the read that fill their fixed-width column, their
+    // line going on past a blank with a word not read: how many, the first
+    // (as it went on and as read) with its line, and per name read the
+    // first whole met, to tell two read alike (how many, and the first).
+    struct PastBlankNames {
+        long count = 0;
+        std::string first;
+        long firstLine = 0;
+        std::map<std::string, std::pair<std::string, long>, std::less<>> firstWholeOf;
+        long madeOne = 0;
+        std::string firstMadeOne;
+    };
+    PastBlankNames m_pastBlankNames;
+    // The row's name as its line went on past the blank, kept by record
+    // index where keepNamesPastBlank asked for it.
+    std::string m_rowPastBlank;
+    bool m_keepPastBlank = false;
+    std::map<long, std::string> m_pastBlankOf;
     // The rows appendRecord stored from lines that an earlier row's open
     // quote would take in, by the line of that quote: how many, and where
     // the first stands.

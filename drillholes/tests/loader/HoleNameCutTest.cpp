@@ -522,3 +522,77 @@ TEST(HoleNameCut, ACollarOfOtherValuesUnderOneNameIsToldWithWhereItsRowsGo)
         EXPECT_EQ(log.find("Duplicate is ignored") != std::string::npos, c.told.find("Duplicate") != std::string::npos);
     }
 }
+
+// Twin holes "NORTHPIT A" and "NORTHPIT B" with equal collars, their hole
+// name column ending at the blank between the words or on it: both are read
+// as hole NORTHPIT, and that is told in every table with the names read
+// alike; the second collar is no duplicate ignored but a collar told as
+// SKIPPED, with where the other tables' records of that name go.
+TEST(HoleNameCut, TwinHolesReadAlikeAtTheirBlankAreToldNotIgnored)
+{
+    const Rows tables[4] = {{{"", "NORTHPIT A", "1000", "2000", "300", "0", "-90", "50"},
+                             {"", "NORTHPIT B", "1000", "2000", "300", "0", "-90", "50"}},
+                            {},
+                            {{"NORTHPIT A", "0", "10", "1"}, {"NORTHPIT B", "0", "10", "9"}},
+                            {}};
+    for (const long width : {8L, 9L}) {
+        SCOPED_TRACE("a hole name column " + std::to_string(width) + " wide");
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        load(loader, prompts, Source::FixedWidth, tables, [width](CsvFiles& files) {
+            files.columns.at(kFiles[0]).second[1] = width;
+            files.columns.at(kFiles[2]).second[0] = width;
+        });
+        ASSERT_EQ(loader.holeNames(), std::vector<std::string>{"NORTHPIT"});
+        const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+        for (const std::string& told :
+             {std::string("Warning, hole NORTHPIT is read from two collars whose lines go on past the hole name "
+                          "column as \"NORTHPIT A\" and \"NORTHPIT B\" (record 1, line 1 of collars.csv; record 2, "
+                          "line 2 of collars.csv): the first is kept and this one is SKIPPED, but the records of "
+                          "hole NORTHPIT in the other tables cannot be told apart by its name and are all stored on "
+                          "the first.\n"),
+              std::string("Warning, 2 hole names of the Collars table fill their column in the file and their lines "
+                          "go on past a blank with text that was not read; the first, \"NORTHPIT A\" read as "
+                          "\"NORTHPIT\" (line 1 of collars.csv).\nWarning, a hole name of the Collars table may be "
+                          "another's cut alike: \"NORTHPIT A\" and \"NORTHPIT B\" were both read as hole NORTHPIT "
+                          "(lines 1 and 2 of collars.csv).\nWhere that text is part of the hole names, widen the "
+                          "hole name column and load the file again.\n"),
+              std::string("Warning, 2 hole names of the Assays table fill their column in the file and their lines "
+                          "go on past a blank with text that was not read; the first, \"NORTHPIT A\" read as "
+                          "\"NORTHPIT\" (line 1 of assays.csv).\nWarning, a hole name of the Assays table may be "
+                          "another's cut alike: \"NORTHPIT A\" and \"NORTHPIT B\" were both read as hole NORTHPIT "
+                          "(lines 1 and 2 of assays.csv).\n")})
+            EXPECT_NE(log.find(told), std::string::npos) << told << log;
+        EXPECT_EQ(log.find("Duplicate is ignored"), std::string::npos) << log;
+    }
+}
+
+// A hole name ending in a no-break space (0xA0 in a spreadsheet's code page
+// save, U+00A0 in UTF-8) is the hole of its name, as every name of the
+// program is: the assays written without it are its own, none skipped as
+// of a hole without collar.
+TEST(HoleNameCut, ANoBreakSpaceAtAHoleNamesEndIsNoPartOfIt)
+{
+    for (const Source source : {Source::Delimited, Source::FixedWidth})
+        for (const char* space : {"\xA0", "\xC2\xA0"}) {
+            SCOPED_TRACE(std::string(source == Source::Delimited ? "delimited" : "fixed-width") +
+                         (space[1] ? ", UTF-8" : ", code page 1252"));
+            const std::string collar = std::string("DH1") + space;
+            const Rows tables[4] = {{{"", collar, "1000", "2000", "300", "0", "-90", "50"}},
+                                    {},
+                                    {{"DH1", "0", "10", "1"}, {"DH1", "10", "20", "2"}},
+                                    {}};
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            load(loader, prompts, source, tables);
+            EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH1"});
+            // The table's first record, then the hole's two assays.
+            ASSERT_EQ(loader.getNbAssays(), 1 + 2);
+            const auto assays = records(loader.finalTable(Table::Assays));
+            ASSERT_EQ(assays.size(), 3u);
+            EXPECT_EQ(getDouble(assays[1].data(), 120), 1.0);
+            EXPECT_EQ(getDouble(assays[2].data(), 120), 2.0);
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            EXPECT_EQ(log.find("has no collar"), std::string::npos) << log;
+        }
+}

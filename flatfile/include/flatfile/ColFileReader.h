@@ -48,6 +48,7 @@ public:
     const char* getString() override;
     std::string textRanOn() const override { return m_ranOn; }
     std::string textOnAfterBlank() const override { return m_onAfterBlank; }
+    std::string textOnPastBlank() const override { return m_pastBlank; }
     bool fixedColumns() const override { return true; }
     const StrayBytes* strayBytes() const override { return &m_strays; }
     // The columns not yet read on this row.
@@ -61,9 +62,13 @@ private:
     // The byte where a character of the line begins (its end past the
     // last): the same number but in a line of UTF-8 characters.
     std::size_t byteOf(std::size_t character) const;
+    // Walks a line that is not ASCII once, for all its columns: its length
+    // in characters, where its characters of more than one byte lie, and
+    // what it holds of UTF-8 and stray bytes.
+    void walkLine();
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
-    // What textRanOn and textOnAfterBlank give for the column under the
+    // What textRanOn, textOnAfterBlank and textOnPastBlank give for the column under the
     // cursor, read as text.
     void noteRanOn(std::string_view text);
 
@@ -86,13 +91,18 @@ private:
     std::uint64_t m_lineSerial = 0;
     Tested m_tested;
     std::string m_line;
-    // A line that is not ASCII, its length in characters,
-    // and the character last found in it (the three unused for any other
-    // line).
+    // A line that holds a character of more than one byte, its length in
+    // characters, and after each such character, the character that
+    // follows it and the bytes the line's characters took beyond one each
+    // up to there (the three unused for any other line: its characters are
+    // its bytes, as in a line of ASCII or of code page 1252 text).
+    struct Wider {
+        std::size_t character = 0;
+        std::size_t extraBytes = 0;
+    };
     bool m_utf8Line = false;
     std::size_t m_lineLength = 0;
-    mutable std::size_t m_walkCharacter = 0;
-    mutable std::size_t m_walkByte = 0;
+    std::vector<Wider> m_wider;
     StrayBytes m_strays;
     std::vector<long> m_positions;
     std::vector<long> m_widths;
@@ -101,5 +111,6 @@ private:
     std::string m_text;
     std::string m_ranOn;
     std::string m_onAfterBlank;
+    std::string m_pastBlank;
     std::string m_scratch;
 };

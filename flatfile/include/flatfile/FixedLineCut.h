@@ -24,8 +24,9 @@ class GeoUserFlatFile;
 // the other lines are all of one length, longer than the last: padded
 // alike, they show where a whole line ends. It is cut when every other line
 // reaches past that column's end, and when it is the file's only line.
-// Lengths count characters in a UTF-8 file, bytes in any other, as the
-// readers count columns.
+// Lengths count characters, as the readers count columns: a UTF-8
+// character is one, and so is every byte that is part of none, each line by
+// what it holds (a stray byte on another line changes no count).
 //
 // A delimited file is cut so when it ends inside a quoted field, before the
 // field's closing quote: its last row would read as if whole. (A delimited
@@ -50,8 +51,7 @@ public:
     // The rule alone, for a reader that reads its lines itself: a last line
     // of `length` columns without its line end, against the columns read
     // from it and the file's other lines that are not blank (their lengths
-    // counted as the last line's: characters in a UTF-8 file, else bytes),
-    // given one by one.
+    // counted as the last line's, in characters), given one by one.
     class LastLine {
     public:
         LastLine(long length, std::vector<Column> columns);

@@ -26,8 +26,8 @@ public:
     // The first ten lines of a file, each ended by CR LF and cut at 511
     // characters; with the ruler, the two ruler lines first, 50 characters
     // wide or as wide as the first line up to 100. False when the file does
-    // not open. A character is one as the fixed-width reader counts it: a
-    // UTF-8 file's characters, any other file's bytes (shown as code page
-    // 1252 has them); the text is UTF-8. A folder does not open.
+    // not open. A character is one as the fixed-width reader counts it, line
+    // by line: a UTF-8 character, and every byte that is part of none (shown
+    // as code page 1252 has it); the text is UTF-8. A folder does not open.
     static bool previewText(const std::string& path, bool ruler, std::string& text);
 };

@@ -41,14 +41,19 @@ public:
     // reader whose fields end at a delimiter.
     virtual std::string textRanOn() const { return {}; }
     // After getString, where the text filled its fixed-width column and a
-    // blank follows it, then a word that is not a number, before the next
-    // column read (or the line's end): the text as far as it goes, blanks
-    // removed at its ends, what a wider column would have read of a name
-    // cut at its blank ("Pit north" of "Pit"). It may as well be a column
-    // of the file that is not read: a caller tells it, it does not take
-    // it. Empty otherwise, and from a reader whose fields end at a
-    // delimiter.
+    // blank follows it, or it ends on one blank at the column's end and a
+    // character follows at once ("Pit " of "Pit north"), then a word that
+    // is not a number, before the next column read (or the line's end):
+    // the text as far as it goes, blanks removed at its ends, what a wider
+    // column would have read of a name cut at its blank ("Pit north" of
+    // "Pit"). It may as well be a column of the file that is not read: a
+    // caller tells it, it does not take it. Empty otherwise, and from a
+    // reader whose fields end at a delimiter.
     virtual std::string textOnAfterBlank() const { return {}; }
+    // The same where what follows the blank is a number too ("Pit 2"),
+    // which is not told (a column of numbers not read is common): a name a
+    // caller makes up for another item keeps clear of it.
+    virtual std::string textOnPastBlank() const { return {}; }
     // What the lines read so far held of UTF-8 and of bytes that are not
     // UTF-8, where the reader counts fixed columns in them; else none.
     virtual const StrayBytes* strayBytes() const { return nullptr; }

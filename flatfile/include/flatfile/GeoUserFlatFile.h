@@ -86,6 +86,7 @@ public:
     const char* getString() override;
     std::string textRanOn() const override { return m_ranOn; }
     std::string textOnAfterBlank() const override { return m_onAfterBlank; }
+    std::string textOnPastBlank() const override { return m_pastBlank; }
     // The open reader's, until the file is closed.
     const StrayBytes* strayBytes() const override { return m_reader ? m_reader->strayBytes() : nullptr; }
     bool fixedColumns() const override { return m_fileType == TypeFixedWidth; }
@@ -303,6 +304,7 @@ private:
     std::string m_text;
     std::string m_ranOn;
     std::string m_onAfterBlank;
+    std::string m_pastBlank;
     std::string m_notice;
     mutable std::string m_errorCopy;
     bool m_waiting = false;

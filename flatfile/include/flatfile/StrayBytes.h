@@ -13,8 +13,21 @@
 // both may hold a line whose bytes only happen to form UTF-8, so it is told.
 class StrayBytes {
 public:
-    // A line that is not ASCII, the number of its line in the file.
+    // A line that is not ASCII, the number of its line in the file, for
+    // readers that do not walk their lines themselves.
     void look(std::string_view line, long lineNumber);
+    // What the reader's walk over a line found: a UTF-8 character of more
+    // than one byte, or a byte that is part of none (its line, its place
+    // in the line from 1, its value); only the first such byte is kept.
+    void noteUtf8() { m_utf8 = true; }
+    void noteStray(long lineNumber, std::size_t byte, unsigned char value)
+    {
+        if (m_line != 0)
+            return;
+        m_line = lineNumber;
+        m_byte = byte;
+        m_value = value;
+    }
     // What a later part of the same file held, its lines counted after
     // linesBefore lines of the file.
     void merge(const StrayBytes& later, long linesBefore);

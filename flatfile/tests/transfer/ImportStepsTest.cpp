@@ -140,9 +140,10 @@ TEST(ImportStepsTest, thePreviewHasTenLinesAndARulerAsWideAsTheFirstLine)
 }
 
 // The preview counts a line as the fixed-width reader counts its columns,
-// in the characters of a UTF-8 file and the bytes of any other, and shows
-// either as UTF-8: the ruler as wide as the first line's characters, a read
-// of at most 511 of them.
+// line by line: a UTF-8 character one, and every byte that is part of none
+// (a Latin-1 file's, a stray one in a UTF-8 file, which changes no other
+// line), and shows either as UTF-8: the ruler as wide as the first line's
+// characters, a read of at most 511 of them.
 TEST(ImportStepsTest, thePreviewCountsTheCharactersTheReaderCounts)
 {
     TempFolder temp;
@@ -154,14 +155,17 @@ TEST(ImportStepsTest, thePreviewCountsTheCharactersTheReaderCounts)
     const struct {
         const char* what;
         std::string bytes;
+        std::string fourth; // shown
     } cases[] = {
-        {"UTF-8", "F\xC3\xA9" "b\xC3\xA9" + x68 + "\n" + e511 + e89 + "\n"},
-        {"Latin-1", "F\xE9" "b\xE9" + x68 + "\r\n" + std::string(600, '\xE9') + "\r\n"},
+        {"UTF-8", "F\xC3\xA9" "b\xC3\xA9" + x68 + "\n" + e511 + e89 + "\n", ""},
+        {"Latin-1", "F\xE9" "b\xE9" + x68 + "\r\n" + std::string(600, '\xE9') + "\r\n", ""},
+        {"UTF-8 with a stray byte on another line",
+         "F\xC3\xA9" "b\xC3\xA9" + x68 + "\n" + e511 + e89 + "\nx\xA0\n", "x\xC2\xA0"},
     };
-    // Below the two ruler lines, in UTF-8.
-    const std::vector<std::string> shown = {"F\xC3\xA9" "b\xC3\xA9" + x68, e511, e89, ""};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Below the two ruler lines, in UTF-8.
+        const std::vector<std::string> shown = {"F\xC3\xA9" "b\xC3\xA9" + x68, e511, e89, c.fourth};
         const std::string path = temp.file("p.dat");
         writeAll(path, c.bytes);
         std::string text;

@@ -13,9 +13,11 @@ namespace platform {
 std::string utf8ToCp1252(std::string_view utf8, std::size_t* lostCharacters = nullptr);
 std::string cp1252ToUtf8(std::string_view cp1252);
 // A text the program holds, in UTF-8 for a file that is to hold one
-// encoding: the text itself when it is UTF-8 (ASCII included), else the text
-// read as code page 1252 (as a name read from such a file is held),
-// converted into storage.
+// encoding: the text itself when it is UTF-8 (ASCII included), else, in
+// storage, its UTF-8 characters as they are and every other byte read as
+// code page 1252 has it (as a name read from such a file is held): a text
+// of code page 1252 bytes whole, and a UTF-8 name with a stray byte keeps
+// its own characters, one each as a fixed column counts them.
 std::string_view utf8Text(std::string_view text, std::string& storage);
 // The same in place, for a text read from a file: the program holds it in
 // UTF-8 whichever of the two the file was written in.

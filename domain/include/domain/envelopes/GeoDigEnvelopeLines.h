@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-// The lines of a ".dig" dataset file as its fixed columns count them:
-// characters in a file that is UTF-8 throughout (or begins with a byte-order
-// mark), as an editor pads them, and bytes in any other (Latin-1 and code
-// page 1252 files from Windows, one byte a character), as every fixed-column
-// reader counts them. Whether the file is UTF-8 is decided once, for the
-// whole file, at its first line that is not ASCII. A line ends at a line
-// feed, a carriage return before it dropped; a byte-order mark is no part of
-// the first line; a line keeps its first 2047 columns, the rest is skipped.
+// The lines of a ".dig" dataset file as its fixed columns count them: a
+// UTF-8 character is one column, as an editor pads it, and so is every byte
+// that is part of none (Latin-1 and code page 1252 files from Windows, one
+// byte a character). Each line is counted by what it holds, as every
+// fixed-column reader counts it, so that a stray byte elsewhere in a UTF-8
+// file moves no column of its lines. A line ends at a line feed, a carriage
+// return before it dropped; a byte-order mark is no part of the first line;
+// a line keeps its first 2047 columns, the rest is skipped.
 class GeoDigEnvelopeLines {
 public:
     static constexpr long kColumns = 2047;
@@ -35,9 +35,9 @@ public:
     // The len columns from column pos (from 1) of a line read: fewer past
     // its end, none when pos is below 1 or len below 1.
     std::string_view field(std::string_view line, long pos, long len) const;
-    // Whether the lines read so far count their columns in characters (an
-    // ASCII line counts the same either way).
-    bool characters() const { return m_utf8 == Utf8::Yes; }
+    // The file is UTF-16 (a spreadsheet's "Unicode Text"), which is read as
+    // no text: its reader refuses it as such (platform::kUtf16Told).
+    bool utf16() const { return m_utf16; }
 
     // The line last read is the file's last, and no line end closes it: the
     // file may have been cut inside it.
@@ -52,15 +52,12 @@ public:
                   long* end);
 
 private:
-    enum class Utf8 { Unknown, Yes, No };
     // One line, its length in columns and whether a line end closed it.
     bool read(std::string& line, long& length, bool& ended);
-    bool utf8File();
 
     std::FILE* m_file;
     long m_start = 0;
-    bool m_mark = false;
-    Utf8 m_utf8 = Utf8::Unknown;
+    bool m_utf16 = false;
     long m_number = 0;
     long m_length = 0;
     bool m_ended = true;

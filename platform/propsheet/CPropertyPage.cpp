@@ -137,11 +137,19 @@ QSize CPropertyPage::measure()
 void CPropertyPage::takeBackMeasured()
 {
     const std::unique_ptr<QWidget> aside = std::move(m_aside);
+    // The widgets come back in the order they were made; a widget taken
+    // from under an enabled layout would leave it, so the layout waits.
+    QLayout* l = aside->layout();
+    if (l)
+        l->setEnabled(false);
     for (const Made& m : m_madeWidgets)
         if (m.widget && m.widget->parent() == aside.get())
             m.widget->setParent(this, m.widget->windowFlags());
-    if (QLayout* l = aside->layout())
+    if (l) {
         setLayout(l);
+        l->setEnabled(true);
+        l->activate();
+    }
     // A control moved into a page already on the screen stays hidden until
     // shown; the page shows all but those it hid itself.
     for (const Made& m : m_madeWidgets)

@@ -323,6 +323,11 @@ TEST(KeepingPageTest, APageMeasuredShowsTheControlsItHolds)
         EXPECT_FALSE(keeping->hidden->isVisible());
         EXPECT_EQ(keeping->findChildren<QListWidget*>().size(), 1);
         EXPECT_EQ(keeping->findChildren<QLineEdit*>().size(), 3);
+        // Laid out by the page: a wider sheet gives the list the width.
+        const int width = keeping->list->width();
+        sheet.resize(sheet.width() + 100, sheet.height());
+        QApplication::processEvents();
+        EXPECT_EQ(keeping->list->width(), width + 100);
         // Filled once, and it answers the user.
         EXPECT_EQ(keeping->list->count(), 2);
         const QRect waste = keeping->list->visualItemRect(keeping->list->item(1));

@@ -97,14 +97,22 @@ QSize CPropertyPage::measure()
     m_created = true;
     OnInitDialog();
     m_measuredSize = hint();
-    // What the making added, the widgets in the order they take the focus
-    // (the order they were made), so that they go back in that order.
+    // What the making added: every widget in the order Tab reaches it (as
+    // made, or as the page ordered it), each with whether the page hid it,
+    // so that they come back in that order; the page's other objects.
     const auto made = [this](QWidget* w) {
         m_madeWidgets.push_back({w, w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)});
     };
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (w->parentWidget() == this && !before.contains(w))
+    QWidget* sheet = window();
+    for (QWidget* w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
+        if (w == this || !isAncestorOf(w))
+            continue;
+        QWidget* top = w;
+        while (top->parentWidget() != this)
+            top = top->parentWidget();
+        if (!before.contains(top))
             made(w);
+    }
     for (QObject* child : children()) {
         if (before.contains(child) || child == layout())
             continue;
@@ -120,7 +128,7 @@ QSize CPropertyPage::measure()
     if (QLayout* l = layout())
         m_aside->setLayout(l);
     for (const Made& m : m_madeWidgets)
-        if (m.widget->parent() != m_aside.get())
+        if (m.widget->parent() == this)
             m.widget->setParent(m_aside.get(), m.widget->windowFlags());
     for (const QPointer<QObject>& object : m_madeObjects)
         object->setParent(m_aside.get());
@@ -149,6 +157,16 @@ void CPropertyPage::takeBackMeasured()
         setLayout(l);
         l->setEnabled(true);
         l->activate();
+    }
+    QWidget* previous = nullptr;
+    for (const Made& m : m_madeWidgets) {
+        QWidget* w = m.widget;
+        if (!w || w == this || !isAncestorOf(w) || w->focusPolicy() == Qt::NoFocus ||
+            (w->parentWidget() && w->parentWidget()->focusProxy() == w))
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
     }
     // A control moved into a page already on the screen stays hidden until
     // shown; the page shows all but those it hid itself.

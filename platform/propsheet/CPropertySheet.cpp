@@ -193,8 +193,8 @@ void CPropertySheet::activateStartPage()
 
 void CPropertySheet::sizeToLargestPage()
 {
-    // The pages not shown yet are made once to be measured and made again
-    // when shown; until then they have no controls, as always.
+    // The pages not shown yet are made once to be measured and take those
+    // controls back when shown; until then they have no controls.
     QSize largest(0, 0);
     for (CPropertyPage* page : m_pages)
         largest = largest.expandedTo(page->measure());

@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QStringList>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -57,24 +58,47 @@ inline void ConfirmClassificationSettings(CQuarrixDoc& doc)
     doc.OnClassificationSettings();
 }
 
-// A shown seams (or envelopes) page made to choose these names, in this
-// order, as a user moves them: every chosen name removed first, then each
-// name taken from "Not Selected". With none, the page shows "Entire Model".
-// False, with the failure noted, when a name is not offered.
+// The control of a number that a shown page shows, null when it shows none.
+template <typename Control>
+Control* ShownOnPage(QWidget& page, int id)
+{
+    for (Control* c : page.findChildren<Control*>(QString::number(id)))
+        if (c->isVisible())
+            return c;
+    return nullptr;
+}
+
+// The names chosen on a shown envelopes or seams page, in order, as a user
+// moves them with the mouse: every chosen name clicked and "Remove >>"
+// pressed first, then each name clicked in "Not Selected" and "<< Estimate"
+// pressed. With none, the page shows "Entire Model". False, with the
+// failure noted, when the page shows no lists or a name is not offered.
 inline bool ChooseOnPage(CEstimateSelectionPage& page, const std::vector<std::string>& names)
 {
+    auto* chosen = ShownOnPage<QListWidget>(page, 1075);
+    auto* other = ShownOnPage<QListWidget>(page, 1111);
+    auto* remove = ShownOnPage<QWidget>(page, 1108);
+    auto* estimate = ShownOnPage<QWidget>(page, 1109);
+    if (!chosen || !other || !remove || !estimate) {
+        ADD_FAILURE() << "the page \"" << page.caption() << "\" shows no lists";
+        return false;
+    }
+    const auto click = [](QListWidget* list, QListWidgetItem* item) {
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
     const QString entire = QString::fromUtf8(CEstimateSelectionPage::kEntireModel);
-    while (page.m_chosenList->count() > 0 && page.m_chosenList->item(0)->text() != entire) {
-        page.m_chosenList->setCurrentRow(0);
-        page.OnRemove();
+    for (int left = chosen->count(); left > 0 && chosen->item(0)->text() != entire; --left) {
+        click(chosen, chosen->item(0));
+        QTest::mouseClick(remove, Qt::LeftButton);
     }
     for (const std::string& name : names) {
-        const QList<QListWidgetItem*> found = page.m_otherList->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        const QList<QListWidgetItem*> found = other->findItems(QString::fromStdString(name), Qt::MatchExactly);
         EXPECT_EQ(found.size(), 1) << name;
         if (found.isEmpty())
             return false;
-        page.m_otherList->setCurrentItem(found.front());
-        page.OnEstimate();
+        click(other, found.front());
+        QTest::mouseClick(estimate, Qt::LeftButton);
     }
     return true;
 }

@@ -146,7 +146,8 @@ protected:
             EXPECT_TRUE(sheet.SetActivePage(&page));
             if (!run_commands::ChooseOnPage(page, *chosen))
                 return false;
-            EXPECT_EQ(ListTexts(page.m_chosenList),
+            const QListWidget* shown = run_commands::ShownOnPage<QListWidget>(page, 1075);
+            EXPECT_EQ(shown ? ListTexts(shown) : std::vector<std::string>{},
                       chosen->empty() ? std::vector<std::string>{"Entire Model"} : *chosen);
             return sheet.pressOk();
         };
@@ -159,7 +160,8 @@ protected:
         s.open([&shown](propsheet::CPropertySheet& sheet, CEstimateSeamPage& page) {
             sheet.show();
             EXPECT_TRUE(sheet.SetActivePage(&page));
-            shown = ListTexts(page.m_chosenList);
+            if (const QListWidget* list = run_commands::ShownOnPage<QListWidget>(page, 1075))
+                shown = ListTexts(list);
             sheet.pressCancel();
             return false;
         });

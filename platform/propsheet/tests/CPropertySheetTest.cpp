@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -78,6 +80,41 @@ private:
     std::vector<std::string>& m_log;
 };
 
+// A page that makes its controls only while it has none and fills them
+// each time it is made, as pages that keep their controls do: a list, two
+// edits made "a" then "b" but laid out "b" above "a", and an edit it hides.
+class KeepingPage : public CPropertyPage {
+public:
+    KeepingPage() : CPropertyPage("Keeping") {}
+
+    void OnInitDialog() override
+    {
+        if (!list) {
+            list = new QListWidget(this);
+            a = new QLineEdit(this);
+            b = new QLineEdit(this);
+            hidden = new QLineEdit(this);
+            auto* layout = new QVBoxLayout(this);
+            layout->addWidget(list);
+            layout->addWidget(b);
+            layout->addWidget(a);
+            layout->addWidget(hidden);
+            hidden->hide();
+            connect(list, &QListWidget::currentRowChanged, this, [this](int row) { chosen = row; });
+        }
+        list->clear();
+        list->addItems(items);
+        CPropertyPage::OnInitDialog();
+    }
+
+    QStringList items{QStringLiteral("Ore"), QStringLiteral("Waste")};
+    QListWidget* list = nullptr;
+    QLineEdit* a = nullptr;
+    QLineEdit* b = nullptr;
+    QLineEdit* hidden = nullptr;
+    int chosen = -1;
+};
+
 struct SheetFixture : ::testing::Test {
     std::vector<std::string> log;
     CPropertySheet sheet{"Caption"};
@@ -111,6 +148,9 @@ TEST_F(SheetFixture, PagesAreMadeWhenFirstShownAndOnlyThoseHearOk)
     const int result = run([this] {
         EXPECT_TRUE(first->isCreated());
         EXPECT_FALSE(second->isCreated());
+        // The page the sheet opens at shows its controls.
+        EXPECT_TRUE(first->isAncestorOf(first->edit));
+        EXPECT_TRUE(first->edit->isVisible());
         first->edit->setText(QStringLiteral("12"));
         EXPECT_TRUE(sheet.SetActivePage(1));
         EXPECT_TRUE(sheet.pressOk());
@@ -118,11 +158,11 @@ TEST_F(SheetFixture, PagesAreMadeWhenFirstShownAndOnlyThoseHearOk)
     EXPECT_EQ(result, CPropertySheet::IDOK);
     EXPECT_EQ(first->value, 12);
     EXPECT_FALSE(third->isCreated());
-    // The sheet measures its pages before it opens (their controls made and
-    // put aside); each is made afresh when first shown.
-    const std::vector<std::string> expected{"First init",  "Second init",  "Third init",  "First init",
-                                            "First active", "First left",  "Second init", "Second active",
-                                            "Second left", "First ok",     "Second ok"};
+    // The sheet measures its pages before it opens (each page made once,
+    // its controls put aside); a page shown takes its controls back.
+    const std::vector<std::string> expected{"First init",  "Second init", "Third init", "First active",
+                                            "First left",  "Second active", "Second left", "First ok",
+                                            "Second ok"};
     EXPECT_EQ(log, expected);
 }
 
@@ -248,4 +288,58 @@ TEST_F(SheetFixture, NoApplyButtonWhenRemovedAndPagesFreedFirstLeaveTheSheet)
         EXPECT_EQ(sheet.GetActivePage(), third);
         EXPECT_EQ(sheet.findChild<QTabBar*>()->tabText(1), QStringLiteral("Third"));
     });
+}
+
+// A page that keeps its controls once made shows them: the sheet measured
+// it before it opened, and what the page holds is what the user sees and
+// works with, once, in the order the page made its fields.
+TEST(KeepingPageTest, APageMeasuredShowsTheControlsItHolds)
+{
+    std::vector<std::string> log;
+    CPropertySheet sheet("Caption");
+    auto* first = new RecordingPage("First", log);
+    auto* keeping = new KeepingPage;
+    sheet.AddPage(first);
+    sheet.AddPage(keeping);
+    QTimer::singleShot(0, &sheet, [&] {
+        EXPECT_FALSE(keeping->isCreated());
+        EXPECT_TRUE(keeping->findChildren<QWidget*>().isEmpty());
+        sheet.findChild<QTabBar*>()->setCurrentIndex(1);
+        QApplication::processEvents();
+        if (sheet.GetActivePage() != keeping) {
+            ADD_FAILURE() << "the page was not shown";
+            sheet.pressCancel();
+            return;
+        }
+        // Each control the page holds is a visible descendant of the page
+        // (the hidden one where the page put it, hidden), and it holds no
+        // other.
+        for (QWidget* held : {static_cast<QWidget*>(keeping->list), static_cast<QWidget*>(keeping->a),
+                              static_cast<QWidget*>(keeping->b)}) {
+            EXPECT_TRUE(keeping->isAncestorOf(held));
+            EXPECT_TRUE(held->isVisible());
+        }
+        EXPECT_TRUE(keeping->isAncestorOf(keeping->hidden));
+        EXPECT_FALSE(keeping->hidden->isVisible());
+        EXPECT_EQ(keeping->findChildren<QListWidget*>().size(), 1);
+        EXPECT_EQ(keeping->findChildren<QLineEdit*>().size(), 3);
+        // Laid out by the page: a wider sheet gives the list the width.
+        const int width = keeping->list->width();
+        sheet.resize(sheet.width() + 100, sheet.height());
+        QApplication::processEvents();
+        EXPECT_EQ(keeping->list->width(), width + 100);
+        // Filled once, and it answers the user.
+        EXPECT_EQ(keeping->list->count(), 2);
+        const QRect waste = keeping->list->visualItemRect(keeping->list->item(1));
+        QTest::mouseClick(keeping->list->viewport(), Qt::LeftButton, {}, waste.center());
+        EXPECT_EQ(keeping->chosen, 1);
+        // Tab goes from field to field in the order the page made them.
+        sheet.activateWindow();
+        keeping->a->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(keeping->a, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), keeping->b);
+        sheet.pressCancel();
+    });
+    EXPECT_EQ(sheet.DoModal(), CPropertySheet::IDCANCEL);
 }

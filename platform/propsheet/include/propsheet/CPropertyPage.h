@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One page of a property sheet. The page exists as an object from its
 // construction, so that its owner can set its members before the sheet
-// runs; its controls are made only when the sheet first shows it
-// (OnInitDialog), and a page that was never shown has none.
+// runs; its controls are made once (OnInitDialog), when the sheet measures
+// or first shows it, and a page that was never shown has none.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -57,15 +58,30 @@ public:
 
 private:
     friend class CPropertySheet;
+    // Makes the controls, or takes back those made to measure the page:
+    // OnInitDialog runs once for the page, whichever way it was measured.
     void create();
     // Makes the controls once to learn the size the page asks for, then
-    // puts them aside: the page is made again, afresh, when first shown.
+    // puts them aside, out of every window and quiet: a page never shown
+    // has no controls. When first shown, the page takes them back as they
+    // are, so that whatever it holds is what it shows.
     QSize measure();
+    void takeBackMeasured();
 
     std::string m_caption;
-    // The controls made only to be measured, kept out of the page's tree
-    // (and quiet) until the page goes, so that no pointer to them dangles.
-    std::vector<std::unique_ptr<QWidget>> m_measured;
+    // The controls made to measure the page, until it is first shown.
+    std::unique_ptr<QWidget> m_aside;
+    // The widgets made as the page's own children, in the order they took
+    // the focus, each with whether the page hid it; the other objects made;
+    // those that measuring quieted.
+    struct Made {
+        QPointer<QWidget> widget;
+        bool hidden = false;
+    };
+    std::vector<Made> m_madeWidgets;
+    std::vector<QPointer<QObject>> m_madeObjects;
+    std::vector<QPointer<QObject>> m_quieted;
+    QSize m_measuredSize;
     CPropertySheet* m_sheet = nullptr;
     bool m_created = false;
     bool m_modified = false;

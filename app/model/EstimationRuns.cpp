@@ -322,6 +322,10 @@ void EstimationRun::NarrowToSeams(bool columnsToo)
     const SeamSet& seams = theSeamSet();
     if (seams.estimateEntireModel)
         return;
+    // Blocks outside all seams lie anywhere: chosen, they keep the extents
+    // whole, or those above and below every seam would go unestimated.
+    if (!seams.seams.empty() && seams.seams.front().estimate)
+        return;
     const SurfaceSet& surfaces = theSurfaceSet();
     double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                     std::numeric_limits<double>::max()};

@@ -523,91 +523,121 @@ inline bool ThreeBinsOfAu(propsheet::CPropertySheet& sheet, const std::array<dou
     return sheet.pressOk();
 }
 
+// The steps that fill "Estimation Settings" in the sheet the command opens:
+// inverse distance; Au added with the power 2; blocks 1 to last on each
+// axis; the composites without a manual tag. OK is the caller's.
+inline typing::Steps InverseDistanceSteps(QWidget* sheet, int last)
+{
+    using namespace typing;
+    const QString end = QString::number(last);
+    return {
+        [=] { return Tab(sheet, "Estimation"); },
+        [=] { return Click(sheet, "Inverse Power Distance"); },
+        [=] { return Tab(sheet, "Assays"); },
+        [=] { return Choose(sheet, 1104, "Au"); },
+        [=] { return Type(sheet, 1156, "2"); },
+        [=] { return Click(sheet, "Add/Update"); },
+        [=] { return Tab(sheet, "Extents"); },
+        [=] { return Type(sheet, 1079, "1"); },
+        [=] { return Type(sheet, 1085, end); },
+        [=] { return Type(sheet, 1080, "1"); },
+        [=] { return Type(sheet, 1086, end); },
+        [=] { return Type(sheet, 1081, "1"); },
+        [=] { return Type(sheet, 1087, end); },
+        [=] { return Tab(sheet, "Composites"); },
+        [=] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
+    };
+}
+
+// The steps, then OK.
+inline ::testing::AssertionResult FillAndOk(QWidget* sheet, typing::Steps steps)
+{
+    steps.push_back([=] { return typing::Click(sheet, "OK"); });
+    return typing::Fill(sheet, steps);
+}
+
 // "Estimation Settings" as the user fills it in the sheet the command
 // opens: inverse distance; Au added with the power 2; blocks 1 to last on
 // each axis; the composites without a manual tag; OK.
 inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
 {
-    using namespace typing;
-    const QString end = QString::number(last);
-    return Fill(sheet, {
-             [&] { return Tab(sheet, "Estimation"); },
-             [&] { return Click(sheet, "Inverse Power Distance"); },
-             [&] { return Tab(sheet, "Assays"); },
-             [&] { return Choose(sheet, 1104, "Au"); },
-             [&] { return Type(sheet, 1156, "2"); },
-             [&] { return Click(sheet, "Add/Update"); },
-             [&] { return Tab(sheet, "Extents"); },
-             [&] { return Type(sheet, 1079, "1"); },
-             [&] { return Type(sheet, 1085, end); },
-             [&] { return Type(sheet, 1080, "1"); },
-             [&] { return Type(sheet, 1086, end); },
-             [&] { return Type(sheet, 1081, "1"); },
-             [&] { return Type(sheet, 1087, end); },
-             [&] { return Tab(sheet, "Composites"); },
-             [&] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
-             [&] { return Click(sheet, "OK"); },
-         });
+    return FillAndOk(sheet, InverseDistanceSteps(sheet, last));
 }
 
-// "Classification Settings" as the user fills it in the sheet "Classification
+// The steps that fill "Classification Settings" in the sheet "Classification
 // Setup" opens: the rule "M" of the class "Measured" with measuredMin
 // composites in the ellipsoid "default" (the list starts with none chosen,
 // and keeps the one chosen for the next rule), then "I" of "Indicated"
 // with one; both selected, M first; the whole model, blocks 1 to last on
-// each axis, as the extents come; the composites without a manual tag; OK.
-inline ::testing::AssertionResult TypeTwoClasses(QWidget* sheet, int last, const QString& measuredMin)
+// each axis, as the extents come; the composites without a manual tag. OK
+// is the caller's.
+inline typing::Steps TwoClassesSteps(QWidget* sheet, int last, const QString& measuredMin)
 {
     using namespace typing;
     const QString end = QString::number(last);
-    return Fill(sheet, {
-        [&] { return Tab(sheet, "Define Classes"); },
-        [&] { return Shows(sheet, 1235, ""); },
-        [&] { return Type(sheet, 1005, "M"); },
-        [&] { return Type(sheet, 1366, "Measured"); },
-        [&] { return Choose(sheet, 1235, "default"); },
-        [&] { return Type(sheet, 1155, measuredMin); },
-        [&] { return Click(sheet, "Add/Update"); },
-        [&] { return Type(sheet, 1005, "I"); },
-        [&] { return Type(sheet, 1366, "Indicated"); },
-        [&] { return Shows(sheet, 1235, "default"); },
-        [&] { return Type(sheet, 1155, "1"); },
-        [&] { return Click(sheet, "Add/Update"); },
-        [&] { return Tab(sheet, "Select Classes"); },
-        [&] { return Pick(sheet, 1369, "M"); },
-        [&] { return Click(sheet, "<< Add"); },
-        [&] { return Pick(sheet, 1369, "I"); },
-        [&] { return Click(sheet, "<< Add"); },
-        [&] { return Tab(sheet, "Extents"); },
-        [&] { return Shows(sheet, 1079, "1"); },
-        [&] { return Shows(sheet, 1085, end); },
-        [&] { return Shows(sheet, 1080, "1"); },
-        [&] { return Shows(sheet, 1086, end); },
-        [&] { return Shows(sheet, 1081, "1"); },
-        [&] { return Shows(sheet, 1087, end); },
-        [&] { return Tab(sheet, "Composites"); },
-        [&] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
-        [&] { return Click(sheet, "OK"); },
-    });
+    return {
+        [=] { return Tab(sheet, "Define Classes"); },
+        [=] { return Shows(sheet, 1235, ""); },
+        [=] { return Type(sheet, 1005, "M"); },
+        [=] { return Type(sheet, 1366, "Measured"); },
+        [=] { return Choose(sheet, 1235, "default"); },
+        [=] { return Type(sheet, 1155, measuredMin); },
+        [=] { return Click(sheet, "Add/Update"); },
+        [=] { return Type(sheet, 1005, "I"); },
+        [=] { return Type(sheet, 1366, "Indicated"); },
+        [=] { return Shows(sheet, 1235, "default"); },
+        [=] { return Type(sheet, 1155, "1"); },
+        [=] { return Click(sheet, "Add/Update"); },
+        [=] { return Tab(sheet, "Select Classes"); },
+        [=] { return Pick(sheet, 1369, "M"); },
+        [=] { return Click(sheet, "<< Add"); },
+        [=] { return Pick(sheet, 1369, "I"); },
+        [=] { return Click(sheet, "<< Add"); },
+        [=] { return Tab(sheet, "Extents"); },
+        [=] { return Shows(sheet, 1079, "1"); },
+        [=] { return Shows(sheet, 1085, end); },
+        [=] { return Shows(sheet, 1080, "1"); },
+        [=] { return Shows(sheet, 1086, end); },
+        [=] { return Shows(sheet, 1081, "1"); },
+        [=] { return Shows(sheet, 1087, end); },
+        [=] { return Tab(sheet, "Composites"); },
+        [=] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
+    };
 }
 
-// "Resource Report Settings" as the user fills it in the sheet the command
-// opens: the global totals by class; Au with the cutoffs 0 and 1000, added
-// to the report's list with "Add / Update" when addUpdate; OK.
-inline ::testing::AssertionResult TypeReportByClass(QWidget* sheet, bool addUpdate)
+// "Classification Settings" filled as TwoClassesSteps says; OK.
+inline ::testing::AssertionResult TypeTwoClasses(QWidget* sheet, int last, const QString& measuredMin)
+{
+    return FillAndOk(sheet, TwoClassesSteps(sheet, last, measuredMin));
+}
+
+// The steps that fill "Resource Report Settings" in the sheet the command
+// opens: the global totals (or bench by bench) by class; Au with the
+// cutoffs 0 and 1000, added to the report's list with "Add / Update" when
+// addUpdate. OK is the caller's.
+inline typing::Steps ReportByClassSteps(QWidget* sheet, bool addUpdate, bool byBench = false)
 {
     using namespace typing;
-    return Fill(sheet, {
-             [&] { return Tab(sheet, "Report Options"); },
-             [&] { return Click(sheet, "Report the Global Resource Totals Only"); },
-             [&] { return Tick(sheet, "Report By Classification Categories"); },
-             [&] { return Tab(sheet, "Assays"); },
-             [&] { return Choose(sheet, 1104, "Au"); },
-             [&] { return Type(sheet, 1256, "0"); },
-             [&] { return Type(sheet, 1247, "1000"); },
-             [&] { return addUpdate ? Click(sheet, "Add / Update") : ::testing::AssertionSuccess(); },
-             [&] { return Click(sheet, "OK"); },
-         });
+    return {
+        [=] { return Tab(sheet, "Report Options"); },
+        [=] {
+            return Click(sheet, byBench ? "Report Resources on a Bench by Bench Basis"
+                                        : "Report the Global Resource Totals Only");
+        },
+        [=] { return Tick(sheet, "Report By Classification Categories"); },
+        [=] { return Tab(sheet, "Assays"); },
+        [=] { return Choose(sheet, 1104, "Au"); },
+        [=] { return Type(sheet, 1256, "0"); },
+        [=] { return Type(sheet, 1247, "1000"); },
+        [=] { return addUpdate ? Click(sheet, "Add / Update") : ::testing::AssertionSuccess(); },
+    };
+}
+
+// "Resource Report Settings" filled as ReportByClassSteps says, the global
+// totals; OK.
+inline ::testing::AssertionResult TypeReportByClass(QWidget* sheet, bool addUpdate)
+{
+    return FillAndOk(sheet, ReportByClassSteps(sheet, addUpdate));
 }
 
 // The envelope list "Select..." opens: the envelope's row clicked, then Ok.

@@ -340,6 +340,50 @@ TEST_F(EstimationRunTest, TwoSeamsTakeTheSameGrade)
     EXPECT_EQ(seams.estimationSeams, (std::vector<std::int32_t>{1, 2}));
 }
 
+// The box of the seams chosen narrows the run to their benches; the blocks
+// outside all seams lie on every bench, so that choosing them as well keeps
+// the extents whole.
+TEST_F(EstimationRunTest, BlocksOutsideAllSeamsAreEstimatedOnEveryBench)
+{
+    BlockModel& m = theBlockModel();
+    m.seamEntryCount = 2;
+    // The seam holds bench 1 (5 to 15 m) of every column.
+    std::vector<SurfaceStd> surfaces{flatSurface(m, 15), flatSurface(m, 5)};
+    for (SurfaceStd& surface : surfaces) {
+        surface.minX = surface.minY = 0;
+        surface.maxX = surface.maxY = 40;
+        surface.minZ = surface.maxZ = surface.grid[0][0];
+    }
+    setSurfaces(surfaces);
+    setSeams({{0, 1}});
+    const struct Case {
+        const char* what;
+        bool outside;
+        std::set<std::int32_t> benches;
+    } cases[] = {
+        {"the seam alone", false, {1}},
+        {"the seam and outside all seams", true, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeamSet& seams = theSeamSet();
+        seams.estimateEntireModel = 0;
+        seams.seams[0].estimate = c.outside ? 1 : 0;
+        seams.seams[1].estimate = 1;
+        m.InitializeBlocks();
+        RecordingProgress progress;
+        EstimateBlocksInExtents();
+        const auto blocks = storedBlocks();
+        std::set<std::int32_t> benches;
+        for (std::int32_t iz = 0; iz < 3; ++iz)
+            for (std::int32_t iy = 0; iy < 5; ++iy)
+                for (std::int32_t ix = 0; ix < 5; ++ix)
+                    if (blocks.count(m.GetBlockNumber(ix, iy, iz)))
+                        benches.insert(iz);
+        EXPECT_EQ(benches, c.benches);
+    }
+}
+
 TEST_F(EstimationRunTest, EveryThreadCountGivesWhatOneThreadGives)
 {
     // Octants, same-name limits and the listing on a rotated ellipsoid,

@@ -6,6 +6,7 @@
 #include "shell/options/OptionPageLists.h"
 
 #include "platform/DataExchange.h"
+#include "propsheet/TakeOnLeaving.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -117,7 +118,7 @@ void COptionsAssaysPage::OnInitDialog()
     connect(m_update, &QPushButton::clicked, this, [this] { OnUpdate(); });
     // Leaving an edit takes its value, refusing text that is no number.
     for (QLineEdit* edit : {m_defaultEdit, m_minEdit, m_maxEdit})
-        connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateData(true); });
+        propsheet::TakeOnLeaving(this, edit);
 
     // The rows: names in both lists, values as the lists show them.
     const std::size_t rows = m_aNames.size();

@@ -8,6 +8,7 @@
 // Each step is a test of its own, run in order on the state the steps
 // before it left, so that a broken step fails by its name.
 #include "FirstModelAnswers.h"
+#include "ExportCells.h"
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
 #include "loaders/ScriptedLoaderUi.h"
@@ -54,6 +55,9 @@ using namespace CommandIds;
 namespace {
 
 namespace fs = std::filesystem;
+using export_cells::columnOf;
+using export_cells::delimitedRows;
+using export_cells::shows;
 
 using first_model::kBlock;
 constexpr double kSG = 2.5;
@@ -114,40 +118,6 @@ std::map<std::int64_t, SeamBlock> storedBlocks()
     return out;
 }
 
-// The rows of a delimited export: the header's titles, then the cells.
-std::vector<std::vector<std::string>> delimitedRows(const fs::path& path)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream cellsIn(line);
-        std::string cell;
-        while (std::getline(cellsIn, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-// The cell shows the value to as many decimals as it has.
-::testing::AssertionResult shows(const std::string& text, double value)
-{
-    const std::size_t point = text.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-    if (std::abs(std::stod(text) - value) <= 0.5 * std::pow(10.0, -decimals) + 1e-6)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << text << " does not show " << value;
-}
-
-std::size_t columnOf(const std::vector<std::string>& header, const std::string& title)
-{
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (header[i].find(title) != std::string::npos)
-            return i;
-    return header.size();
-}
 
 std::string fileBytes(const fs::path& path)
 {

@@ -11,6 +11,7 @@
 #include "ExportCells.h"
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
+#include "Typist.h"
 #include "ProjectContents.h"
 #include "RecordingBrowser.h"
 #include "loaders/ScriptedLoaderUi.h"
@@ -273,26 +274,6 @@ public:
         return answer;
     }
     std::optional<dialtrix::FileAnswer> file;
-};
-
-// The windows a command opens while it lives: the one of the title filled
-// in by the user's hand (closed when the hand cannot go on), any other
-// closed; their titles and the messages they showed noted.
-class Typist {
-public:
-    Typist(const QString& title, std::function<::testing::AssertionResult(QWidget*)> fill)
-        : answers([this, title, fill = std::move(fill)](QWidget* w) {
-              windows << w->windowTitle();
-              if (w->windowTitle() == title)
-                  EXPECT_TRUE(fill(w)) << title.toStdString();
-              else
-                  w->close();
-          })
-    {
-    }
-
-    QStringList windows;
-    ModalAnswerer answers;
 };
 
 // What the walk keeps from one step to the next.

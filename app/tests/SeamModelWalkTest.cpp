@@ -11,6 +11,7 @@
 #include "ExportCells.h"
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
+#include "Typist.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
 
@@ -124,25 +125,6 @@ std::string fileBytes(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-// The windows a command opens while it lives: the one of the title filled
-// in by the user's hand, any other closed; their titles noted.
-class Typist {
-public:
-    Typist(const QString& title, std::function<::testing::AssertionResult(QWidget*)> fill)
-        : answers([this, title, fill = std::move(fill)](QWidget* w) {
-              windows << w->windowTitle();
-              if (w->windowTitle() == title)
-                  EXPECT_TRUE(fill(w)) << title.toStdString();
-              else
-                  w->close();
-          })
-    {
-    }
-
-    QStringList windows;
-    ModalAnswerer answers;
-};
 
 // The rows the shown list of a control number holds.
 ::testing::AssertionResult listShows(QWidget* window, int id, const QStringList& rows)

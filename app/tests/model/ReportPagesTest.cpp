@@ -218,6 +218,31 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
     }
 }
 
+// Blocks the report could not weigh are counted at its end too: here the
+// recovery by Cu, missing in the second block.
+TEST_F(ReportPagesTest, TheReportsEndCountsTheBlocksNotWeighed)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("report.txt")).toStdString();
+    ScriptedExportPrompts prompts;
+    prompts.reportPath = path;
+    QStringList told;
+    QObject::connect(&doc, &CQuarrixDoc::statusMessage, [&told](const QString& text) { told << text; });
+    Block b = numberedBlock(theBlockModel(), 1.0f);
+    ASSERT_TRUE(theBlockModel().PutBlock(0, b));
+    b.values.at(0).at(0) = static_cast<float>(theCompositeModel().missingValues.at(0));
+    ASSERT_TRUE(theBlockModel().PutBlock(1, b));
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nRecoveryMode = 2;
+    ps.m_nRecoveryVariable = 0;
+    theEnvelopeSet().envelopes[1].reportSelected = 0;
+    theResourceReport().outsideAllEnvelopes = 1;
+    doc.OnResourceReport();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(told.join(QStringLiteral("|")).toStdString(),
+              "Resource report written to " + path + ": 1 block, 1 block not weighed.");
+}
+
 // A surface of the report settings that the project no longer has refuses
 // the report, naming where to choose it again, and writes nothing; the
 // settings' page shows it as none. A two-dimensional report uses no surface

@@ -263,6 +263,13 @@ TEST_F(ResourceReportComputeTest, ABlockWithoutAWeightAddsNothing)
         EXPECT_NE(text.find(std::string("\r\n    Blocks Not Weighed    : ") + c.notWeighed + "\r\n"), std::string::npos)
             << text;
     }
+
+    // A thickness model's blocks take their values outside all seams.
+    setSeams({{0, 0}});
+    ASSERT_EQ(report().Compute(), 1) << report().error;
+    EXPECT_NE(report().ReportText("Pit", "now").find(
+                  "\r\n    Seams in Block Values : Ignored (a thickness model takes the values outside all seams)\r\n"),
+              std::string::npos);
 }
 
 // A fixed recovery of 0.8 over two blocks of 2,500 t, the first in the

@@ -87,6 +87,7 @@ void ResourceReport::Reset()
     benchVolume.clear();
     benchDensity.clear();
     benchGrades.clear();
+    applied = Applied{};
 }
 
 int ResourceReport::Serialize(platform::CArchive& ar)
@@ -97,6 +98,8 @@ int ResourceReport::Serialize(platform::CArchive& ar)
     }
     ResourceReport read(*this);
     serializeRecord(ar, read);
+    // Totals read from a file were computed under rules it does not hold.
+    read.applied = Applied{};
     *this = std::move(read);
     return 1;
 }

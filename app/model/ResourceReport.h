@@ -71,6 +71,33 @@ public:
     std::vector<std::vector<double>> classGradeDivisors;
     std::vector<std::vector<std::vector<double>>> benchGradeDivisors;
 
+    // What a computation applies, which the report's header says. Compute
+    // keeps the last one's; not stored.
+    struct Applied {
+        bool computed = false;
+        std::int32_t recoveryMode = 0;     // 0 none, 1 fixed, 2 by a variable
+        double fixedRecovery = 1.0;
+        std::int32_t recoveryVariable = -1;
+        bool recoveryApplied = false;      // the tonnage is recovered
+        bool envelopeEntries = false;      // an envelope among the entries
+        bool outsideEntry = false;         // "Outside All Envelopes" among them
+        std::int32_t seamsInUse = 0;       // seams the tonnage is split by
+        bool seamsDefined = false;         // the seam set holds a seam
+        bool seamsValued = false;          // block values mix the seams' values
+        bool thicknessModel = false;       // block values are those outside all seams
+        // Blocks within the cutoffs that add nothing: their thickness,
+        // recovery or density was missing, negative or not a number.
+        std::int32_t withoutThickness = 0;
+        std::int32_t withoutRecovery = 0;
+        std::int32_t withoutDensity = 0;
+        // Per loaded variable: blocks counted whose value was missing.
+        std::vector<std::int32_t> missingValues;
+        std::int32_t NotWeighed() const { return withoutThickness + withoutRecovery + withoutDensity; }
+    };
+    Applied applied;
+    // What a computation would apply under the settings as they stand.
+    Applied Rules() const;
+
     std::int32_t settingsConfirmed = 0;
     std::int32_t byBench = 0;
     std::int32_t wholeModelOnly = 1;   // the complement of byBench, as the sheet writes it

@@ -49,7 +49,51 @@ struct ReportContext {
     std::size_t seamsInUse = 0;
 };
 
+// Whether a value of variable (-1 none) is its missing value; only loaded
+// variables have one. Blocks hold values as floats.
+bool Missing(double value, const CompositeModel& composites, std::int32_t variable)
+{
+    const auto v = static_cast<std::size_t>(variable);
+    return variable >= 0 && variable < composites.loadedCount && v < composites.missingValues.size()
+           && static_cast<float>(value) == static_cast<float>(composites.missingValues[v]);
+}
+
+// A factor of a block's weight (its thickness, recovery or density) that
+// weighs: not missing, not negative, a number.
+bool Weighs(double value, const CompositeModel& composites, std::int32_t variable)
+{
+    return value >= 0.0 && !Missing(value, composites, variable);
+}
+
 } // namespace
+
+ResourceReport::Applied ResourceReport::Rules() const
+{
+    const CProjectSettings& ps = theProjectSettings();
+    Applied a;
+    a.recoveryMode = ps.m_nRecoveryMode == 1 || ps.m_nRecoveryMode == 2 ? ps.m_nRecoveryMode : 0;
+    a.fixedRecovery = ps.m_dFixedRecovery;
+    a.recoveryVariable = a.recoveryMode == 2 ? ps.m_nRecoveryVariable : -1;
+    for (const Envelope& e : theEnvelopeSet().envelopes)
+        a.envelopeEntries = a.envelopeEntries || e.reportSelected == 1;
+    a.outsideEntry = outsideAllEnvelopes == 1;
+    if (entireModelSeams == 0) {
+        const std::vector<Seam>& seams = theSeamSet().seams;
+        for (std::size_t s = 1; s < seams.size(); ++s)
+            a.seamsInUse += seams[s].report == 1 ? 1 : 0;
+    }
+    // A thickness model's weight carries the recovery whatever the entries;
+    // otherwise only a report through envelopes recovers its tonnage, and
+    // then every entry alike, "Outside All Envelopes" too, so that a TOTAL
+    // never adds recovered and unrecovered tonnage.
+    const bool twoD = ps.m_nModelType == 1;
+    a.recoveryApplied = a.recoveryMode != 0 && ((twoD && a.seamsInUse == 0) || a.envelopeEntries || a.outsideEntry);
+    a.thicknessModel = ps.m_nThicknessVariable >= 0;
+    a.seamsDefined = theSeamSet().count > 1;
+    a.seamsValued = BlockModel::SeamsValued() && !a.thicknessModel;
+    a.missingValues.assign(static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount)), 0);
+    return a;
+}
 
 int ResourceReport::InitializeTotals()
 {
@@ -153,6 +197,8 @@ int ResourceReport::Compute()
     if (!error.empty())
         return 0;
 
+    applied = Rules();
+    applied.computed = true;
     Block block(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
     // An unclassified model is reported without classes; the choice stays.
     ctx.byClass = byClass == 1 && model.classified != 0;
@@ -174,7 +220,7 @@ int ResourceReport::Compute()
     for (std::size_t s = 1; s < seams.seams.size(); ++s)
         if (seams.seams[s].report == 1)
             seamList.push_back(static_cast<std::int32_t>(s));
-    ctx.seamsInUse = entireModelSeams ? 0 : seamList.size();
+    ctx.seamsInUse = static_cast<std::size_t>(applied.seamsInUse);
     ctx.volume = std::fabs(model.blockSizeX * model.blockSizeY * model.blockSizeZ);
     ResetTotals();
 
@@ -218,6 +264,43 @@ int ResourceReport::Compute()
             if (v < calculatedMinCutoffs[i] || v >= calculatedMaxCutoffs[i])
                 return;
         }
+        // The factors of the block's weight. One that is missing weighs
+        // nothing: the block adds no tonnage, volume or grade, and is told.
+        double R = 1.0;
+        if (applied.recoveryMode == 1)
+            R = applied.fixedRecovery;
+        else if (applied.recoveryMode == 2)
+            R = variableValue(ctx.recoveryVariable);
+        if (applied.recoveryApplied && !Weighs(R, composites, ctx.recoveryVariable)) {
+            ++applied.withoutRecovery;
+            return;
+        }
+        const double E = applied.recoveryApplied ? R : 1.0;
+        const double density = block.oreDensity;
+        double t = 0.0;
+        if (ctx.seamsInUse == 0 && ctx.twoD) {
+            t = ctx.thicknessVariable < composites.loadedCount
+                    ? block.values.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable))
+                    : block.calcValues.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable - composites.loadedCount));
+            if (!Weighs(t, composites, ctx.thicknessVariable)) {
+                ++applied.withoutThickness;
+                return;
+            }
+        }
+        seamDensities.clear();
+        if (ctx.seamsInUse > 0) {
+            for (const std::int32_t s : seamList)
+                if (block.seamFraction.at(static_cast<std::size_t>(s)) > 1e-6)
+                    seamDensities.push_back(model.SeamPartDensity(block, static_cast<std::size_t>(s)));
+        } else {
+            seamDensities.push_back(density);
+        }
+        for (const double d : seamDensities)
+            if (!Weighs(d, composites, ctx.densityVariable)) {
+                ++applied.withoutDensity;
+                return;
+            }
+
         const std::int32_t c = block.classIndex;
         const bool inClass = ctx.byClass && c >= 0 && static_cast<std::size_t>(c) + 1 < classTonnage.size();
         const std::size_t columns[2] = {0, inClass ? static_cast<std::size_t>(c) + 1 : 0};
@@ -229,35 +312,22 @@ int ResourceReport::Compute()
                 ++benchBlockCounts[b][columns[k]];
         }
 
-        double R = 1.0;
-        if (ps.m_nRecoveryMode == 1)
-            R = ps.m_dFixedRecovery;
-        else if (ps.m_nRecoveryMode == 2)
-            R = variableValue(ctx.recoveryVariable);
-        const double E = throughEnvelope ? R : 1.0;
-        const double density = block.oreDensity;
         double tonnage = 0.0, volume = 0.0, w = 0.0;
         seamWeights.clear();
-        seamDensities.clear();
         if (ctx.seamsInUse > 0) {
             // Each seam's part at its own density.
+            std::size_t part = 0;
             for (const std::int32_t s : seamList) {
                 const double f = block.seamFraction.at(static_cast<std::size_t>(s));
                 if (f > 1e-6) {
                     const double ws = f * block.fracBetweenTopos * ctx.volume * E;
-                    const double ds = model.SeamPartDensity(block, static_cast<std::size_t>(s));
                     seamWeights.push_back(ws);
-                    seamDensities.push_back(ds);
-                    tonnage += ws * ds;
+                    tonnage += ws * seamDensities[part++];
                     volume += ws;
                 }
             }
         } else if (ctx.twoD) {
-            const double t = ctx.thicknessVariable < composites.loadedCount
-                                 ? block.values.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable))
-                                 : block.calcValues.at(0).at(
-                                       static_cast<std::size_t>(ctx.thicknessVariable - composites.loadedCount));
-            w = model.blockSizeX * model.blockSizeY * t * R;
+            w = model.blockSizeX * model.blockSizeY * t * E;
             tonnage = w * density;
             volume = w;
         } else {
@@ -279,8 +349,10 @@ int ResourceReport::Compute()
 
         for (std::size_t i = 0; i < ctx.loaded; ++i) {
             const double v = block.blockValues[i];
-            if (i < composites.missingValues.size() && v == static_cast<double>(static_cast<float>(composites.missingValues[i])))
+            if (Missing(v, composites, static_cast<std::int32_t>(i))) {
+                ++applied.missingValues[i];
                 continue;
+            }
             const auto var = static_cast<std::int32_t>(i);
             double grade = 0.0, divisor = 0.0;
             if (ctx.seamsInUse > 0) {

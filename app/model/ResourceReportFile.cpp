@@ -70,6 +70,21 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
     if (classTonnage.empty() || classGrades.empty())
         ResetTotals(); // never computed: an empty report
 
+    std::vector<std::string> names;
+    std::vector<bool> calculated;
+    composites.GetVariableNames(names, calculated);
+    const Applied a = applied.computed ? applied : Rules();
+    // Whether a variable's maximum cutoff counts: through an envelope it
+    // does, over the whole model and outside all envelopes it does not.
+    auto cutoffRule = [&](double minimum, double maximum, bool loaded) -> const char* {
+        if (minimum == maximum)
+            return " - no filter (equal cutoffs)";
+        if (!loaded || !a.envelopeEntries)
+            return " - maximum excluded";
+        return a.outsideEntry ? " - maximum included in envelopes, excluded outside all envelopes"
+                              : " - maximum included";
+    };
+
     ReportWriter put;
     put("\n  %s - RESOURCE REPORT \n  %s", title.c_str(), when.c_str());
     if (stopped)
@@ -81,14 +96,16 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
     put("\n\n    Assays Reported      :");
     for (std::size_t i = 0; i < L && i < loadedSelected.size(); ++i)
         if (loadedSelected[i] == 1) {
-            put("  %s => Cutoffs (Min/Max): %.4lf / %.4lf\n", composites.fieldNames.at(CompositeModel::kFixedFields + i).c_str(),
-                loadedMinCutoffs.at(i), loadedMaxCutoffs.at(i));
+            put("  %s => Cutoffs (Min/Max): %.4lf / %.4lf%s\n",
+                composites.fieldNames.at(CompositeModel::kFixedFields + i).c_str(), loadedMinCutoffs.at(i),
+                loadedMaxCutoffs.at(i), cutoffRule(loadedMinCutoffs.at(i), loadedMaxCutoffs.at(i), true));
             put.Blanks(26);
         }
     for (std::size_t k = 0; k < C && k < calculatedSelected.size(); ++k)
         if (calculatedSelected[k] == 1) {
-            put("  %s => Cutoffs (Min/Max): %.4lf / %.4lf\n", composites.calcNames.at(k).c_str(),
-                calculatedMinCutoffs.at(k), calculatedMaxCutoffs.at(k));
+            put("  %s => Cutoffs (Min/Max): %.4lf / %.4lf%s\n", composites.calcNames.at(k).c_str(),
+                calculatedMinCutoffs.at(k), calculatedMaxCutoffs.at(k),
+                cutoffRule(calculatedMinCutoffs.at(k), calculatedMaxCutoffs.at(k), false));
             put.Blanks(26);
         }
     if (threeD) {
@@ -132,6 +149,54 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
                 put.Blanks(kIndent);
             }
     }
+    // What the figures below applied.
+    put("\n\n    Seams in Block Values : %s",
+        !a.seamsDefined    ? "None Defined"
+        : a.thicknessModel ? "Ignored (a thickness model takes the values outside all seams)"
+        : a.seamsValued    ? "Valued (\"Ignore Seams in Block Value Calculation\" is off)"
+                           : "Ignored (\"Ignore Seams in Block Value Calculation\" is on)");
+    put("\n    Recovery              : ");
+    if (a.recoveryMode == 0) {
+        put("None");
+    } else {
+        if (a.recoveryMode == 1)
+            put("Fixed %.4lf", a.fixedRecovery);
+        else
+            put("Variable %s", a.recoveryVariable >= 0 && static_cast<std::size_t>(a.recoveryVariable) < names.size()
+                                   ? names[static_cast<std::size_t>(a.recoveryVariable)].c_str()
+                                   : "(none)");
+        if (!a.recoveryApplied)
+            put(", not applied: tonnage in situ (only a report through envelopes applies it)");
+        else if (a.envelopeEntries || a.outsideEntry)
+            put(", applied to the tonnage of every entry of Envelopes Used");
+        else
+            put(", applied to the tonnage of every block");
+    }
+    put("\n    Blocks Not Weighed    : ");
+    if (a.NotWeighed() == 0) {
+        put("None");
+    } else {
+        put("%d, adding no tonnage, volume or grade (", a.NotWeighed());
+        const char* separator = "";
+        const std::pair<std::int32_t, const char*> reasons[3] = {
+            {a.withoutThickness, "thickness"}, {a.withoutRecovery, "recovery"}, {a.withoutDensity, "density"}};
+        for (const auto& [count, what] : reasons)
+            if (count > 0) {
+                put("%s%s missing or negative: %d", separator, what, count);
+                separator = ", ";
+            }
+        put(")");
+    }
+    put("\n    Values Missing        : ");
+    bool anyMissing = false;
+    for (std::size_t i = 0; i < L && i < loadedSelected.size() && i < a.missingValues.size(); ++i)
+        if (loadedSelected[i] == 1 && a.missingValues[i] > 0) {
+            put("%s%s in %d block%s", anyMissing ? ", " : "",
+                composites.fieldNames.at(CompositeModel::kFixedFields + i).c_str(), a.missingValues[i],
+                a.missingValues[i] == 1 ? "" : "s");
+            anyMissing = true;
+        }
+    put(anyMissing ? ", left out of the grade" : "None");
     put("\n\n");
     put.text.append(73, '=');
 
@@ -153,9 +218,6 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
 
     // The group's loaded averages, then its calculated variables evaluated
     // on them; later calculated entries keep the previous group's values.
-    std::vector<std::string> names;
-    std::vector<bool> calculated;
-    composites.GetVariableNames(names, calculated);
     std::vector<double> values(L + C, 0.0);
     auto variables = [&](const std::vector<double>& averages) {
         for (std::size_t i = 0; i < L; ++i) {

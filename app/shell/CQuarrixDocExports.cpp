@@ -109,6 +109,8 @@ void CQuarrixDoc::OnResourceReport()
                                   "class", "classes");
     if (report.byBench == 1)
         holds += ", bench by bench";
+    if (report.applied.NotWeighed() > 0)
+        holds += ", " + CountOf(report.applied.NotWeighed(), "block", "blocks") + " not weighed";
     // A report without a grade is still written; its end says so, as an
     // assay typed in but never added with "Add / Update" is not chosen. The
     // reason comes before the path, which may be long: the status bar's

@@ -782,7 +782,7 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
         const std::string text = fileBytes(reportFile);
         EXPECT_EQ(text.find("    Assays Reported      :\r\n\r\n    Block Extents") == std::string::npos, c.addUpdate)
             << text;
-        EXPECT_EQ(text.find("    Assays Reported      :  Au => Cutoffs (Min/Max): 0.0000 / 1000.0000\r\n")
+        EXPECT_EQ(text.find("    Assays Reported      :  Au => Cutoffs (Min/Max): 0.0000 / 1000.0000 - maximum excluded\r\n")
                       != std::string::npos,
                   c.addUpdate)
             << text;

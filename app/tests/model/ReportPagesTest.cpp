@@ -27,6 +27,20 @@ std::vector<std::string> Texts(const QListWidget* list)
     return texts;
 }
 
+// Where a report is written, and what the document tells at its end.
+struct ReportEnd {
+    explicit ReportEnd(CQuarrixDoc& doc)
+    {
+        prompts.reportPath = path;
+        QObject::connect(&doc, &CQuarrixDoc::statusMessage, &receiver, [this](const QString& text) { told << text; });
+    }
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("report.txt")).toStdString();
+    ScriptedExportPrompts prompts;
+    QStringList told;
+    QObject receiver; // goes first: nothing is told to a gone list
+};
+
 // A model of 10 x 8 x 5 blocks, loaded Cu and Au, calculated Eq, one
 // surface and two envelopes; the report chooses Au with cutoffs 0.5 / 9.
 class ReportPagesTest : public ::testing::Test {
@@ -181,12 +195,7 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
 {
     // The rows the user leaves in the "Assays" list: a loaded variable, a
     // calculated one alone, or none, each report written all the same.
-    QTemporaryDir dir;
-    const std::string path = dir.filePath(QStringLiteral("report.txt")).toStdString();
-    ScriptedExportPrompts prompts;
-    prompts.reportPath = path;
-    QStringList told;
-    QObject::connect(&doc, &CQuarrixDoc::statusMessage, [&told](const QString& text) { told << text; });
+    ReportEnd end(doc);
     const struct Case {
         const char* name;
         std::vector<int> added; // choice indices: Cu, Au, Eq
@@ -211,11 +220,31 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
             }
             return s.sheet.pressOk();
         });
-        told.clear();
+        end.told.clear();
         doc.OnResourceReport();
-        EXPECT_TRUE(prompts.messages.empty());
-        EXPECT_EQ(told.join(QStringLiteral("|")).toStdString(), c.written + " to " + path + ": 0 blocks.");
+        EXPECT_TRUE(end.prompts.messages.empty());
+        EXPECT_EQ(end.told.join(QStringLiteral("|")).toStdString(), c.written + " to " + end.path + ": 0 blocks.");
     }
+}
+
+// Blocks the report could not weigh are counted at its end too: here the
+// recovery by Cu, missing in the second block.
+TEST_F(ReportPagesTest, TheReportsEndCountsTheBlocksNotWeighed)
+{
+    ReportEnd end(doc);
+    Block b = numberedBlock(theBlockModel(), 1.0f);
+    ASSERT_TRUE(theBlockModel().PutBlock(0, b));
+    b.values.at(0).at(0) = static_cast<float>(theCompositeModel().missingValues.at(0));
+    ASSERT_TRUE(theBlockModel().PutBlock(1, b));
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nRecoveryMode = 2;
+    ps.m_nRecoveryVariable = 0;
+    theEnvelopeSet().envelopes[1].reportSelected = 0;
+    theResourceReport().outsideAllEnvelopes = 1;
+    doc.OnResourceReport();
+    EXPECT_TRUE(end.prompts.messages.empty()) << end.prompts.messages.front();
+    EXPECT_EQ(end.told.join(QStringLiteral("|")).toStdString(),
+              "Resource report written to " + end.path + ": 1 block, 1 block not weighed.");
 }
 
 // A surface of the report settings that the project no longer has refuses

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -76,11 +77,16 @@ TEST_F(ResourceReportComputeTest, TwoBlocksGiveTheHandWrittenReport)
     const std::string expected =
         "\r\n  Pit - RESOURCE REPORT \r\n  01/02/2026, 09h30"
         "\r\n\r\n    Reporting Done for Entire Model"
-        "\r\n\r\n    Assays Reported      :  Au => Cutoffs (Min/Max): 0.0000 / 0.0000\r\n" + indent26 +
+        "\r\n\r\n    Assays Reported      :  Au => Cutoffs (Min/Max): 0.0000 / 0.0000 - no filter (equal cutoffs)\r\n" +
+        indent26 +
         "\r\n\r\n    Block Extents (X/Y/Z) : 1-2 / 1-1 / 1-1\r\n"
         "\r\n\r\n    Surfaces Used         : No Top Surface\r\n" + indent27 + " No Overburden Surface\r\n" + indent27 +
         " No Bottom Surface\r\n" + indent27 +
         "\r\n\r\n    Envelopes Used        :"
+        "\r\n\r\n    Seams in Block Values : None Defined"
+        "\r\n    Recovery              : None"
+        "\r\n    Blocks Not Weighed    : None"
+        "\r\n    Values Missing        : None"
         "\r\n\r\n" + std::string(73, '=') +
         "\r\n\r\n       " + Right("Tonnage") + Right("Volume") + Right("Spec Grav") + Right("Au") +
         "\r\nTOTAL  " + Right("5000.0") + Right("2000.0") + Right("2.5000") + Right("2.0000");
@@ -137,21 +143,29 @@ TEST_F(ResourceReportComputeTest, CutoffsAndMissingValues)
     Envelope both;
     both.name = "Both";
     both.blockRuns = {{{0, 1}}};
+    // The cutoffs line says whether the maximum counted: the same cutoffs
+    // count Au 3.0 through an envelope and not over the whole model.
     struct Case {
         const char* what;
         double minimum, maximum;
-        bool throughEnvelope;
+        bool throughEnvelope, outside;
         std::int32_t counted;
+        const char* rule;
     } cases[] = {
-        {"equal cutoffs do not filter", 2.0, 2.0, false, 2},
-        {"maximum excluded in the whole model", 0.5, 3.0, false, 1},
-        {"maximum included through an envelope", 0.5, 3.0, true, 2},
-        {"minimum included", 1.0, 9.0, false, 2},
+        {"equal cutoffs do not filter", 2.0, 2.0, false, false, 2, "2.0000 / 2.0000 - no filter (equal cutoffs)"},
+        {"maximum excluded in the whole model", 0.5, 3.0, false, false, 1, "0.5000 / 3.0000 - maximum excluded"},
+        {"maximum included through an envelope", 0.5, 3.0, true, false, 2, "0.5000 / 3.0000 - maximum included"},
+        {"maximum excluded outside all envelopes", 0.5, 3.0, true, true, 2,
+         "0.5000 / 3.0000 - maximum included in envelopes, excluded outside all envelopes"},
+        {"maximum excluded with only the outside entry", 0.5, 3.0, false, true, 1,
+         "0.5000 / 3.0000 - maximum excluded"},
+        {"minimum included", 1.0, 9.0, false, false, 2, "1.0000 / 9.0000 - maximum excluded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         report().loadedMinCutoffs = {c.minimum};
         report().loadedMaxCutoffs = {c.maximum};
+        report().outsideAllEnvelopes = c.outside ? 1 : 0;
         theEnvelopeSet().envelopes.clear();
         if (c.throughEnvelope) {
             theEnvelopeSet().envelopes = {both};
@@ -161,17 +175,165 @@ TEST_F(ResourceReportComputeTest, CutoffsAndMissingValues)
         theEnvelopeSet().limitsValid = 0;
         ASSERT_EQ(report().Compute(), 1);
         EXPECT_EQ(report().blockCount, c.counted);
+        const std::string text = report().ReportText("Pit", "now");
+        EXPECT_NE(text.find(std::string("Au => Cutoffs (Min/Max): ") + c.rule + "\r\n"), std::string::npos) << text;
     }
 
-    // A missing assay leaves the block out of that grade's average only.
+    // A missing assay leaves the block out of that grade's average only,
+    // and the report says so.
     theEnvelopeSet().envelopes.clear();
     theEnvelopeSet().count = 0;
+    report().outsideAllEnvelopes = 0;
     report().loadedMinCutoffs = {0.0};
     report().loadedMaxCutoffs = {0.0};
     ASSERT_TRUE(model().PutBlock(1, numberedBlock(model(), -99.0f)));
     ASSERT_EQ(report().Compute(), 1);
     EXPECT_EQ(report().classTonnage[0], 5000.0);
     EXPECT_DOUBLE_EQ(report().classGrades[0][0], 1.0);
+    EXPECT_NE(report().ReportText("Pit", "now").find(
+                  "\r\n    Blocks Not Weighed    : None\r\n    Values Missing        : Au in 1 block, left out of "
+                  "the grade\r\n"),
+              std::string::npos);
+}
+
+// A block whose thickness, recovery or density is missing has no weight:
+// it adds no tonnage, volume or grade, and the report counts it. Three
+// blocks of 10 x 8 m in a thickness model at 2.5; Au, the thickness T, the
+// recovery Rec and the specific gravity SG, each missing at -99. The sums
+// by hand are beside each case.
+TEST_F(ResourceReportComputeTest, ABlockWithoutAWeightAddsNothing)
+{
+    defineVariables(model(), {{"Au", "T", "Rec", "SG"}, {0.0, 0.0, 0.0, 0.0}, {-99.0, -99.0, -99.0, -99.0}, {}, {}});
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 1;
+    ps.m_nThicknessVariable = 1;
+    ps.m_nRecoveryVariable = 2;
+    ps.m_nSGVariable = 3;
+    ASSERT_TRUE(model().SetUpGrid(10, 8, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0));
+    report().maxColumn = 2;
+    report().loadedSelected = {1, 0, 0, 0};
+    report().loadedMinCutoffs = {0.0, 0.0, 0.0, 0.0};
+    report().loadedMaxCutoffs = {0.0, 0.0, 0.0, 0.0};
+    using Values = std::array<float, 4>; // Au, T, Rec, SG
+    const struct {
+        const char* what;
+        std::int32_t recoveryMode;
+        bool variableGravity;
+        std::array<Values, 3> blocks;
+        double tonnage, volume, au;
+        std::int32_t counted;
+        const char* notWeighed;
+    } cases[] = {
+        // 160 + 240 m3 at 2.5; Au (400 + 1,200) / 1,000.
+        {"thickness missing", 0, false, {{{1, 2, 0.9f, 2}, {2, 3, 0.5f, 2}, {5, -99, 0.8f, 2}}}, 1000.0, 400.0, 1.6, 2,
+         "1, adding no tonnage, volume or grade (thickness missing or negative: 1)"},
+        {"thickness missing, a fixed recovery of 0.8", 1, false,
+         {{{1, 2, 0.9f, 2}, {2, 3, 0.5f, 2}, {5, -99, 0.8f, 2}}}, 800.0, 320.0, 1.6, 2,
+         "1, adding no tonnage, volume or grade (thickness missing or negative: 1)"},
+        // 160 x 0.9 = 144 and 80 x 0.8 = 64 m3; Au (360 + 800) / 520.
+        {"recovery missing", 2, false, {{{1, 2, 0.9f, 2}, {2, 3, -99, 2}, {5, 1, 0.8f, 2}}}, 520.0, 208.0,
+         1160.0 / 520.0, 2, "1, adding no tonnage, volume or grade (recovery missing or negative: 1)"},
+        // 160 m3 at 2.0 and 80 at 3.0; Au (320 + 1,200) / 560.
+        {"specific gravity missing", 0, true, {{{1, 2, 0.9f, 2}, {2, 3, 0.5f, -99}, {5, 1, 0.8f, 3}}}, 560.0, 240.0,
+         1520.0 / 560.0, 2, "1, adding no tonnage, volume or grade (density missing or negative: 1)"},
+        {"a negative thickness and a missing recovery", 2, false,
+         {{{1, 2, 0.9f, 2}, {2, 3, -99, 2}, {5, -1, 0.8f, 2}}}, 360.0, 144.0, 1.0, 1,
+         "2, adding no tonnage, volume or grade (thickness missing or negative: 1, recovery missing or negative: 1)"},
+        {"every factor there", 2, true, {{{1, 2, 0.9f, 2}, {2, 3, 0.5f, 2}, {5, 1, 0.8f, 3}}}, 288.0 + 240.0 + 192.0,
+         144.0 + 120.0 + 64.0, (288.0 + 480.0 + 960.0) / 720.0, 3, "None"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ps.m_nRecoveryMode = c.recoveryMode;
+        ps.m_dFixedRecovery = 0.8;
+        ps.m_bVariableSG = c.variableGravity ? 1 : 0;
+        for (std::size_t n = 0; n < 3; ++n) {
+            Block b = numberedBlock(model(), 0.0f);
+            std::copy(c.blocks[n].begin(), c.blocks[n].end(), b.values.at(0).begin());
+            ASSERT_TRUE(model().PutBlock(static_cast<std::int64_t>(n), b));
+        }
+        ASSERT_EQ(report().Compute(), 1) << report().error;
+        EXPECT_EQ(report().blockCount, c.counted);
+        EXPECT_NEAR(report().classTonnage[0], c.tonnage, 1e-3);
+        EXPECT_NEAR(report().classVolume[0], c.volume, 1e-3);
+        EXPECT_NEAR(report().classGrades[0][0], c.au, 1e-6);
+        // The area and the thickness of the blocks weighed only.
+        EXPECT_DOUBLE_EQ(report().reportArea, 80.0 * c.counted);
+        const std::string text = report().ReportText("Pit", "now");
+        EXPECT_NE(text.find(std::string("\r\n    Blocks Not Weighed    : ") + c.notWeighed + "\r\n"), std::string::npos)
+            << text;
+    }
+
+    // A thickness model's blocks take their values outside all seams.
+    setSeams({{0, 0}});
+    ASSERT_EQ(report().Compute(), 1) << report().error;
+    EXPECT_NE(report().ReportText("Pit", "now").find(
+                  "\r\n    Seams in Block Values : Ignored (a thickness model takes the values outside all seams)\r\n"),
+              std::string::npos);
+}
+
+// A fixed recovery of 0.8 over two blocks of 2,500 t, the first in the
+// envelope "A": the whole model reports tonnage in situ, a report through
+// envelopes recovers every entry alike, "Outside All Envelopes" too, and
+// the header says which. A missing recovery weighs nothing where it applies.
+TEST_F(ResourceReportComputeTest, TheRecoveryAppliesAlikeToEveryEntryAndIsSaid)
+{
+    defineVariables(model(), {{"Au", "Rec"}, {0.0, 0.0}, {-99.0, -99.0}, {}, {}});
+    report().loadedSelected = {1, 0};
+    report().loadedMinCutoffs = {0.0, 0.0};
+    report().loadedMaxCutoffs = {0.0, 0.0};
+    const std::array<std::array<float, 2>, 2> blocks = {{{1.0f, 0.5f}, {3.0f, -99.0f}}};
+    for (std::size_t n = 0; n < 2; ++n) {
+        Block b = numberedBlock(model(), 0.0f);
+        std::copy(blocks[n].begin(), blocks[n].end(), b.values.at(0).begin());
+        ASSERT_TRUE(model().PutBlock(static_cast<std::int64_t>(n), b));
+    }
+    Envelope a;
+    a.name = "A";
+    a.density = 2.5f;
+    a.blockRuns = {{{0, 0}}};
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_dFixedRecovery = 0.8;
+    ps.m_nRecoveryVariable = 1;
+    const std::string notApplied = ", not applied: tonnage in situ (only a report through envelopes applies it)";
+    const std::string applied = ", applied to the tonnage of every entry of Envelopes Used";
+    const std::string weighed = "\r\n    Blocks Not Weighed    : None";
+    const std::string oneNot =
+        "\r\n    Blocks Not Weighed    : 1, adding no tonnage, volume or grade (recovery missing or negative: 1)";
+    const struct {
+        const char* what;
+        std::int32_t recoveryMode;
+        bool envelope, outside;
+        double tonnage, volume, au;
+        std::string recovery, notWeighed;
+    } cases[] = {
+        {"none", 0, true, true, 5000.0, 2000.0, 2.0, "None", weighed},
+        {"the whole model", 1, false, false, 5000.0, 2000.0, 2.0, "Fixed 0.8000" + notApplied, weighed},
+        {"through A", 1, true, false, 2000.0, 800.0, 1.0, "Fixed 0.8000" + applied, weighed},
+        // Not 2,000 t recovered and 2,500 t in situ.
+        {"through A and outside", 1, true, true, 4000.0, 1600.0, 2.0, "Fixed 0.8000" + applied, weighed},
+        {"outside only", 1, false, true, 2000.0, 800.0, 3.0, "Fixed 0.8000" + applied, weighed},
+        // 2,500 x 0.5; the second block's recovery is missing.
+        {"by Rec through A and outside", 2, true, true, 1250.0, 500.0, 1.0, "Variable Rec" + applied, oneNot},
+        {"by Rec over the whole model", 2, false, false, 5000.0, 2000.0, 2.0, "Variable Rec" + notApplied, weighed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ps.m_nRecoveryMode = c.recoveryMode;
+        theEnvelopeSet().envelopes = {a};
+        theEnvelopeSet().envelopes[0].reportSelected = c.envelope ? 1 : 0;
+        theEnvelopeSet().count = 1;
+        theEnvelopeSet().priority = {0};
+        theEnvelopeSet().limitsValid = 0;
+        report().outsideAllEnvelopes = c.outside ? 1 : 0;
+        ASSERT_EQ(report().Compute(), 1) << report().error;
+        EXPECT_NEAR(report().classTonnage[0], c.tonnage, 1e-6);
+        EXPECT_NEAR(report().classVolume[0], c.volume, 1e-6);
+        EXPECT_NEAR(report().classGrades[0][0], c.au, 1e-6);
+        const std::string text = report().ReportText("Pit", "now");
+        EXPECT_NE(text.find("\r\n    Recovery              : " + c.recovery + c.notWeighed + "\r\n"), std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(ResourceReportComputeTest, StopsAndRefusals)

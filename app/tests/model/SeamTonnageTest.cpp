@@ -201,6 +201,14 @@ TEST_F(SeamTonnageTest, TheReportCountsEachPartOfABlockOnce)
             EXPECT_NEAR(f.benchTonnage[b], c.benches[b], 0.05) << "bench " << b + 1;
         EXPECT_NEAR(f.tonnage, c.tonnage, 0.05);
         EXPECT_NEAR(f.volume, c.volume, 0.05);
+        // The header says which of the two the figures are.
+        const std::string text = theResourceReport().ReportText("Pit", "now");
+        EXPECT_NE(text.find(c.ignore ? "\r\n    Seams in Block Values : Ignored (\"Ignore Seams in Block Value "
+                                       "Calculation\" is on)\r\n"
+                                     : "\r\n    Seams in Block Values : Valued (\"Ignore Seams in Block Value "
+                                       "Calculation\" is off)\r\n"),
+                  std::string::npos)
+            << text;
     }
 }
 

@@ -465,57 +465,86 @@ TEST_F(EstimationCommandTest, EstimateBlocksCountsTheSelections)
     EXPECT_EQ(updates, 1);
 }
 
+namespace {
+
+// The model with the seam Ore (surfaces "top" at 15 m and "bottom" at 5 m)
+// over the 25 blocks of bench 2, of specific gravity 3.0, the project's
+// 2.5 elsewhere, the seams ignored; the resource report of the whole model.
+// The commands are reached through the main window.
+class SeamValueTest : public EstimationCommandTest {
+protected:
+    void SetUp() override
+    {
+        EstimationCommandTest::SetUp();
+        exports.reportPath = dir.filePath(QStringLiteral("report.txt")).toStdString();
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_bProjectInitialised = 1;
+        ps.m_bCompositesLoaded = 1;
+        ps.m_dDefaultSG = 2.5;
+        ps.m_nRecoveryMode = 0;
+        ps.m_bIgnoreSeams = 1;
+        BlockModel& m = theBlockModel();
+        m.seamEntryCount = 2;
+        m.InitializeBlocks();
+        SurfaceStd top = flatSurface(m, 15.0f), bottom = flatSurface(m, 5.0f);
+        top.name = "top";
+        bottom.name = "bottom";
+        setSurfaces({top, bottom});
+        setSeams({{0, 1}}, {1}, 3.0);
+        theSeamSet().seams[1].name = "Ore";
+        ResourceReport& report = theResourceReport();
+        report = ResourceReport{};
+        report.settingsConfirmed = 1;
+        report.entireModelSeams = 1;
+        report.loadedSelected = {1};
+        report.loadedMinCutoffs = {0.0};
+        report.loadedMaxCutoffs = {0.0};
+        report.maxColumn = report.maxRow = 4;
+        report.maxBench = 2;
+    }
+
+    void run(int command)
+    {
+        frame.UpdateCommandUI();
+        EXPECT_TRUE(frame.action(command)->isEnabled()) << command;
+        frame.action(command)->trigger();
+    }
+    // "Estimate Blocks": the status line it leaves.
+    std::string estimate()
+    {
+        run(CommandIds::ID_ESTIMATE_BLOCKS);
+        return frame.messagePane()->text().toStdString();
+    }
+    // "Resource Report": the whole model's tonnage.
+    double tonnage()
+    {
+        run(CommandIds::ID_RESOURCE_REPORT);
+        const ResourceReport& report = theResourceReport();
+        return report.classTonnage.empty() ? -1.0 : report.classTonnage[0];
+    }
+
+    RecordingProgress progress;
+    CMainFrame frame{&doc};
+    ScriptedExportPrompts exports;
+    struct Back {
+        ResourceReport saved = theResourceReport();
+        ~Back() { theResourceReport() = saved; }
+    } back;
+};
+
+} // namespace
+
 // Estimating a seam clears "Ignore Seams in Block Value Calculation", which
 // changes every tonnage: the run says so in its status line and its log
 // entry, once. A refused run changes nothing. Counted by hand: outside all
 // seams alone, the 50 blocks of benches 1 and 3, of 1000 m3 at 2.5, are
-// 125,000 t; with the 25 blocks of bench 2 in a seam at 3.0 too,
+// 125,000 t; with the 25 blocks of bench 2 in Ore at 3.0 too,
 // 25,000 m3 x 3.0 + 50,000 m3 x 2.5 = 200,000 t.
-TEST_F(EstimationCommandTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
+TEST_F(SeamValueTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
 {
-    RecordingProgress progress;
-    CMainFrame frame(&doc);
-    ScriptedExportPrompts exports;
-    exports.reportPath = dir.filePath(QStringLiteral("report.txt")).toStdString();
     CProjectSettings& ps = theProjectSettings();
-    ps.m_bProjectInitialised = 1;
-    ps.m_bCompositesLoaded = 1;
-    ps.m_dDefaultSG = 2.5;
-    ps.m_nRecoveryMode = 0;
-    ps.m_bIgnoreSeams = 1;
-    BlockModel& m = theBlockModel();
-    m.seamEntryCount = 2;
-    m.InitializeBlocks();
-    setSurfaces({flatSurface(m, 15.0f), flatSurface(m, 5.0f)});
-    setSeams({{0, 1}}, {}, 3.0);
     SeamSet& seams = theSeamSet();
     seams.seams[0].estimate = 1;
-    ResourceReport& report = theResourceReport();
-    struct Back {
-        ResourceReport& report;
-        ResourceReport saved = report;
-        ~Back() { report = saved; }
-    } back{report};
-    report = ResourceReport{};
-    report.settingsConfirmed = 1;
-    report.entireModelSeams = 1;
-    report.loadedSelected = {1};
-    report.loadedMinCutoffs = {0.0};
-    report.loadedMaxCutoffs = {0.0};
-    report.maxColumn = report.maxRow = 4;
-    report.maxBench = 2;
-    const auto tonnage = [&] {
-        frame.UpdateCommandUI();
-        EXPECT_TRUE(frame.action(CommandIds::ID_RESOURCE_REPORT)->isEnabled());
-        frame.action(CommandIds::ID_RESOURCE_REPORT)->trigger();
-        return report.classTonnage.empty() ? -1.0 : report.classTonnage[0];
-    };
-    const auto estimate = [&] {
-        frame.UpdateCommandUI();
-        EXPECT_TRUE(frame.action(CommandIds::ID_ESTIMATE_BLOCKS)->isEnabled());
-        frame.action(CommandIds::ID_ESTIMATE_BLOCKS)->trigger();
-        return frame.messagePane()->text().toStdString();
-    };
     const std::string ended = "Estimation ended: 75 blocks estimated, 0 not estimated.";
     const std::string valued = "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" cleared)";
     ModalAnswerer answers;
@@ -565,58 +594,17 @@ TEST_F(EstimationCommandTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
 // estimates every block again, the seam's part at its new density. By hand:
 // the 25 blocks of bench 2 in Ore, 25,000 m3 at 2.5 and then at 3.0, and
 // 50,000 m3 at 2.5: 187,500 t, then 200,000 t.
-TEST_F(EstimationCommandTest, ASeamGivenANewGravityUnderItsNameStaysChosenEverywhere)
+TEST_F(SeamValueTest, ASeamGivenANewGravityUnderItsNameStaysChosenEverywhere)
 {
-    RecordingProgress progress;
-    CMainFrame frame(&doc);
-    ScriptedExportPrompts exports;
-    exports.reportPath = dir.filePath(QStringLiteral("report.txt")).toStdString();
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_bProjectInitialised = 1;
-    ps.m_bCompositesLoaded = 1;
-    ps.m_dDefaultSG = 2.5;
-    ps.m_nRecoveryMode = 0;
-    ps.m_bIgnoreSeams = 0;
-    BlockModel& m = theBlockModel();
-    m.seamEntryCount = 2;
-    m.InitializeBlocks();
-    SurfaceStd top = flatSurface(m, 15.0f), bottom = flatSurface(m, 5.0f);
-    top.name = "top";
-    bottom.name = "bottom";
-    setSurfaces({top, bottom});
-    setSeams({{0, 1}}, {1}, 2.5);
+    theProjectSettings().m_bIgnoreSeams = 0;
     SeamSet& seams = theSeamSet();
-    seams.seams[1].name = "Ore";
+    seams.seams[1].specificGravity = 2.5;
     for (Seam& seam : seams.seams)
         seam.estimate = seam.classify = 1;
     seams.seams[1].report = 1;
-    ResourceReport& report = theResourceReport();
-    struct Back {
-        ResourceReport& report;
-        ResourceReport saved = report;
-        ~Back() { report = saved; }
-    } back{report};
-    report = ResourceReport{};
-    report.settingsConfirmed = 1;
-    report.entireModelSeams = 1;
-    report.loadedSelected = {1};
-    report.loadedMinCutoffs = {0.0};
-    report.loadedMaxCutoffs = {0.0};
-    report.maxColumn = report.maxRow = 4;
-    report.maxBench = 2;
-    const auto run = [&frame](int command) {
-        frame.UpdateCommandUI();
-        EXPECT_TRUE(frame.action(command)->isEnabled()) << command;
-        frame.action(command)->trigger();
-    };
-    const auto tonnage = [&] {
-        run(CommandIds::ID_RESOURCE_REPORT);
-        return report.classTonnage.empty() ? -1.0 : report.classTonnage[0];
-    };
     const std::string ended = "Estimation ended: 75 blocks estimated, 0 not estimated.";
 
-    run(CommandIds::ID_ESTIMATE_BLOCKS);
-    EXPECT_EQ(frame.messagePane()->text().toStdString(), ended);
+    EXPECT_EQ(estimate(), ended);
     EXPECT_NEAR(tonnage(), 187500.0, 1e-6);
 
     // Ore's row picked, 3.0 typed, Add, OK to the question, then OK.
@@ -647,8 +635,7 @@ TEST_F(EstimationCommandTest, ASeamGivenANewGravityUnderItsNameStaysChosenEveryw
     EXPECT_EQ(std::vector({ore.estimate, ore.classify, ore.report}), std::vector({1, 1, 1}));
 
     ModalAnswerer unexpected;
-    run(CommandIds::ID_ESTIMATE_BLOCKS);
-    EXPECT_EQ(frame.messagePane()->text().toStdString(), ended);
+    EXPECT_EQ(estimate(), ended);
     EXPECT_NEAR(tonnage(), 200000.0, 1e-6);
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
 }

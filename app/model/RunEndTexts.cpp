@@ -77,6 +77,17 @@ std::string EstimationCountLines(const EstimationRunStats& run)
            + (run.stopped ? "\n    Stopped by the user" : "");
 }
 
+std::string SeamsNowValuedText()
+{
+    return "\"Ignore Seams in Block Value Calculation\" was cleared, as seams were chosen to estimate: "
+           "tonnages and grades now count each block's part in each seam at that seam's density.";
+}
+
+std::string SeamsNowValuedLine()
+{
+    return "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" cleared)";
+}
+
 std::string ClassificationEndText(const ClassificationRunStats& run)
 {
     return std::string("Classification ") + ending(run.stopped)

@@ -25,6 +25,10 @@ struct BlocksLeft {
 // kept)."; with no assay chosen, that nothing was estimated and why.
 std::string EstimationEndText(const EstimationRunStats& run);
 std::string EstimationCountLines(const EstimationRunStats& run);
+// Estimate Blocks with seams chosen cleared "Ignore Seams in Block Value
+// Calculation": the sentence the status bar adds, and the entry's line.
+std::string SeamsNowValuedText();
+std::string SeamsNowValuedLine();
 // "Classification ended: 900 blocks classified, 100 left unclassified."
 std::string ClassificationEndText(const ClassificationRunStats& run);
 std::string ClassificationCountLines(const ClassificationRunStats& run);

@@ -222,8 +222,16 @@ void CSeamDefineDialog::OnAdd()
         }
     }
 
+    // A seam given new values under its own name is the same seam: it keeps
+    // its origin and its choices in the settings, so that whatever held it
+    // still does.
+    Seam seam;
+    std::int32_t origin = ListChange::kGone;
     if (replacing) {
         const int row = static_cast<int>(same - seams.begin());
+        seam = *same;
+        if (origins.size() == seams.size())
+            origin = origins[static_cast<std::size_t>(row)];
         const auto takenAt = std::find(takenNames.begin(), takenNames.end(), same->name);
         if (takenAt != takenNames.end())
             takenNames.erase(takenAt);
@@ -231,14 +239,13 @@ void CSeamDefineDialog::OnAdd()
         seams.erase(same);
         RemoveRow(row);
     }
-    Seam seam;
     seam.name = name;
     seam.topSurface = top;
     seam.bottomSurface = bottom;
     seam.specificGravity = gravity;
     seams.push_back(seam);
     if (origins.size() + 1 == seams.size())
-        origins.push_back(ListChange::kGone);
+        origins.push_back(origin);
     AppendRow(seam);
 }
 

@@ -31,7 +31,8 @@ public:
     std::vector<Seam> seams;
     // Where each working seam was in the seam list before the dialog, or
     // ListChange::kGone for one added here (a seam replaced by one of its
-    // name is a new seam); kept beside the seams by Add and Remove.
+    // name keeps the origin of the seam it replaced); kept beside the seams
+    // by Add and Remove.
     std::vector<std::int32_t> origins;
     std::vector<std::string> surfaceNames;
     std::vector<std::string> takenNames;

@@ -24,12 +24,14 @@
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 
+#include "platform/TextBlanks.h"
 #include "propsheet/CPropertySheet.h"
 #include "scene/Scene.h"
 
 #include <QMessageBox>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -45,9 +47,10 @@ const char* blockModeVisibility(std::int32_t mode)
 }
 
 // How "Define Seams" changed the seam list (before, its seams then): a
-// working seam that kept its origin is the seam it was, any other a new
-// one. Working seams given without their origins (or with origins of other
-// names) are matched by name.
+// working seam that kept its origin is the seam it was (one replaced under
+// its own name among them), any other a new one. Working seams given
+// without their origins (or with origins of other names) are matched by
+// name.
 ListChange DefinedSeams(const std::vector<Seam>& before, const CSeamDefineDialog& dialog)
 {
     std::vector<std::string> oldNames, newNames{SeamSet::kOutsideAllSeams};
@@ -58,7 +61,8 @@ ListChange DefinedSeams(const std::vector<Seam>& before, const CSeamDefineDialog
     for (std::size_t j = 0; kept && j < dialog.seams.size(); ++j) {
         const std::int32_t k = dialog.origins[j];
         kept = k == ListChange::kGone
-            || (k > 0 && k < std::ssize(oldNames) && oldNames[static_cast<std::size_t>(k)] == dialog.seams[j].name);
+            || (k > 0 && k < std::ssize(oldNames)
+                && platform::trimmed(oldNames[static_cast<std::size_t>(k)]) == platform::trimmed(dialog.seams[j].name));
     }
     std::vector<std::int32_t> origins{0};
     for (std::size_t j = 0; j < dialog.seams.size(); ++j) {
@@ -74,6 +78,24 @@ ListChange DefinedSeams(const std::vector<Seam>& before, const CSeamDefineDialog
                                                  : static_cast<std::int32_t>(same - oldNames.begin()));
     }
     return ListChange::FromOrigins(oldNames, newNames, origins);
+}
+
+// Whether a seam that stayed lies between other surfaces or weighs
+// otherwise than before: one given new values under its own name.
+bool Reshaped(const ListChange& change, const std::vector<Seam>& before, const std::vector<Seam>& after)
+{
+    const std::vector<std::int32_t> origins = change.Origins();
+    for (std::size_t j = 0; j < origins.size() && j < after.size(); ++j) {
+        const std::int32_t k = origins[j];
+        if (k < 0 || k >= std::ssize(before))
+            continue;
+        const Seam& was = before[static_cast<std::size_t>(k)];
+        const Seam& now = after[j];
+        if (was.topSurface != now.topSurface || was.bottomSurface != now.bottomSurface
+            || was.specificGravity != now.specificGravity)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -214,7 +236,9 @@ void CQuarrixDoc::OnSeamDialog()
     }
     // What held the seams follows them; the priority order keeps its seams
     // in their order, and the new ones join it at its end.
-    const SeamFollowers followers = FollowSeams(change, before);
+    SeamFollowers followers = FollowSeams(change, before);
+    // The blocks' shares in a seam given new values follow it too.
+    followers.blocksChanged = followers.blocksChanged || Reshaped(change, before, seams.seams);
     std::vector<std::int32_t>& order = seams.priorities;
     for (std::int32_t s = 1; s < count; ++s)
         if (std::find(order.begin(), order.end(), s) == order.end())

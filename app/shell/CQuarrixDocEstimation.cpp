@@ -97,8 +97,11 @@ void CQuarrixDoc::OnEstimateBlocks()
     envelopes.estimationEntryCount = entries;
     composites.estimationTagCounts[1] = seamTags;
     seams.estimationSeamCount = seamEntries;
-    if (seamEntries > 1 || (seamEntries == 1 && (seams.seams.empty() || !seams.seams.front().estimate)))
-        theProjectSettings().m_bIgnoreSeams = 0;
+    // Seams chosen to estimate are valued from now on; the switch that
+    // ignored them is cleared once a run has gone, and told (a refused run
+    // changes nothing).
+    const bool valueSeams =
+        seamEntries > 1 || (seamEntries == 1 && (seams.seams.empty() || !seams.seams.front().estimate));
     const bool untagged = tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] != 0;
     composites.estimationTagCounts[2] = manualTagCount(&Tag::SelectedForEstimation, untagged);
     bool selected = untagged || seams.estimationOutsideTagSelected || envelopes.estimationOutsideTagSelected;
@@ -146,10 +149,17 @@ void CQuarrixDoc::OnEstimateBlocks()
                               QString::fromStdString(run.refusal));
         return;
     }
+    // Every block's tonnage changes when the seams come to be valued.
+    const bool valuedBefore = BlockModel::SeamsValued();
+    if (valueSeams)
+        theProjectSettings().m_bIgnoreSeams = 0;
+    const bool nowValued = !valuedBefore && BlockModel::SeamsValued();
     // The blocks changed whether or not the log takes the entry.
     CProjectLog::AppendText(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile),
-                            FormatEstimationLog(std::time(nullptr)) + EstimationCountLines(run));
-    emit statusMessage(QString::fromStdString(EstimationEndText(run)));
+                            FormatEstimationLog(std::time(nullptr)) + EstimationCountLines(run)
+                                + (nowValued ? SeamsNowValuedLine() : std::string()));
+    emit statusMessage(
+        QString::fromStdString(EstimationEndText(run) + (nowValued ? " " + SeamsNowValuedText() : std::string())));
     emit viewsUpdated();
     SetModifiedFlag(true);
 }

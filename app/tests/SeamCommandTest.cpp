@@ -13,6 +13,12 @@
 
 #include "FileSizeLimit.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
 namespace {
 
 Seam NamedSeam(const std::string& name, std::int32_t top, std::int32_t bottom)
@@ -215,4 +221,40 @@ TEST_F(SeamCommandTest, BlocksThatCannotFollowTheirSeamsAreTold)
         << answers.messages.front().toStdString();
     EXPECT_TRUE(answers.messages.front().endsWith(QStringLiteral("\nEstimate the blocks again.")));
     blocks.Store().clearError();
+}
+
+// A seam whose stored name ends in what cannot be seen (a no-break space)
+// and that is given new values under the name typed without it is that
+// seam: its values and choices go with it, and nothing is told as removed.
+TEST_F(SeamCommandTest, ASeamReplacedUnderItsNameTypedWithoutItsBlanksStaysItself)
+{
+    BlockModel& blocks = theBlockModel();
+    SeamSet& seams = theSeamSet();
+    seams.seams[1].name = "S1\xC2\xA0";
+    seams.seams[1].estimate = 1;
+    Block before = numberedBlock(blocks, 0.0f);
+    ASSERT_TRUE(blocks.GetBlock(0, before, false, false, false, false, 0));
+    std::optional<ModalAnswerer> told;
+    doc.m_runSeamDialog = [&told](CSeamDefineDialog& d) {
+        d.m_name->setText(QStringLiteral("S1"));
+        d.m_top->setCurrentIndex(0);
+        d.m_bottom->setCurrentIndex(2);
+        d.m_gravity->setText(QStringLiteral("3"));
+        BoxAnswer replace(QMessageBox::Ok);
+        d.m_add->click();
+        EXPECT_EQ(replace.text, QStringLiteral("Replace existing seam named S1"));
+        told.emplace();
+        return true;
+    };
+    doc.OnSeamDialog();
+    QApplication::processEvents();
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->messages.isEmpty()) << told->messages.join("|").toStdString();
+    EXPECT_EQ(SeamNames(), (std::vector<std::string>{"Outside All Seams", "S2", "S1"}));
+    EXPECT_EQ(seams.seams[2].estimate, 1);
+    EXPECT_EQ(seams.seams[2].specificGravity, 3.0);
+    Block after = numberedBlock(blocks, 0.0f);
+    ASSERT_TRUE(blocks.GetBlock(0, after, false, false, false, false, 0));
+    EXPECT_EQ(after.values.at(2), before.values.at(1)) << "S1's values moved with it";
+    EXPECT_EQ(after.values.at(1), before.values.at(2));
 }

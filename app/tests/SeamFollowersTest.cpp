@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whichever way a seam leaves the list (a surface it lies on deleted on the
 // surface page, a surface load that overwrites all, "Define Seams"), or is
-// replaced there by a new seam of its name, what held it follows: the
+// given new values there under its own name, what held it follows: the
 // blocks' values of each seam, the export's and the display's seam, the
 // priority order, the composites' seam, the runs' seam tags, the tags named
 // after seams, the resource report and the map profiles' seam entries; the
@@ -373,23 +373,25 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
     overwritten.fractions = {0, 100};
     overwritten.reportTonnage = 5000000;
     overwritten.reportAu = 120000;
-    // A new Body, never estimated, after Cap and last in priority; it takes
-    // nothing of the old Body's, in the profile neither.
+    // Body given its values again under its name is the same seam, now after
+    // Cap: it keeps its values, its place in the display, the estimation,
+    // the priority order (after Cap), its tag and the profile, and nothing
+    // is told.
     const Holders bodyReplaced{.seams = {"Outside All Seams", "Cap", "Body"},
-                               .au = {100.0f, 120.0f, 0.0f},
-                               .counts = {5, 7, -1},
+                               .au = {100.0f, 120.0f, 110.0f},
+                               .counts = {5, 7, 6},
                                .fractions = {40, 20, 40},
                                .exportChoice = 2,
                                .exportedAu = 120000,
-                               .displaySeam = 0,
+                               .displaySeam = 2,
                                .priorities = {1, 2},
                                .compositeSeam = 1,
-                               .estimationSeamTags = {1, 0},
-                               .tags = {"Body:0", "Cap:0"},
+                               .estimationSeamTags = {2, 1, 0},
+                               .tags = {"Body:1", "Cap:0"},
                                .reportTonnage = 1000000,
-                               .reportAu = 64000,
-                               .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=0/100"},
-                               .drawn = {0, 0}};
+                               .reportAu = 108000,
+                               .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=1/30"},
+                               .drawn = {1, 1}};
     const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, "
                              "Estimation Settings, Map Profile \"Plan\".";
 
@@ -430,7 +432,7 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
              return shown;
          },
          bodyReplaced,
-         {told}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
@@ -643,6 +645,43 @@ TEST_F(SeamFollowersTest, ARenamedSeamKeepsItsHoldersAndTakesItsTagAlong)
         SaveAndOpen();
         EXPECT_EQ(Read(), expected) << "after a save and open";
     }
+}
+
+// Cap given other surfaces and another specific gravity under its own name
+// keeps its place, and the blocks are drawn at once with the values it
+// gives them. The blocks coloured by Au, weighted by tonnage: 40% outside at
+// 100, 40% in Body at 110 and 20% in Cap at 120, all at 2.5, is 108; Cap
+// moved over Body (first in priority, it takes Body's 40%) at 5.0 gives
+// (0.6 x 2.5 x 100 + 0.4 x 5.0 x 120) / (0.6 x 2.5 + 0.4 x 5.0) = 111.4.
+TEST_F(SeamFollowersTest, ASeamGivenNewValuesUnderItsNameIsDrawnWithThemAtOnce)
+{
+    theColorTable().Reset();
+    for (int n = 0; n < 2; ++n) {
+        ColorBin& bin = theColorTable().Bin(0, n);
+        bin.SetVariableName("Au");
+        bin.m_dLow = n == 0 ? 100.0 : 110.0;
+        bin.m_dHigh = n == 0 ? 110.0 : 115.0;
+    }
+    theBlockModel().ProcessBlocks();
+    const auto drawn = [] {
+        std::vector<int> bins;
+        for (const auto& [number, bin] : BlockBins())
+            bins.push_back(bin);
+        return bins;
+    };
+    ASSERT_EQ(drawn(), (std::vector<int>{0, 0}));
+    const QStringList told = DefineSeams([](CSeamDefineDialog& d) {
+        d.OnSelectRow(1);
+        d.m_top->setCurrentIndex(1);
+        d.m_bottom->setCurrentIndex(0);
+        d.m_gravity->setText(QStringLiteral("5"));
+        BoxAnswer replace(QMessageBox::Ok);
+        d.OnAdd();
+        EXPECT_EQ(replace.text, QStringLiteral("Replace existing seam named Cap"));
+    });
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+    EXPECT_EQ(theSeamSet().Names(), (std::vector<std::string>{"Outside All Seams", "Body", "Cap"}));
+    EXPECT_EQ(drawn(), (std::vector<int>{1, 1}));
 }
 
 TEST_F(SeamFollowersTest, TwoSeamsThatSwapNamesSwapTheirTags)

@@ -434,8 +434,13 @@ TEST_F(SeamModelWalk, Step04_EstimatedInTheSeamAndOutsideIt)
     ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
     // Every block again: the seam and the rest are chosen, the blocks above
-    // the seam among them.
-    EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated."));
+    // the seam among them. The seam chosen, the blocks are valued seam by
+    // seam from now on, which the run tells.
+    EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated. \"Ignore Seams "
+                                           "in Block Value Calculation\" was cleared, as seams were chosen to "
+                                           "estimate: tonnages and grades now count each block's part in each seam "
+                                           "at that seam's density."));
+    EXPECT_EQ(theProjectSettings().m_bIgnoreSeams, 0);
     const auto blocks = storedBlocks();
     ASSERT_EQ(blocks.size(), 1000u);
     // Each block's part in the seam is the one counted from the surfaces;

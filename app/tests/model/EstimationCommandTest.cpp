@@ -13,12 +13,18 @@
 #include "shell/CommandIds.h"
 #include "shell/CQuarrixDoc.h"
 
+#include "objects/CSeamDefineDialog.h"
+
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -457,6 +463,181 @@ TEST_F(EstimationCommandTest, EstimateBlocksCountsTheSelections)
     EXPECT_EQ(envelopes.estimationEntries, (std::vector<std::int32_t>{-1}));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
+}
+
+namespace {
+
+// The model with the seam Ore (surfaces "top" at 15 m and "bottom" at 5 m)
+// over the 25 blocks of bench 2, of specific gravity 3.0, the project's
+// 2.5 elsewhere, the seams ignored; the resource report of the whole model.
+// The commands are reached through the main window.
+class SeamValueTest : public EstimationCommandTest {
+protected:
+    void SetUp() override
+    {
+        EstimationCommandTest::SetUp();
+        exports.reportPath = dir.filePath(QStringLiteral("report.txt")).toStdString();
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_bProjectInitialised = 1;
+        ps.m_bCompositesLoaded = 1;
+        ps.m_dDefaultSG = 2.5;
+        ps.m_nRecoveryMode = 0;
+        ps.m_bIgnoreSeams = 1;
+        BlockModel& m = theBlockModel();
+        m.seamEntryCount = 2;
+        m.InitializeBlocks();
+        SurfaceStd top = flatSurface(m, 15.0f), bottom = flatSurface(m, 5.0f);
+        top.name = "top";
+        bottom.name = "bottom";
+        setSurfaces({top, bottom});
+        setSeams({{0, 1}}, {1}, 3.0);
+        theSeamSet().seams[1].name = "Ore";
+        ResourceReport& report = theResourceReport();
+        report = ResourceReport{};
+        report.settingsConfirmed = 1;
+        report.entireModelSeams = 1;
+        report.loadedSelected = {1};
+        report.loadedMinCutoffs = {0.0};
+        report.loadedMaxCutoffs = {0.0};
+        report.maxColumn = report.maxRow = 4;
+        report.maxBench = 2;
+    }
+
+    void run(int command)
+    {
+        frame.UpdateCommandUI();
+        EXPECT_TRUE(frame.action(command)->isEnabled()) << command;
+        frame.action(command)->trigger();
+    }
+    // "Estimate Blocks": the status line it leaves.
+    std::string estimate()
+    {
+        run(CommandIds::ID_ESTIMATE_BLOCKS);
+        return frame.messagePane()->text().toStdString();
+    }
+    // "Resource Report": the whole model's tonnage.
+    double tonnage()
+    {
+        run(CommandIds::ID_RESOURCE_REPORT);
+        const ResourceReport& report = theResourceReport();
+        return report.classTonnage.empty() ? -1.0 : report.classTonnage[0];
+    }
+
+    RecordingProgress progress;
+    CMainFrame frame{&doc};
+    ScriptedExportPrompts exports;
+    struct Back {
+        ResourceReport saved = theResourceReport();
+        ~Back() { theResourceReport() = saved; }
+    } back;
+};
+
+} // namespace
+
+// Estimating a seam clears "Ignore Seams in Block Value Calculation", which
+// changes every tonnage: the run says so in its status line and its log
+// entry, once. A refused run changes nothing. Counted by hand: outside all
+// seams alone, the 50 blocks of benches 1 and 3, of 1000 m3 at 2.5, are
+// 125,000 t; with the 25 blocks of bench 2 in Ore at 3.0 too,
+// 25,000 m3 x 3.0 + 50,000 m3 x 2.5 = 200,000 t.
+TEST_F(SeamValueTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
+{
+    CProjectSettings& ps = theProjectSettings();
+    SeamSet& seams = theSeamSet();
+    seams.seams[0].estimate = 1;
+    const std::string ended = "Estimation ended: 75 blocks estimated, 0 not estimated.";
+    const std::string valued = "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" cleared)";
+    ModalAnswerer answers;
+
+    // Outside all seams alone: the seams stay ignored, every block at 2.5.
+    EXPECT_EQ(estimate(), "Estimation ended: 50 blocks estimated, 0 not estimated.");
+    EXPECT_EQ(ps.m_bIgnoreSeams, 1);
+    EXPECT_NEAR(tonnage(), 125000.0, 1e-6);
+    doc.SetModifiedFlag(false);
+    std::string log = logText();
+    EXPECT_EQ(log.find(valued), std::string::npos) << log;
+
+    // The seam chosen too, but no composites: the run is refused and the
+    // seams stay ignored.
+    seams.seams[1].estimate = 1;
+    theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 0;
+    estimate();
+    theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+    EXPECT_EQ(answers.messages.size(), 1);
+    answers.messages.clear();
+    EXPECT_EQ(ps.m_bIgnoreSeams, 1);
+    EXPECT_EQ(logText(), log);
+    EXPECT_FALSE(doc.IsModified());
+
+    EXPECT_EQ(estimate(), ended + " \"Ignore Seams in Block Value Calculation\" was cleared, as seams were chosen to "
+                                  "estimate: tonnages and grades now count each block's part in each seam at that "
+                                  "seam's density.");
+    EXPECT_EQ(ps.m_bIgnoreSeams, 0);
+    EXPECT_TRUE(doc.IsModified());
+    const std::string entry = logText().substr(log.size());
+    ASSERT_GE(entry.size(), valued.size());
+    EXPECT_EQ(entry.substr(entry.size() - valued.size()), valued);
+    EXPECT_NEAR(tonnage(), 200000.0, 1e-6);
+
+    // Valued already: nothing more to say.
+    log = logText();
+    EXPECT_EQ(estimate(), ended);
+    const std::string again = logText().substr(log.size());
+    EXPECT_NE(again.find("MODEL ESTIMATION"), std::string::npos);
+    EXPECT_EQ(again.find(valued), std::string::npos) << again;
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+}
+
+// A seam given a new specific gravity under its own name ("Replace existing
+// seam named Ore") is the same seam: the estimation, the classification and
+// the report keep it chosen, nothing is told as removed, and the next run
+// estimates every block again, the seam's part at its new density. By hand:
+// the 25 blocks of bench 2 in Ore, 25,000 m3 at 2.5 and then at 3.0, and
+// 50,000 m3 at 2.5: 187,500 t, then 200,000 t.
+TEST_F(SeamValueTest, ASeamGivenANewGravityUnderItsNameStaysChosenEverywhere)
+{
+    theProjectSettings().m_bIgnoreSeams = 0;
+    SeamSet& seams = theSeamSet();
+    seams.seams[1].specificGravity = 2.5;
+    for (Seam& seam : seams.seams)
+        seam.estimate = seam.classify = 1;
+    seams.seams[1].report = 1;
+    const std::string ended = "Estimation ended: 75 blocks estimated, 0 not estimated.";
+
+    EXPECT_EQ(estimate(), ended);
+    EXPECT_NEAR(tonnage(), 187500.0, 1e-6);
+
+    // Ore's row picked, 3.0 typed, Add, OK to the question, then OK.
+    std::optional<ModalAnswerer> told;
+    QStringList asked;
+    doc.m_runSeamDialog = [&](CSeamDefineDialog& d) {
+        d.m_lists[0]->setCurrentRow(0);
+        EXPECT_EQ(d.m_name->text(), QStringLiteral("Ore"));
+        d.m_gravity->setText(QStringLiteral("3.0"));
+        {
+            BoxAnswers answers({{QStringLiteral("Replace existing seam named Ore"), QMessageBox::Ok}});
+            d.m_add->click();
+            asked = answers.messages;
+        }
+        told.emplace();
+        return true;
+    };
+    run(CommandIds::ID_SEAM_DIALOG);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Replace existing seam named Ore")});
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->messages.isEmpty()) << told->messages.join("|").toStdString();
+    told.reset();
+    ASSERT_EQ(seams.seams.size(), 2u);
+    const Seam& ore = seams.seams[1];
+    EXPECT_EQ(ore.name, "Ore");
+    EXPECT_EQ(ore.specificGravity, 3.0);
+    EXPECT_EQ(std::vector({ore.estimate, ore.classify, ore.report}), std::vector({1, 1, 1}));
+
+    ModalAnswerer unexpected;
+    EXPECT_EQ(estimate(), ended);
+    EXPECT_NEAR(tonnage(), 200000.0, 1e-6);
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
 }
 
 TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)

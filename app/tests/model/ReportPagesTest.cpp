@@ -259,6 +259,8 @@ TEST_F(ReportPagesTest, ASurfaceTheProjectNoLongerHasRefusesTheReportUntilChosen
     const std::string path = dir.filePath(QStringLiteral("report.txt")).toStdString();
     ScriptedExportPrompts prompts;
     prompts.reportPath = path;
+    // The surface load writes its entry into the project log.
+    theProjectSettings().m_strLogFile = dir.filePath(QStringLiteral("Quarrix.txt")).toStdString();
     SurfaceStd deep = flatSurface(theBlockModel(), 50.0f);
     deep.name = "deep";
     setSurfaces({flatSurface(theBlockModel(), 100.0f), deep});

@@ -3,6 +3,7 @@
 #include "objects/SeamSet.h"
 
 #include "model/BlockModel.h"
+#include "project/ListChange.h"
 #include "platform/DataExchange.h"
 
 #include "platform/CArchive.h"
@@ -179,6 +180,36 @@ TEST_F(CSeamDefineDialogTest, AnExistingNameAsksToReplaceAndARefusalKeepsTheSeam
     ASSERT_EQ(refused.size(), 2);
     EXPECT_EQ(refused[0], roomForOne);
     EXPECT_EQ(dlg.seams.size(), 2u);
+}
+
+// A seam given new values under its own name is the seam it was: it keeps
+// where it came from and where it is chosen. One removed and then added
+// again is a new seam, chosen nowhere.
+TEST_F(CSeamDefineDialogTest, ASeamReplacedUnderItsNameKeepsItsOriginAndItsChoices)
+{
+    const QString replace = "Replace existing seam named S1";
+    dlg.origins = {1, 2};
+    Seam& s1 = dlg.seams[0];
+    s1.estimate = s1.classify = s1.report = s1.estimateMark = s1.classifyMark = 1;
+    const auto choices = [](const Seam& s) {
+        return std::vector{s.estimate, s.classify, s.report, s.estimateMark, s.classifyMark};
+    };
+    EXPECT_EQ(add("S1", 2, 0, "3", {{replace, QMessageBox::Ok}}), QStringList{replace});
+    EXPECT_EQ(names(dlg.seams), (std::vector<std::string>{"S2", "S1"}));
+    EXPECT_EQ(dlg.origins, (std::vector<std::int32_t>{2, 1}));
+    const Seam& replaced = dlg.seams[1];
+    EXPECT_EQ(replaced.topSurface, 2);
+    EXPECT_EQ(replaced.bottomSurface, 0);
+    EXPECT_EQ(replaced.specificGravity, 3.0);
+    EXPECT_EQ(choices(replaced), std::vector<std::int32_t>(5, 1));
+    EXPECT_EQ(rows(dlg.m_lists[3]), (std::vector<std::string>{"2.2500", "3.0000"}));
+
+    dlg.OnSelectRow(1);
+    dlg.OnRemove();
+    EXPECT_TRUE(add("S1", 0, 1, "3").isEmpty());
+    EXPECT_EQ(names(dlg.seams), (std::vector<std::string>{"S2", "S1"}));
+    EXPECT_EQ(dlg.origins, (std::vector<std::int32_t>{2, ListChange::kGone}));
+    EXPECT_EQ(choices(dlg.seams[1]), std::vector<std::int32_t>(5, 0));
 }
 
 TEST_F(CSeamDefineDialogTest, ARowSelectedInOneListIsSelectedInAllAndRemovable)

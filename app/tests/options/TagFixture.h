@@ -4,6 +4,8 @@
 #include "ScriptedPagePrompts.h"
 #include "../model/EstimationFixture.h"
 
+#include "shell/EnvelopeFollowers.h"
+
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "project/CompositeTagSet.h"
@@ -22,6 +24,9 @@ protected:
         m_envelopes = theEnvelopeSet();
         theEnvelopeSet().Reset();
         theSeamSet().Reset();
+        // The program's document installs them: an envelope renamed or
+        // deleted on a page takes its tag along.
+        InstallEnvelopeFollowers();
     }
     void TearDown() override
     {

@@ -121,7 +121,10 @@ public:
                 return BinLabel(v.searchTable, bin, text);
             return value(x);
         };
-        const double ore = double{b.fracBetweenTopos} * b.fracOre;
+        // The ore part is already the part of the whole block under the
+        // topography, weighed at the ore's density, as the report and the
+        // exports weigh it.
+        const double ore = b.fracOre;
         if (v.name == "Specific Gravity") {
             variableColour();
             return value(b.specificGravity);
@@ -147,7 +150,7 @@ public:
         if (v.name == "Ore Volume")
             return value(ore * volume);
         if (v.name == "Ore Tonnage") {
-            double tonnage = ore * volume * b.specificGravity;
+            double tonnage = ore * volume * b.oreDensity;
             if (ps.m_nRecoveryMode == 1)
                 tonnage *= ps.m_dFixedRecovery;
             else if (ps.m_nRecoveryMode == 2)

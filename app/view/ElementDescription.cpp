@@ -88,9 +88,12 @@ std::string describeBlock(std::int32_t id, CQuarrixView& view, CQuarrixDoc* docu
     BlockModel& model = theBlockModel();
     const CompositeModel& composites = theCompositeModel();
     Block block(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
-    model.GetBlock(id, block, true, true, true, true, 0);
-    setSpinCentre(view, document, block.x, block.y, block.z);
     const CProjectSettings& ps = theProjectSettings();
+    model.GetBlock(id, block, true, true, true, true, 0);
+    // The block's fractions and its weighted grades between the project's
+    // surfaces: what the report weighs the block by.
+    model.ComputeSurfaceFractions(block, ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
+    setSpinCentre(view, document, block.x, block.y, block.z);
     const bool twoD = ps.m_nModelType == 1;
     std::string text;
     if (twoD)

@@ -262,6 +262,24 @@ void CPropertySheet::orderTabChain(CPropertyPage* page)
     }
 }
 
+bool CPropertySheet::focusNextPrevChild(bool next)
+{
+    // The button box hands the focus on to its first button, which would
+    // keep Tab going round the buttons: from the last one that takes the
+    // focus, Tab goes on to the tab bar.
+    if (next && m_tabs->isVisible() && m_tabs->isEnabled()) {
+        for (QPushButton* button : {m_help, m_apply, m_cancel, m_ok}) {
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            if (focusWidget() != button)
+                break;
+            m_tabs->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
 void CPropertySheet::tabChanged(int index)
 {
     activate(index);

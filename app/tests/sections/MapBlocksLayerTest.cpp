@@ -2,6 +2,7 @@
 #include "MapLayerFixture.h"
 
 #include <array>
+#include <cstdio>
 #include <set>
 #include <tuple>
 
@@ -210,6 +211,60 @@ TEST_F(MapBlocksLayerTest, aTwoDimensionalModelWalksBenchZeroWithThicknessVolume
     // Block (0, 0, 0): 10 x 10 m times its Cu of 1 as the thickness.
     EXPECT_EQ(texts[0], "     100");
     EXPECT_EQ(texts[1], "    1100"); // (0, 1, 0): Cu 11
+}
+
+// A block cut by the topography shows the part of it under the topography
+// once, weighed at the ore's density, as the report weighs it.
+TEST_F(MapBlocksLayerTest, oreFiguresOfABlockCutByTheTopographyCountItsPartOnce)
+{
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_dDefaultSG = 2.5;
+    ps.m_dOverburdenSG = 1.8;
+    ps.m_bVariableSG = 0;
+    // Surface 0 at 25 m halves bench 2 (20..30 m); surface 1 at 22 m is the
+    // bottom of overburden.
+    setSurfaces({flatSurface(theBlockModel(), 25.0f), flatSurface(theBlockModel(), 22.0f)});
+    ps.m_nTopSurface = 0;
+    MapProfileDef& p = CurrentMapProfile();
+    struct Case {
+        const char* what;
+        std::int32_t overburden;
+        int recoveryMode;
+        double recovery;
+        const char *volume, *tonnage, *part;
+    } cases[] = {
+        // 1,000 m3 a block, 500 m3 under the topography, at 2.5.
+        {"topography", -1, 0, 1.0, "500.00", "1250.00", "0.50"},
+        // 200 m3 between the overburden's bottom and the bench's, at 2.5.
+        {"topography and overburden", 1, 0, 1.0, "200.00", "500.00", "0.20"},
+        // Tonnage only, times 0.9.
+        {"a fixed recovery", -1, 1, 0.9, "500.00", "1125.00", "0.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ps.m_nOverburdenSurface = c.overburden;
+        ps.m_nRecoveryMode = c.recoveryMode;
+        ps.m_dFixedRecovery = c.recovery;
+        const std::pair<const char*, const char*> shown[] = {
+            {"Ore Volume", c.volume}, {"Ore Tonnage", c.tonnage}, {"%Ore", c.part}};
+        for (const auto& [name, text] : shown) {
+            for (MapVariablesDef& v : p.blockVariables)
+                v.plot = 0;
+            MapVariablesDef* v = variable(p.blockVariables, name);
+            ASSERT_TRUE(v) << name;
+            v->plot = 1;
+            v->fieldWidth = 8;
+            v->decimals = 2;
+            std::vector<std::string> texts;
+            for (const PlotRecord& r : map(section(0, -90, 20, 15, 25, 5, 5, 0)))
+                if (r.code == -9)
+                    texts.push_back(r.text);
+            ASSERT_EQ(texts.size(), 12u) << name;
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%8s", text);
+            EXPECT_EQ(texts[0], expected) << name;
+        }
+    }
 }
 
 TEST_F(MapBlocksLayerTest, envelopesLimitAndNameTheBlocks)

@@ -4,9 +4,11 @@
 #include "ViewSceneFixture.h"
 
 #include "../ModalHelper.h"
+#include "../model/ExportFixture.h"
 
 #include "view/CQuarrixView.h"
 #include "view/ElementDescription.h"
+#include "view/ViewCommands.h"
 #include "view/SceneWindow.h"
 #include "view/ViewInteraction.h"
 #include "view/ZoomScale.h"
@@ -21,6 +23,10 @@
 #include "shell/CommandIds.h"
 #include "project/UserBreak.h"
 
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+#include "platform/ClassicFormat.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +38,8 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace CommandIds;
@@ -699,6 +707,117 @@ TEST_F(CQuarrixViewTest, BlockDescriptionNamesIndicesStatusAndClassAndSetsTheSpi
     EXPECT_NE(text.find("\r\n    Cu: "), std::string::npos);
     EXPECT_EQ(window->spinCentre, (std::array<float, 3>{25.0f, 15.0f, 5.0f}));
     EXPECT_EQ(doc.m_bObjectSelected, 1);
+}
+
+// A double-click on a block tells its weighted grades: those of the block
+// export's row, counted by hand. One column of four benches of 10 m (bench
+// 1 from 0 to 10 m); Au 1 outside all seams and 3 in the seam "Ore"
+// (surfaces 0 at 32 m and 1 at 14 m, specific gravity 3.0, outside 2.5);
+// surface 2 at 35 m is the topography.
+TEST_F(CQuarrixViewTest, ABlocksGradesAreThoseOfItsExportRow)
+{
+    ProcessBlockModelGuard modelGuard;
+    ScriptedExportPrompts prompts;
+    BlockModel& model = theBlockModel();
+    defineVariables(model, {{"Au"}, {0.0}, {-99.0}, {{"Au2", "au * 2"}}, {0.0}});
+    model.seamEntryCount = 2;
+    ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, 0, 0, 3));
+    for (std::int32_t iz = 0; iz < 4; ++iz) {
+        Block b = numberedBlock(model, 1.0f);
+        b.values[1][0] = 3.0f;
+        model.GetBlockCoordinates(0, 0, iz, b.x, b.y, b.z);
+        ASSERT_TRUE(model.PutBlock(model.GetBlockNumber(0, 0, iz), b));
+        view().InsertBlockItem(model.GetBlockNumber(0, 0, iz), 0, b.x, b.y, b.z, 1);
+    }
+    setSurfaces({flatSurface(model, 32.0f), flatSurface(model, 14.0f), flatSurface(model, 35.0f)});
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_dDefaultSG = 2.5;
+    ps.m_bVariableSG = 0;
+    ps.m_bIgnoreSeams = 0;
+    ps.m_nBottomSurface = ps.m_nOverburdenSurface = -1;
+    CSection eastWest = sectionOf(0.0f, 0.0f);
+    eastWest.viewCentreX = eastWest.viewCentreY = 5.0f;
+    eastWest.viewCentreZ = 20.0f;
+    show(eastWest);
+    ViewCommands::InstallDisplayCommands(*frame);
+    command(ID_SELECT_BLOCKS);
+
+    const struct {
+        const char* what;
+        bool seam, topography, full;
+        std::int32_t bench;
+        const char *au, *au2, *parts;
+    } cases[] = {
+        {"no seam", false, false, false, 1, "1.0000", "2.0000", ""},
+        {"no seam, half under the topography", false, true, false, 3, "1.0000", "2.0000", "Topo%: 50.00"},
+        // 0.4 outside and 0.6 in the seam: (0.4 x 2.5 x 1 + 0.6 x 3.0 x 3) / (0.4 x 2.5 + 0.6 x 3.0).
+        {"a seam", true, false, false, 1, "2.2857", "4.5714", ""},
+        // Of the 5 m under the topography, 3 outside and 2 in the seam:
+        // (0.6 x 2.5 x 1 + 0.4 x 3.0 x 3) / (0.6 x 2.5 + 0.4 x 3.0).
+        {"a seam under the topography", true, true, false, 3, "1.8889", "3.7778", "Topo%: 50.00"},
+        {"a seam under the topography, full block data", true, true, true, 3, "1.8889", "3.7778",
+         "Seam: Ore   Block % in Seam: 40.00"},
+    };
+    // The last number after the name, as the text ends with the weighted grades.
+    auto last = [](const std::string& text, const std::string& name) {
+        const std::string head = "\n    " + name + ": ";
+        const std::size_t at = text.rfind(head);
+        if (at == std::string::npos)
+            return std::string();
+        const std::size_t from = at + head.size();
+        return text.substr(from, text.find(' ', from) - from);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.seam) {
+            setSeams({{0, 1}});
+            theSeamSet().seams[1].name = "Ore";
+            theSeamSet().seams[1].specificGravity = 3.0;
+        } else {
+            theSeamSet().Reset();
+        }
+        ps.m_nTopSurface = c.topography ? 2 : -1;
+        ps.m_bFullBlockQuery = c.full ? 1 : 0;
+
+        const std::int64_t number = model.GetBlockNumber(0, 0, c.bench);
+        scene::Point3 pixel;
+        ASSERT_TRUE(scene().computeCoordinates("?Picture", "world", {5.0, 5.0, 10.0 * c.bench + 5.0}, "outer pixels", pixel));
+        window->selectedKey = -1;
+        doubleClick(static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y)));
+        ASSERT_EQ(window->selectedKey, number);
+        frame->OnIdleUpdatePanes();
+        const std::string text = frame->infoEdit()->toPlainText().toStdString();
+        EXPECT_EQ(last(text, "Au"), c.au) << text;
+        EXPECT_EQ(last(text, "Au2"), c.au2) << text;
+        if (*c.parts) {
+            EXPECT_NE(text.find(c.parts), std::string::npos) << text;
+        }
+
+        // The export of the same surfaces writes the same grades.
+        prompts.editBlocks = [&c](BlockExportPages& pages) {
+            pages.topChoice = c.topography ? 3 : 0;
+            pages.overburdenChoice = pages.bottomChoice = 0;
+            pages.seamChoice = 0;
+            pages.order = 0;
+            pages.exported.clear();
+        };
+        RecordedRows rows;
+        ASSERT_EQ(model.ExportBlocks(rows), 1);
+        std::vector<std::string> names;
+        std::vector<long> types;
+        std::vector<double> defaults;
+        model.GetExportColumns(names, types, defaults);
+        auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        };
+        const std::size_t bench = column("IZ (Bench)"), au = column("Au"), au2 = column("Au2");
+        ASSERT_LT(std::max({bench, au, au2}), names.size());
+        const auto row = std::find_if(rows.rows.begin(), rows.rows.end(),
+                                      [&](const std::vector<std::string>& r) { return r.at(bench) == std::to_string(c.bench + 1); });
+        ASSERT_NE(row, rows.rows.end());
+        EXPECT_EQ(platform::formatClassic("%.4lf", std::stod(row->at(au))), c.au);
+        EXPECT_EQ(platform::formatClassic("%.4lf", std::stod(row->at(au2))), c.au2);
+    }
 }
 
 TEST_F(CQuarrixViewTest, DescriptionsOfFiguresConesAndEnvelopes)

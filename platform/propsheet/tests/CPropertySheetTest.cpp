@@ -290,6 +290,56 @@ TEST_F(SheetFixture, NoApplyButtonWhenRemovedAndPagesFreedFirstLeaveTheSheet)
     });
 }
 
+// Tab walks the tab bar, the page's fields and the buttons, and from the
+// last button comes back round to the tab bar; Shift+Tab walks the same
+// ring backwards. On the page opened at and on one reached by its tab,
+// with Apply enabled there.
+TEST_F(SheetFixture, TabGoesRoundTheTabBarTheFieldsAndTheButtons)
+{
+    first->rows = 2;
+    second->rows = 3;
+    run([this] {
+        auto* tabs = sheet.findChild<QTabBar*>();
+        for (const int page : {0, 1}) {
+            SCOPED_TRACE(page);
+            tabs->setCurrentIndex(page);
+            const bool modified = page == 1;
+            if (modified)
+                sheet.GetActivePage()->SetModified();
+            QApplication::processEvents();
+            std::vector<QWidget*> ring{tabs};
+            for (QLineEdit* field : sheet.GetActivePage()->findChildren<QLineEdit*>())
+                ring.push_back(field);
+            ring.push_back(sheet.button(CPropertySheet::OkButton));
+            ring.push_back(sheet.button(CPropertySheet::CancelButton));
+            if (modified)
+                ring.push_back(sheet.button(CPropertySheet::ApplyButton));
+            ring.push_back(sheet.button(CPropertySheet::HelpButton));
+            sheet.activateWindow();
+            tabs->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), tabs);
+            // Where the focus is: its place in the ring, or its class.
+            const auto focus = [&ring] {
+                QWidget* w = QApplication::focusWidget();
+                const auto at = std::find(ring.begin(), ring.end(), w);
+                return at != ring.end() ? std::to_string(at - ring.begin())
+                                        : std::string(w ? w->metaObject()->className() : "nothing");
+            };
+            // Twice round forwards, then twice round backwards.
+            const std::size_t n = ring.size();
+            for (std::size_t i = 1; i <= 2 * n; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(focus(), std::to_string(i % n)) << "Tab " << i;
+            }
+            for (std::size_t i = 2 * n; i-- > 0;) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+                EXPECT_EQ(focus(), std::to_string(i % n)) << "Shift+Tab " << 2 * n - i;
+            }
+        }
+    });
+}
+
 // A page that keeps its controls once made shows them: the sheet measured
 // it before it opened, and what the page holds is what the user sees and
 // works with, once, in the order the page made its fields.

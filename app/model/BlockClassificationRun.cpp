@@ -223,11 +223,14 @@ void ClassificationRun::SetUp()
 
 bool ClassificationRun::ReadAndCheck(std::int64_t number, Block& block)
 {
-    if (!m_blocks.GetBlock(number, block, false, true, true, m_seamFractions, 0))
+    if (!m_blocks.GetBlock(number, block, false, true, true, false, 0))
         return false;
-    // The part of the block between the classification's own surfaces.
+    // The part of the block between the classification's own surfaces, and
+    // the seams' parts of it.
     block.fracBetweenTopos = m_blocks.FractionBetweenSurfaces(block, m_settings.topSurface, m_settings.bottomSurface,
                                                               false);
+    if (m_seamFractions)
+        m_blocks.ComputeSeamFractions(block, m_settings.topSurface, m_settings.bottomSurface);
     if (!(block.fracBetweenTopos > 0.0f))
         return false;
     if (m_seams.empty())

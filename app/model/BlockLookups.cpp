@@ -98,14 +98,19 @@ float BlockModel::ClaimedBefore(std::size_t priority, float bottom, float top)
 int BlockModel::ComputeSeamFractions(Block& block)
 {
     const CProjectSettings& ps = theProjectSettings();
+    return ComputeSeamFractions(block, ps.m_nTopSurface, ps.m_nBottomSurface);
+}
+
+int BlockModel::ComputeSeamFractions(Block& block, std::int32_t top, std::int32_t bottom)
+{
     const SeamSet& seams = theSeamSet();
     const auto height = static_cast<float>(std::fabs(blockSizeZ));
     const float blockTop = static_cast<float>(block.z) + height / 2.0f;
     const float blockBottom = static_cast<float>(block.z) - height / 2.0f;
     float upper = blockTop;
     float lower = blockBottom;
-    SurfaceElevation(ps.m_nTopSurface, block, upper);
-    SurfaceElevation(ps.m_nBottomSurface, block, lower);
+    SurfaceElevation(top, block, upper);
+    SurfaceElevation(bottom, block, lower);
     upper = std::min(upper, blockTop);
     lower = std::max(lower, blockBottom);
 
@@ -254,7 +259,8 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
         block.fracWaste = 0.0f;
         for (std::size_t v = 0; v < loaded; ++v) {
             block.blockValues[v] = block.values.at(0)[v];
-            if (isGravity(v))
+            // A missing gravity is no density: the block keeps its default.
+            if (isGravity(v) && block.blockValues[v] != static_cast<float>(composites.missingValues.at(v)))
                 block.oreDensity = block.blockValues[v];
         }
         evaluateBlockCalculations();
@@ -307,7 +313,8 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
         }
     }
 
-    ComputeSeamFractions(block);
+    // The seams share the part between the same surfaces.
+    ComputeSeamFractions(block, top, bottom);
     // A block whose seams are not valued lies wholly outside all seams; it
     // is valued once, at the outside density.
     const bool seamsValued = SeamsValued();

@@ -586,12 +586,16 @@ void BlockModel::DeriveBlockParts(Block& block, bool findEnvelope, bool computeS
     if (findEnvelope)
         FindBlockEnvelope(block);
     std::int32_t top = -1, bottom = -1, overburden = -1;
-    if (computeSurfaceFractions && SelectorSurfaces(surfaceSelector, top, bottom, overburden)) {
+    const bool between = computeSurfaceFractions && SelectorSurfaces(surfaceSelector, top, bottom, overburden);
+    if (between) {
         block.fracBetweenTopos = FractionBetweenSurfaces(block, top, bottom, false);
         if (overburden != -1)
             block.fracOverburden = FractionBetweenSurfaces(block, top, overburden, true);
     }
-    if (computeSeamFractions)
+    // The seams share the part between the surfaces just taken.
+    if (computeSeamFractions && between)
+        ComputeSeamFractions(block, top, bottom);
+    else if (computeSeamFractions)
         ComputeSeamFractions(block);
     else
         block.seamFraction.at(0) = 1.0f;

@@ -161,7 +161,11 @@ public:
     // ---- lookups ----
     std::int32_t FindBlockEnvelope(Block& block);
     float FractionBetweenSurfaces(const Block& block, std::int32_t upper, std::int32_t lower, bool overburden) const;
+    // The seams' parts of the block's height between the top and bottom
+    // surfaces given, those of the project's block calculation when none
+    // are given; fracBetweenTopos must hold the part between the same.
     int ComputeSeamFractions(Block& block);
+    int ComputeSeamFractions(Block& block, std::int32_t top, std::int32_t bottom);
     int ComputeSurfaceFractions(Block& block, std::int32_t top, std::int32_t bottom, std::int32_t overburden);
     // Whether a block's seams count in its values: not when the project has
     // no seam or ignores them, the block then lying wholly outside all seams.
@@ -430,6 +434,9 @@ struct BlockValueScratch {
     std::vector<bool> calculated;
     std::vector<double> grades;     // block values, then calculated values
     std::vector<double> recoveries; // per variable, as the grades
+    // Per variable, as the grades: a loaded variable at its missing-value
+    // code, which is no grade and adds no metal.
+    std::vector<bool> missing;
     bool named = false;
 };
 
@@ -437,6 +444,9 @@ struct BlockValueScratch {
 // recovery of every variable by its own recovery mode; formulas fall back
 // to the variable's default when variableDefaults, else to -1.
 void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool variableDefaults);
+// Whether a commodity of the Whittle settings has no grade in the block
+// ComputeBlockRecoveries last took.
+bool LacksCommodityGrade(const BlockValueScratch& scratch);
 // The mining cost per tonne added to a block of the bench by the Whittle
 // bench costs, counted from the reference bench.
 double BenchCostIncrement(std::int32_t bench);

@@ -60,6 +60,9 @@ void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool
     scratch.grades.assign(block.blockValues.begin(), block.blockValues.end());
     scratch.grades.insert(scratch.grades.end(), block.blockCalcValues.begin(), block.blockCalcValues.end());
     scratch.recoveries.resize(scratch.grades.size());
+    scratch.missing.assign(scratch.grades.size(), false);
+    for (std::size_t k = 0; k < loaded; ++k)
+        scratch.missing[k] = block.blockValues[k] == static_cast<float>(composites.missingValues.at(k));
     for (std::size_t k = 0; k < scratch.grades.size(); ++k) {
         double fallback = -1.0;
         if (variableDefaults)
@@ -67,6 +70,15 @@ void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool
         scratch.recoveries[k] = recovery(ws, k, block.envelope, fallback, scratch);
     }
     reportScriptErrors = false;
+}
+
+bool LacksCommodityGrade(const BlockValueScratch& scratch)
+{
+    const WhittleExportSettings& ws = theWhittleExportSettings();
+    for (std::size_t k = 0; k < scratch.missing.size(); ++k)
+        if (scratch.missing[k] && ws.useAsCommodity.at(k) == 1)
+            return true;
+    return false;
 }
 
 double BenchCostIncrement(std::int32_t bench)
@@ -112,7 +124,9 @@ int ComputeSingleModelValue(const Block& block, double tonnage, double& value, B
             value = 0.0;
             return 1;
         }
-        value += scratch.recoveries[k] * grades[k] * ws.unitPrice.at(k) / firstPrice;
+        // A missing grade adds no metal.
+        if (!scratch.missing[k])
+            value += scratch.recoveries[k] * grades[k] * ws.unitPrice.at(k) / firstPrice;
     }
     value *= tonnage;
     return 1;
@@ -158,7 +172,7 @@ void ComputeBlockEconomicValue(const Block& block, double volume, double& value,
 
     double revenue = 0.0;
     for (std::size_t k = 0; k < grades.size(); ++k)
-        if (ws.useAsCommodity.at(k) == 1)
+        if (ws.useAsCommodity.at(k) == 1 && !scratch.missing[k])
             revenue += oreTonnes * grades[k] * scratch.recoveries[k] * ws.unitPrice.at(k);
     // Ore that does not pay for its processing is mined as waste.
     value = revenue > 0.0 && processing < revenue ? revenue - processing - cost : -cost;

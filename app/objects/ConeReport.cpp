@@ -26,6 +26,15 @@ std::string ConeSet::ReportText(const std::string& title, const std::string& whe
     std::string out;
     AppendRule(out, 134, nL);
     AppendFormatted(out, "\n  %s - CONE REPORT \n  %-s\n\n", title.c_str(), when.c_str());
+    // A cone read from a dataset keeps totals of 0 until measured: the
+    // report measures a copy, so it never prints them as results.
+    const std::size_t reported = std::min(cones.size(), static_cast<std::size_t>(std::max(0, count)));
+    std::vector<FigureCone> measured(cones.begin(), cones.begin() + static_cast<std::ptrdiff_t>(reported));
+    for (FigureCone& cone : measured)
+        if (NeverMeasured(cone))
+            cone.CalculateReserves();
+    for (const FigureCone& cone : measured)
+        AppendUnweighed(out, "Cone", cone.name, cone.unweighedBlocks, cone.ungradedBlocks);
     AppendRule(out, 134, nL + nC);
     out += "\n  Cone                                    Volume     Total Tonnage  Tonnage Ore     Ton. Waste  "
            "Ton. Overburden  %Tot Area";
@@ -35,13 +44,7 @@ std::string ConeSet::ReportText(const std::string& title, const std::string& whe
         return i < values.size() ? values[i] : missing;
     };
     const CompositeModel& composites = theCompositeModel();
-    for (std::size_t c = 0; c < cones.size() && c < static_cast<std::size_t>(std::max(0, count)); ++c) {
-        // A cone read from a dataset keeps totals of 0 until measured: the
-        // report measures a copy, so it never prints them as results.
-        FigureCone measured(cones[c]);
-        if (NeverMeasured(measured))
-            measured.CalculateReserves();
-        const FigureCone& cone = measured;
+    for (const FigureCone& cone : measured) {
         AppendFormatted(out, "\n  %-32.32s", cone.name.c_str());
         AppendFormatted(out, " %14.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", cone.volume, cone.totalTonnage,
                         cone.oreTonnage, cone.wasteTonnage, cone.overburdenTonnage, cone.coverage * 100.0);

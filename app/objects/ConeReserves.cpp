@@ -26,24 +26,20 @@ std::int32_t FigureCone::CalculateReserves()
     std::vector<double> weights(nL, 0.0);
     const bool variableSG = ps.m_bVariableSG == 1;
     const std::int32_t sgVariable = ps.m_nSGVariable;
+    unweighedBlocks = ungradedBlocks = 0;
 
     for (Figure& level : levels) {
         level.CalculateArea();
         level.volume = level.thickness * level.area;
         level.Calculate();
-        for (std::size_t m = 0; m < nL && m < level.grades.size(); ++m) {
-            const double g = level.grades[m];
-            // A missing grade is no measurement: it weighs nothing.
-            if (m < composites.missingValues.size() && g == composites.missingValues[m])
-                continue;
-            if (variableSG && static_cast<std::int32_t>(m) == sgVariable) {
-                loadedGrades[m] += level.volume * g;
-                weights[m] += level.volume;
-            } else {
-                loadedGrades[m] += level.specificGravity * g * level.volume;
-                weights[m] += level.volume * level.specificGravity;
-            }
+        // A level's grade is a grade of what its blocks weighed for it: its
+        // ore, not its waste or overburden, and none of a missing value.
+        for (std::size_t m = 0; m < nL && m < level.grades.size() && m < level.gradeWeights.size(); ++m) {
+            loadedGrades[m] += level.grades[m] * level.gradeWeights[m];
+            weights[m] += level.gradeWeights[m];
         }
+        unweighedBlocks += level.unweighedBlocks;
+        ungradedBlocks += level.ungradedBlocks;
         totalTonnage += level.totalTonnage;
         oreTonnage += level.oreTonnage;
         wasteTonnage += level.wasteTonnage;

@@ -107,4 +107,15 @@ public:
     std::vector<DPoint3D> outline;
     std::vector<double> grades;
     std::vector<double> calculatedValues;
+
+    // What the last Calculate could not weigh, kept for the reports and not
+    // stored: blocks without a value of the thickness or recovery variable
+    // add no tonnage, blocks of ore without a value of a grade add none of
+    // that grade.
+    std::int32_t unweighedBlocks = 0;
+    std::int32_t ungradedBlocks = 0;
+    // Per loaded variable, what its grade in the last Calculate is a grade
+    // of: the tonnage its blocks weighed (the volume for the specific
+    // gravity, the area for the thickness). Not stored.
+    std::vector<double> gradeWeights;
 };

@@ -29,8 +29,9 @@ public:
     int Serialize(platform::CArchive& ar);
 
     // Measures every level against the block model and sums the cone's
-    // tonnages, volume and tonnage-weighted grades; a level whose grade is
-    // the missing value weighs nothing for that variable. Returns 1.
+    // tonnages and volume; a grade is the levels' metal over the tonnage
+    // their grades are grades of (the ore, with its diluting waste), so a
+    // level weighs by what its blocks weighed for that variable. Returns 1.
     std::int32_t CalculateReserves();
     // Draws level j into its emptied segment path under the number first +
     // step j, with the level's crest and toe ("/Crest" blue, "/Toe" red,
@@ -69,4 +70,8 @@ public:
     double rampGrade = 10.0;
     double rampWidth = 25.0;
     double wideBenchSize = 0.0;
+    // The levels' blocks the last CalculateReserves could not weigh (see
+    // Figure); not stored.
+    std::int32_t unweighedBlocks = 0;
+    std::int32_t ungradedBlocks = 0;
 };

@@ -33,6 +33,16 @@ std::string FigureSet::ReportText(const std::string& title, const std::string& w
             AppendFormatted(out, "         Cutoffs For %8s (high/low) : %.4f / %.4f\n", loadedNames[i].c_str(),
                     double{highCutoffs[i]}, double{lowCutoffs[i]});
 
+    // A figure never calculated (read from a file without its reserves) is
+    // reported as a recalculation would leave it; the figure itself keeps
+    // what it holds.
+    std::vector<Figure> measured(figures);
+    for (Figure& f : measured)
+        if (NeverCalculated(f))
+            Remeasure(f);
+    for (const Figure& f : measured)
+        AppendUnweighed(out, "Figure", f.name, f.unweighedBlocks, f.ungradedBlocks);
+
     const bool twoD = ps.m_nModelType == 1;
     AppendRule(out, twoD ? 163 : 192, nL + nC);
     if (twoD)
@@ -44,14 +54,7 @@ std::string FigureSet::ReportText(const std::string& title, const std::string& w
     AppendVariableHeadings(out, loadedNames, calculatedNames);
     AppendRule(out, twoD ? 161 : 190, nL + nC);
 
-    for (const Figure& stored : figures) {
-        // A figure never calculated (read from a file without its reserves)
-        // is reported as a recalculation would leave it; the figure itself
-        // keeps what it holds.
-        Figure measured(stored);
-        if (NeverCalculated(stored))
-            Remeasure(measured);
-        const Figure& f = measured;
+    for (const Figure& f : measured) {
         if (twoD) {
             AppendFormatted(out, "\n  %-32.32s %-16.16s %4ld", f.name.c_str(), f.group.c_str(), long{f.zoneFlag});
             AppendFormatted(out, " %14.2lf %10.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", f.area, f.thickness, f.volume,

@@ -225,6 +225,14 @@ std::int32_t Figure::Calculate()
     const std::int32_t sgVariable = ps.m_nSGVariable;
     const std::int32_t thicknessVariable = ps.m_nThicknessVariable;
 
+    unweighedBlocks = ungradedBlocks = 0;
+    gradeWeights.assign(static_cast<std::size_t>(nL), 0.0);
+    // A loaded variable's missing-value code is no value to weigh by.
+    auto missing = [&](std::int32_t i, double v) {
+        return i >= 0 && i < nL
+            && static_cast<float>(v) == static_cast<float>(composites.missingValues.at(static_cast<std::size_t>(i)));
+    };
+
     if (model.storedBlockCount <= 0) {
         // Nothing measured: the defaults, all waste.
         coverage = 0.0;
@@ -333,6 +341,9 @@ std::int32_t Figure::Calculate()
             double fo = block.fracOre, fw = block.fracWaste;
             const double fb = block.fracOverburden;
             double r = 1.0;
+            // A block without a thickness or a recovery cannot be weighed:
+            // it adds nothing, its face still counts in the area.
+            bool weighable = !(twoD && missing(thicknessVariable, seamValue(block, thicknessVariable)));
             if (!stored) {
                 fw += fo;
                 fo = 0.0;
@@ -340,6 +351,7 @@ std::int32_t Figure::Calculate()
                 r = ps.m_dFixedRecovery;
             } else if (ps.m_nRecoveryMode != 0) {
                 r = blockValue(block, ps.m_nRecoveryVariable);
+                weighable = weighable && !missing(ps.m_nRecoveryVariable, r);
             }
             if (loadedCutoffs)
                 for (std::int32_t i = 0; i < nL; ++i) {
@@ -375,11 +387,17 @@ std::int32_t Figure::Calculate()
             if (side != FigureRowScan::Side::Inside)
                 A = IntersectBlockFace(planeOutline.data(), pointsIn, block.x, block.y, block.z);
             faceSum += A;
+            if (!weighable) {
+                if (A > 0.0)
+                    ++unweighedBlocks;
+                continue;
+            }
             const double T = twoD ? seamValue(block, thicknessVariable) : thickness;
             const double V = T * A;
             if (V < tol)
                 continue;
             const double W = V * r;
+            bool ungraded = false;
             volumeSum += W * (fb + fw + fo);
             oreVolumeSum += W * fo;
             const double oreSG = block.oreDensity, wasteSG = block.wasteDensity;
@@ -387,8 +405,10 @@ std::int32_t Figure::Calculate()
                 const auto k = static_cast<std::size_t>(i);
                 const double v = block.blockValues.at(k);
                 // A missing value is no measurement: it weighs nothing.
-                if (v == composites.missingValues.at(k))
+                if (missing(i, v)) {
+                    ungraded = ungraded || fo > 0.0 || set.useDilution == 1;
                     continue;
+                }
                 const double g = set.defaultGrades.at(k);
                 if (i == thicknessVariable || (variableSG && i == sgVariable)) {
                     const double w = i == thicknessVariable ? A : W;
@@ -409,6 +429,8 @@ std::int32_t Figure::Calculate()
                     }
                 }
             }
+            if (ungraded)
+                ++ungradedBlocks;
             oreSum += std::max(fo * oreSG * W, 0.0);
             overburdenSum += std::max(fb * ps.m_dOverburdenSG * W, 0.0);
             wasteSum += std::max(fw * wasteSG * W, 0.0);
@@ -427,6 +449,7 @@ std::int32_t Figure::Calculate()
     for (std::int32_t i = 0; i < nL; ++i) {
         const auto k = static_cast<std::size_t>(i);
         grades[k] = denominator[k] > 0.0 ? numerator[k] / denominator[k] : set.defaultGrades.at(k);
+        gradeWeights[k] = std::max(denominator[k], 0.0);
     }
     evaluateCalculated(*this, names, calculatedFlags);
     if (twoD) {

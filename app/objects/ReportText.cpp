@@ -2,6 +2,7 @@
 #include "objects/ReportText.h"
 
 #include "model/CompositeModel.h"
+#include "model/RunEndTexts.h"
 
 #include "platform/SafeFileWriter.h"
 
@@ -27,6 +28,20 @@ void AppendRule(std::string& out, std::size_t width, std::size_t variables)
     out.append(width, '=');
     for (std::size_t i = 0; i < variables; ++i)
         out += "=============";
+}
+
+void AppendUnweighed(std::string& out, const char* kind, const std::string& name, std::int32_t unweighed,
+                     std::int32_t ungraded)
+{
+    if (unweighed <= 0 && ungraded <= 0)
+        return;
+    out += std::string("         ") + kind + " " + name + " :";
+    if (unweighed > 0)
+        out += " " + CountOf(unweighed, "block", "blocks") + " without a thickness or recovery, no tonnage counted"
+            + (ungraded > 0 ? ";" : "");
+    if (ungraded > 0)
+        out += " " + CountOf(ungraded, "block", "blocks") + " of ore without a grade, none of it counted";
+    out += "\n";
 }
 
 void AppendVariableHeadings(std::string& out, const std::vector<std::string>& loaded,

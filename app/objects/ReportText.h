@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ void ReportVariableNames(std::vector<std::string>& loaded, std::vector<std::stri
 // the line's end.
 void AppendVariableHeadings(std::string& out, const std::vector<std::string>& loaded,
                             const std::vector<std::string>& calculated);
+// The line telling what a figure or cone ("Figure", "Cone") could not
+// weigh for a missing value, nothing when it weighed every block.
+void AppendUnweighed(std::string& out, const char* kind, const std::string& name, std::int32_t unweighed,
+                     std::int32_t ungraded);
 // Writes the report through the safe writer with the current time in its
 // heading; false with the reason, the old file kept.
 bool WriteReportFile(const std::string& path, const std::function<std::string(const std::string& when)>& text,

@@ -5,6 +5,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/RunEndTexts.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
 #include "objects/SurfaceSet.h"
@@ -259,7 +260,7 @@ public:
 };
 
 void writeEconomic(BlockWalk& walk, GeoProgressBlock& progress, std::ofstream& out, const std::filesystem::path& path,
-                   bool& finished, std::int64_t& lines)
+                   bool& finished, std::int64_t& lines, std::int64_t& ungraded)
 {
     char line[400];
     finished = walk.Run(progress, out, path, [&](std::int32_t c, std::int32_t r, std::int32_t b) {
@@ -269,6 +270,8 @@ void writeEconomic(BlockWalk& walk, GeoProgressBlock& progress, std::ofstream& o
             if (!walk.Selected())
                 return;
             ComputeBlockEconomicValue(block, walk.volume, value, walk.scratch);
+            if (block.fracOre * block.oreDensity > 0.0f && LacksCommodityGrade(walk.scratch))
+                ++ungraded;
             if (value == 0.0)
                 value = -0.001;
         }
@@ -339,6 +342,8 @@ public:
             // The grades and recoveries the factors and parcels read.
             ComputeBlockRecoveries(block, w.scratch, false);
             processing = ProcessingFactor(block);
+            if (LacksCommodityGrade(w.scratch))
+                ++ungraded;
         }
         blockLine(line, column, row, bench, ore ? 1 : 0, mining, processing, tTotal);
         const char* p = line.End(kBlockLine, size);
@@ -359,7 +364,9 @@ public:
         } else {
             for (std::size_t i = 0; i < commodities.size(); ++i) {
                 const std::size_t k = commodities[i];
-                line.Fixed(27 + 11 * i, 10, 2, w.scratch.grades[k] * tOre * w.scratch.recoveries[k], 10);
+                // A missing grade adds no metal.
+                const double metal = w.scratch.missing[k] ? 0.0 : w.scratch.grades[k] * tOre * w.scratch.recoveries[k];
+                line.Fixed(27 + 11 * i, 10, 2, metal, 10);
             }
             p = line.End(multiParcelLength(commodities.size()), size);
         }
@@ -368,6 +375,7 @@ public:
 
     ReferenceCosts reference;
     std::int64_t blocks = 0;
+    std::int64_t ungraded = 0;
 
 private:
     double MiningFactor(const Block& block, bool ore, double tOb, double tOre, double tWaste, double tTotal,
@@ -498,7 +506,7 @@ std::string Refusal(Kind kind)
 }
 
 bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs,
-           std::int64_t* blocks)
+           std::int64_t* blocks, std::int64_t* ungraded)
 {
     const std::string refused = Refusal(kind);
     if (!refused.empty())
@@ -511,22 +519,34 @@ bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progr
     platform::SafeFileWriter writer(path);
     std::ofstream& out = writer.stream();
     bool finished = false;
-    std::int64_t written = 0;
+    std::int64_t written = 0, lacking = 0;
     if (kind == Kind::Economic) {
-        writeEconomic(walk, progress, out, path, finished, written);
+        writeEconomic(walk, progress, out, path, finished, written, lacking);
     } else {
         ModelWriter model(walk, kind);
         finished = walk.Run(progress, out, path,
                             [&](std::int32_t c, std::int32_t r, std::int32_t b) { model.Visit(c, r, b, out); });
         costs = model.reference;
         written = model.blocks;
+        lacking = model.ungraded;
     }
     if (!finished)
         return false;
     writer.commit();
     if (blocks)
         *blocks = written;
+    if (ungraded)
+        *ungraded = lacking;
     return true;
+}
+
+std::string UngradedText(std::int64_t ungraded)
+{
+    if (ungraded <= 0)
+        return {};
+    return CountOf(ungraded, "block", "blocks")
+        + " of ore without a value of a commodity: none of that commodity was counted in "
+        + (ungraded == 1 ? "it." : "them.");
 }
 
 std::string EconomicLine(std::uint32_t number, double value)

@@ -34,9 +34,13 @@ std::string Refusal(Kind kind);
 // when the user stopped it; std::runtime_error with the reason when the
 // file cannot be written. The project's block-calculation surfaces are the
 // settings' while it runs and are put back after. blocks receives the
-// number of blocks the file holds (its block lines).
+// number of blocks the file holds (its block lines), ungraded the number of
+// blocks of ore whose value of a commodity is missing, which carry none of
+// that commodity.
 bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs,
-           std::int64_t* blocks = nullptr);
+           std::int64_t* blocks = nullptr, std::int64_t* ungraded = nullptr);
+// What the end of an export tells of those blocks; empty when none.
+std::string UngradedText(std::int64_t ungraded);
 
 // The lines, for the writer and its tests: the economic line
 // "%10u%20.5lf\n"; the 48-character block line; the parcel lines (n

@@ -100,6 +100,39 @@ TEST_F(WhittleFileWriterTest, SmallModelFilesByteForByte)
     EXPECT_EQ(theProjectSettings().m_nTopSurface, -1);
 }
 
+// Block 6 (column 2, row 1, bench 2) has no Au: its parcel carries no
+// metal (not -1 x 2,000 t), its economic value is its mining cost, and the
+// end of the export counts it.
+TEST_F(WhittleFileWriterTest, AMissingGradeAddsNoMetalAndIsTold)
+{
+    BlockModel& m = theBlockModel();
+    ASSERT_TRUE(m.PutBlock(5, numberedBlock(m, -1.0f)));
+    auto lacking = [](bool multi) {
+        return blockAndParcel("  1  1  1", "   1000.00", multi) + blockAndParcel("  2  1  1", "   1000.00", multi)
+            + blockAndParcel("  1  2  1", "    250.00", multi) + blockAndParcel("  2  2  1", "      0.00", multi)
+            + blockAndParcel("  1  1  2", "    500.00", multi) + blockAndParcel("  2  1  2", "      0.00", multi)
+            + blockAndParcel("  1  2  2", "      0.00", multi);
+    };
+    std::string economic = kEconomic;
+    const std::string valued = "         6         66000.00000\n";
+    economic.replace(economic.find(valued), valued.size(), "         6         -4000.00000\n");
+    const std::string told = "1 block of ore without a value of a commodity: none of that commodity was counted in it.";
+    const std::string costs = "Note the following cost reference numbers\nReference Mining Cost: 2.00\n"
+                              "Reference Processing Cost: 15.00\n";
+    const struct {
+        int type;
+        std::string expected, information;
+    } cases[] = {{0, economic, told}, {1, lacking(false), costs + told}, {2, lacking(true), costs + told}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        answers.file = folder.file("lacking" + std::to_string(c.type));
+        answers.informations.clear();
+        ASSERT_EQ(Export(c.type), 1);
+        EXPECT_EQ(Written(), c.expected);
+        EXPECT_EQ(answers.informations, std::vector<std::string>{c.information});
+    }
+}
+
 TEST_F(WhittleFileWriterTest, NumbersCountFromTheFirstBlockAndTheLowestBench)
 {
     struct Case {

@@ -4,6 +4,8 @@
 
 #include "model/ResourceReport.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/Figure.h"
+#include "objects/FigureSet.h"
 
 #include <QTemporaryDir>
 
@@ -337,4 +339,65 @@ TEST_F(SeamTonnageTest, AVariableGravityWeighsEachPartByItsOwnValue)
         EXPECT_NEAR(f.tonnage, c.tonnage, 0.05);
         EXPECT_NEAR(f.volume, c.volume, 0.05);
     }
+}
+
+// A block's seam parts lie between the same surfaces as its part between
+// the topographies, whoever chose them. Here the seam "Cap" (38..35 m,
+// 2.8) comes before "Ore" (32..14 m, 3.0); bench 4 holds 5 m below the
+// topography at 35 m, 2 m of them Ore and none Cap.
+TEST_F(SeamTonnageTest, TheSeamsLieBetweenTheSurfacesTheFractionsTake)
+{
+    setSeams({{2, 4}, {0, 1}});
+    SeamSet& seams = theSeamSet();
+    seams.seams[1].name = "Cap";
+    seams.seams[1].specificGravity = 2.8;
+    seams.seams[2].name = "Ore";
+    seams.seams[2].specificGravity = 3.0;
+    theProjectSettings().m_bIgnoreSeams = 0;
+    const std::int64_t number = model().GetBlockNumber(0, 0, 3);
+    const struct {
+        const char* what;
+        int selector;
+        std::int32_t project, estimation;
+        std::vector<float> seams; // outside, Cap, Ore
+    } cases[] = {
+        {"the estimation's topography", 1, -1, 4, {0.6f, 0.0f, 0.4f}},
+        {"the project's topography", 5, 4, -1, {0.6f, 0.0f, 0.4f}},
+        // Cap 35..38 and Ore 30..32 of the whole block.
+        {"no topography", 5, -1, 4, {0.5f, 0.3f, 0.2f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theProjectSettings().m_nTopSurface = c.project;
+        theEstimationSettings().m_topSurface = c.estimation;
+        Block b = numberedBlock(model(), 0.0f);
+        ASSERT_TRUE(model().GetBlock(number, b, false, true, true, true, c.selector));
+        ASSERT_EQ(b.seamFraction.size(), 3u);
+        for (std::size_t s = 0; s < 3; ++s)
+            EXPECT_NEAR(b.seamFraction[s], c.seams[s], 1e-6) << "entry " << s;
+    }
+    theProjectSettings().m_nTopSurface = -1;
+    theEstimationSettings().m_topSurface = -1;
+
+    // A figure over bench 4 with the figure settings' topography: per block
+    // 500 m3 below it, 0.6 of them outside all seams at 2.5 (Au 1) and 0.4
+    // Ore at 3.0 (Au 21): 1,350 t at 2.7.
+    const FigureSet savedFigures = theFigureSet();
+    FigureSet& set = theFigureSet();
+    set = FigureSet();
+    set.defaultGrades = {0.0f};
+    set.topSurface = 4;
+    Figure f(1);
+    f.name = "F";
+    f.thickness = 10.0;
+    f.outline = {{0, 0, 35}, {20, 0, 35}, {20, 10, 35}, {0, 10, 35}};
+    f.minX = f.minY = 0.0, f.maxX = 20.0, f.maxY = 10.0, f.minZ = f.maxZ = 35.0;
+    f.CalculateArea();
+    f.volume = f.thickness * f.area;
+    f.Calculate();
+    theFigureSet() = savedFigures;
+    EXPECT_NEAR(f.oreTonnage, 2700.0, 1e-2);
+    EXPECT_NEAR(f.volume, 1000.0, 1e-3);
+    EXPECT_NEAR(f.specificGravity, 2.7, 1e-6);
+    EXPECT_NEAR(f.grades[0], (0.6 * 2.5 * 1 + 0.4 * 3.0 * 21) / 2.7, 1e-5);
 }

@@ -69,6 +69,48 @@ TEST_F(ConeRecordTest, ReservesSumTheLevelsAndAMissingGradeWeighsNothing)
     EXPECT_EQ(empty.loadedGrades, std::vector<double>{theCompositeModel().defaultValues.at(0)});
 }
 
+// A cone's grade is its metal over the ore it is a grade of. Blocks of
+// 2,500 t; a block not stored is waste. Level 1 holds 6 ore blocks at Cu 2
+// and 3 of waste, level 2 3 ore blocks at Cu 4 and 6 of waste.
+TEST_F(ConeRecordTest, AConesGradeIsItsMetalOverItsOre)
+{
+    const struct {
+        const char* what;
+        bool missing; // one ore block of level 2 without a grade
+        double grade;
+        std::int32_t ungraded;
+    } cases[] = {
+        // (15,000 x 2 + 7,500 x 4) / 22,500; by the levels' whole tonnage
+        // it would be 3.
+        {"levels of different waste shares", false, 60000.0 / 22500.0, 0},
+        // The block without a grade adds no metal and weighs nothing:
+        // (15,000 x 2 + 5,000 x 4) / 20,000.
+        {"a missing grade", true, 2.5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theBlockModel().ClearBlocks();
+        for (std::int32_t k = 0; k < 6; ++k)
+            put(k % 3, k / 3, 0, 2.0f);
+        for (std::int32_t k = 0; k < 3; ++k)
+            put(k, 0, 1, c.missing && k == 2 ? -1.0f : 4.0f);
+        FigureCone cone;
+        cone.name = "Pit";
+        cone.levels = {level(0), level(1)};
+        ASSERT_EQ(cone.CalculateReserves(), 1);
+        EXPECT_NEAR(cone.oreTonnage, 22500.0, 1e-2);
+        EXPECT_NEAR(cone.totalTonnage, 45000.0, 1e-2);
+        EXPECT_NEAR(cone.loadedGrades[0], c.grade, 1e-9);
+        EXPECT_NEAR(cone.calculatedGrades[0], 2 * c.grade, 1e-9);
+        EXPECT_EQ(cone.ungradedBlocks, c.ungraded);
+        theConeSet().cones = {cone};
+        theConeSet().count = 1;
+        const std::string report = theConeSet().ReportText("Quarry", "now");
+        EXPECT_EQ(report.find("Cone Pit : 1 block of ore without a grade, none of it counted\n") != std::string::npos,
+                  c.missing);
+    }
+}
+
 TEST_F(ConeRecordTest, AReadDrawsEveryLevelUnderItsConeAndLevelNumber)
 {
     theProjectSettings().m_nFileVersion = 1095;

@@ -105,6 +105,61 @@ TEST_F(FigureReservesTest, MissingGradeWeighsNothing)
     measure(f);
     EXPECT_NEAR(f.grades[0], 6.0 / 3, 1e-6);
     EXPECT_NEAR(f.oreTonnage, 10000.0, 1e-1);
+    EXPECT_NEAR(f.gradeWeights[0], 7500.0, 1e-1);
+    EXPECT_EQ(f.ungradedBlocks, 1);
+    EXPECT_EQ(f.unweighedBlocks, 0);
+}
+
+// A block without its recovery or its seam thickness adds no tonnage, no
+// volume and no metal; the figure and its report count it. Counted by hand
+// over the four blocks of 100 m2 under the figure, at 2.5 t/m3.
+TEST_F(FigureReservesTest, ABlockWithoutRecoveryOrThicknessIsNotWeighed)
+{
+    BlockModel& m = theBlockModel();
+    defineVariables(m, {{"Cu", "Rec"}, {0.0, 0.0}, {-1.0, -99.0}, {{"Eq", "cu * 2"}}, {0.0}});
+    theFigureSet().defaultGrades = {0.5f, 0.0f};
+    const float cu[] = {1.0f, 2.0f, 3.0f, 5.0f};
+    const float value[] = {0.9f, 0.8f, 0.5f, -99.0f}; // the last one missing
+    for (std::int32_t k = 0; k < 4; ++k) {
+        Block b(2, 1, m.seamEntryCount);
+        b.status = Block::kEstimated;
+        b.values[0] = {cu[k], value[k]};
+        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(k % 2, k / 2, 0), b));
+    }
+    CProjectSettings& ps = theProjectSettings();
+    const struct {
+        const char* what;
+        bool twoD;
+        double volume, ore, cu, thickness;
+    } cases[] = {
+        // Recovered slabs of 1,000 m3: 900 + 800 + 500; Cu (0.9 + 1.6 + 1.5) / 2.2.
+        {"recovery", false, 2200.0, 5500.0, 4.0 / 2.2, 10.0},
+        // Slabs of 100 m2 by Rec m: 90 + 80 + 50; Cu (0.9 + 1.6 + 1.5) / 2.2.
+        {"thickness", true, 220.0, 550.0, 4.0 / 2.2, 2.2 / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ps.m_nModelType = c.twoD ? 1 : 0;
+        ps.m_nThicknessVariable = c.twoD ? 1 : -1;
+        ps.m_nRecoveryMode = c.twoD ? 0 : 2;
+        ps.m_nRecoveryVariable = c.twoD ? -1 : 1;
+        FigureSet& set = theFigureSet();
+        set.figures.clear();
+        set.AddFigure(figure("F", square(0, 20, 0, 20), c.twoD ? 0.0 : 10.0));
+        Figure& f = set.figures[0];
+        measure(f);
+        EXPECT_TRUE(prompts.messages.empty()) << "the faces cover the figure";
+        EXPECT_NEAR(f.volume, c.volume, 1e-3);
+        EXPECT_NEAR(f.oreTonnage, c.ore, 1e-2);
+        EXPECT_NEAR(f.totalTonnage, c.ore, 1e-2);
+        EXPECT_NEAR(f.specificGravity, 2.5, 1e-6);
+        EXPECT_NEAR(f.grades[0], c.cu, 1e-6);
+        EXPECT_NEAR(f.thickness, c.thickness, 1e-6);
+        EXPECT_EQ(f.unweighedBlocks, 1);
+        EXPECT_NE(set.ReportText("Pit", "now").find(
+                      "\n         Figure F : 1 block without a thickness or recovery, no tonnage counted\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(FigureReservesTest, RecoveryFromTheFirstCalculatedVariable)

@@ -449,7 +449,8 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         return refuse(failure);
     }
     // The dialogs' settings land on what the records made; one that fits
-    // none of them is left out with a word, the project opens.
+    // none of them, or no dialog, is left out or brought into range with a
+    // word, and the project opens.
     const std::string settingLeftOut = dialogSettings.Apply();
     // A mark the records have no place for is kept beside them.
     if (choicesGone)
@@ -477,8 +478,8 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                                      .arg(name));
     if (!settingLeftOut.empty())
         QMessageBox::information(m_pMessageParent, appTitle(),
-                                 QStringLiteral("The project file %1 holds a setting of its dialogs that fits none of "
-                                                "its records.\n\n%2")
+                                 QStringLiteral("The project file %1 holds settings of its dialogs that could not be "
+                                                "taken as they were.\n\n%2")
                                      .arg(name, QString::fromStdString(settingLeftOut)));
     if (const std::vector<RepeatedObjectName> repeated = RepeatedObjectNames(); !repeated.empty()) {
         const QString first = QStringLiteral("\"%1\"").arg(QString::fromStdString(repeated[0].name));

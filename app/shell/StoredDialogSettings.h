@@ -18,21 +18,26 @@
 //   int32   the number of settings that follow, 1 or more
 //   each:   int32  which, then its value:
 //                  1 the classification's "Entire Model": int32, 0 or 1
-//                  2 the script estimation's fewest samples: int32, 1 or
-//                    more (as its search page takes it)
-//                  3 the script classification's fewest samples: int32, 1
-//                    or more
-//                  4 the map profiles' colour tables of composite names:
-//                    int32 n, the number of profiles (1 or more), then n
-//                    int32 tables in the profiles' order, each -1 (none)
-//                    to 9
-//                  5 and above, a setting a later version adds: int32 n,
-//                    then the n bytes of its value
+//                  2 the script estimation's fewest samples: int32 (its
+//                    search page takes 1 or more)
+//                  3 the script classification's fewest samples: int32
+//                  4 the map profiles' colour tables of composite names by
+//                    place, as earlier versions wrote them: int32 n, the
+//                    number of profiles (1 or more), then n int32 tables in
+//                    the profiles' order, each -1 (none) to 9
+//                  5 and above: int32 n, then the n bytes of the value:
+//                  5 the map profiles' colour tables of composite names,
+//                    each naming its profile: int32 m, the number of
+//                    profiles (1 or more), then m times the profile's name
+//                    (a string as the records write it) and its table,
+//                    int32 -1 (none) to 9, in the profiles' order
+//                  6 and above, a setting a later version adds
 // Each kind is given once; the settings are written in the order of their
-// kinds. A setting the stream does not list is at its default: "Entire
-// Model" off, one sample, the first colour table. A setting of a kind this
-// program does not know is kept as the project read it and written back
-// after the others, for the program that wrote it.
+// kinds, the tables by name (5), never by place. A setting the stream does
+// not list is at its default: "Entire Model" off, one sample, the first
+// colour table. A setting of a kind this program does not know is kept as
+// the project read it and written back after the others, for the program
+// that wrote it.
 class StoredDialogSettings {
 public:
     static constexpr const char* kStreamName = "Dialog Settings";
@@ -45,16 +50,24 @@ public:
     // The stream's bytes; empty when every setting is at its default.
     std::string Bytes() const;
     // The settings a stream holds. A stream cut short, or with anything
-    // else than the layout above (a value no dialog sets among them),
-    // raises the archive's error, which says what is wrong.
+    // else than the layout above, raises the archive's error, which says
+    // what is wrong. A fewest samples below 1 reads as 1, which Apply tells.
     static StoredDialogSettings FromBytes(const std::string& bytes);
     // Makes them the project's settings, once its records are read: the
     // profile maps are drawn from, the last one read, takes its colour
-    // table too. Colour tables for another number of profiles than the
-    // records hold (kept by a program that did not know them through a
-    // change of the list) fit none of them: they are left out, every
-    // profile on the first table, and the words returned tell it; else
-    // they are empty.
+    // table too. What no longer fits the project is left out, and the
+    // words returned tell it, each a paragraph; else they are empty:
+    // - a fewest samples the stream gave below 1, or a most samples the
+    //   script estimators' records gave below 1 (either is 1);
+    // - tables by place for another number of profiles than the records
+    //   hold (kept by a program that did not know them through a change of
+    //   the list): every profile on the first table;
+    // - a table by name whose profile the records do not hold (of several
+    //   profiles of one name, the tables of that name go to them in
+    //   order): a profile no table names is on the first, and a table
+    //   left out that is the first loses nothing and goes without a word;
+    // - tables by name beside tables by place: those by place hold, as
+    //   only a program that keeps the named ones unread writes both.
     std::string Apply() const;
     // Puts settings taken from the project (Taken) back on it, as a
     // project that could not be read leaves it: the profile maps are drawn
@@ -64,14 +77,28 @@ public:
     bool operator==(const StoredDialogSettings&) const = default;
 
 private:
-    void Set() const;
+    // A map profile's colour table of composite names under its name.
+    struct NamedTable {
+        std::string profile;
+        std::int32_t table = 0;
+        bool operator==(const NamedTable&) const = default;
+    };
+
+    // Sets them on the project; returns the words that tell what did not
+    // fit.
+    std::string Set() const;
+    // Reads the value of the tables by name.
+    static std::vector<NamedTable> ReadNamedTables(const std::string& value, const std::string& which);
 
     std::int32_t m_classifyEntireModel = 0;
     std::int32_t m_estimationMinSamples = 1;
     std::int32_t m_classificationMinSamples = 1;
     // Empty: every profile on the first table.
-    std::vector<std::int32_t> m_compositeNameTables;
+    std::vector<std::int32_t> m_placedTables;
+    std::vector<NamedTable> m_namedTables;
     // The settings of kinds this program does not know, each whole (its
     // kind, its size and its value) in the stream's order.
     std::vector<std::string> m_otherKinds;
+    // What the stream gave that was brought into range, in words.
+    std::string m_adjusted;
 };

@@ -29,14 +29,37 @@ namespace {
 
 // The stream of the settings below, written from its layout: "Entire
 // Model" on, the script estimation's fewest samples 5, the script
-// classification's 3, and the tables of two profiles: the third and none.
+// classification's 3, and the tables of the two profiles "Plan" and
+// "Section", by name: the third and none.
 std::string streamFixture()
 {
     return fromHex("04 00 00 00"
                    "01 00 00 00 01 00 00 00"
                    "02 00 00 00 05 00 00 00"
                    "03 00 00 00 03 00 00 00"
+                   "05 00 00 00 19 00 00 00 02 00 00 00"
+                   "04 50 6c 61 6e 02 00 00 00"
+                   "07 53 65 63 74 69 6f 6e ff ff ff ff");
+}
+
+// The same settings as an earlier version wrote them, the tables by place.
+std::string placedStreamFixture()
+{
+    return fromHex("04 00 00 00"
+                   "01 00 00 00 01 00 00 00"
+                   "02 00 00 00 05 00 00 00"
+                   "03 00 00 00 03 00 00 00"
                    "04 00 00 00 02 00 00 00 02 00 00 00 ff ff ff ff");
+}
+
+// The value of a setting of tables by name (kind 5) with its size.
+std::string namedTables(const std::vector<std::pair<std::string, std::int32_t>>& tables)
+{
+    ByteFixture value;
+    value.i32(static_cast<std::int32_t>(tables.size()));
+    for (const auto& [profile, table] : tables)
+        value.str(profile).i32(table);
+    return ByteFixture().i32(5).i32(static_cast<std::int32_t>(value.bytes().size())).raw(value.bytes()).bytes();
 }
 
 // Every field of a seam, and of the seam set: a field added to either
@@ -168,6 +191,15 @@ TEST_F(StoredDialogSettingsTest, TheStreamIsWrittenAsItsLayoutSaysAndReadsBackTh
     StoredDialogSettings::FromBytes(streamFixture()).Apply();
     EXPECT_EQ(held(), set);
     EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), streamFixture());
+    // An earlier version's stream reads the same, writes back as it came,
+    // and is saved with the tables by name.
+    freshProject();
+    twoProfiles();
+    const StoredDialogSettings placed = StoredDialogSettings::FromBytes(placedStreamFixture());
+    EXPECT_EQ(placed.Bytes(), placedStreamFixture());
+    EXPECT_EQ(placed.Apply(), "");
+    EXPECT_EQ(held(), set);
+    EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), streamFixture());
     // The classification's search keeps its other parameters.
     std::int32_t type = 0, most = 0, octants = 0, perOctant = 0, perHole = 0;
     theClassificationByScript().setSearchParameters(1, 3, 9, 2, 4, 0);
@@ -189,20 +221,26 @@ TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
         {"more settings than bytes", fromHex("00 01 00 00") + whole.substr(4)},
         {"a setting of kind 0", one("00 00 00 00 01 00 00 00")},
         {"a setting of kind -1", one("ff ff ff ff 01 00 00 00")},
-        {"a later kind whose value passes the end", one("05 00 00 00 01 00 00 00")},
-        {"a later kind of a negative size", one("05 00 00 00 ff ff ff ff")},
+        {"a later kind whose value passes the end", one("06 00 00 00 01 00 00 00")},
+        {"a later kind of a negative size", one("06 00 00 00 ff ff ff ff")},
         {"a setting given twice", fromHex("02 00 00 00 02 00 00 00 05 00 00 00 02 00 00 00 05 00 00 00")},
         {"a later kind given twice", fromHex("02 00 00 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 00")},
         {"\"Entire Model\" 2", one("01 00 00 00 02 00 00 00")},
         {"\"Entire Model\" -1", one("01 00 00 00 ff ff ff ff")},
-        {"the estimation's fewest samples 0", one("02 00 00 00 00 00 00 00")},
-        {"the estimation's fewest samples -5", one("02 00 00 00 fb ff ff ff")},
-        {"the classification's fewest samples 0", one("03 00 00 00 00 00 00 00")},
-        {"the classification's fewest samples -2147483648", one("03 00 00 00 00 00 00 80")},
         {"tables for no profile", one("04 00 00 00 00 00 00 00")},
         {"tables for more profiles than bytes", one("04 00 00 00 03 00 00 00 00 00 00 00 00 00 00 00")},
         {"a table past the ten", one("04 00 00 00 01 00 00 00 0a 00 00 00")},
         {"a table below none", one("04 00 00 00 01 00 00 00 fe ff ff ff")},
+        {"named tables for no profile", one("05 00 00 00 04 00 00 00 00 00 00 00")},
+        {"named tables for more profiles than their size holds",
+         one("05 00 00 00 0d 00 00 00 02 00 00 00 04 50 6c 61 6e 02 00 00 00")},
+        {"a name passing the size", one("05 00 00 00 09 00 00 00 01 00 00 00 05 50 6c 61 6e 02 00 00")},
+        {"a table by name past the ten", fromHex("01 00 00 00") + namedTables({{"Plan", 10}})},
+        {"a table by name below none", fromHex("01 00 00 00") + namedTables({{"Plan", -2}})},
+        {"a byte after the named tables within their size",
+         one("05 00 00 00 0a 00 00 00 01 00 00 00 00 02 00 00 00 00")},
+        {"named tables given twice",
+         fromHex("02 00 00 00") + namedTables({{"Plan", 1}}) + namedTables({{"Plan", 1}})},
         {"a byte after the last setting", whole + fromHex("00")},
     });
     for (const auto& [what, bytes] : cases) {
@@ -210,15 +248,34 @@ TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
         EXPECT_THROW(StoredDialogSettings::FromBytes(bytes), platform::CArchiveException);
     }
 
-    // What the search pages take reads as it is written, the most too.
+    // What the search pages take reads as it is written, the most too;
+    // a fewest samples they do not take (a script could set one once) reads
+    // as 1, and the words say so.
     twoProfiles();
-    const std::pair<const char*, std::string> taken[] = {{"01 00 00 00", "1"}, {"ff ff ff 7f", "2147483647"}};
-    for (const auto& [samples, n] : taken) {
-        SCOPED_TRACE(n);
+    const struct {
+        const char* samples;
+        std::string n;
+        std::string read;
+    } taken[] = {{"01 00 00 00", "1", "1"},
+                 {"ff ff ff 7f", "2147483647", "2147483647"},
+                 {"00 00 00 00", "0", "1"},
+                 {"fd ff ff ff", "-3", "1"},
+                 {"00 00 00 80", "-2147483648", "1"}};
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.n);
         const std::string bytes =
-            fromHex(std::string("02 00 00 00 02 00 00 00 ") + samples + " 03 00 00 00 " + samples);
-        StoredDialogSettings::FromBytes(bytes).Apply();
-        EXPECT_EQ(held(), "entire 0, samples " + n + " " + n + ", tables 0 0, current 0");
+            fromHex(std::string("02 00 00 00 02 00 00 00 ") + c.samples + " 03 00 00 00 " + c.samples);
+        const StoredDialogSettings read = StoredDialogSettings::FromBytes(bytes);
+        const std::string told = read.Apply();
+        EXPECT_EQ(held(), "entire 0, samples " + c.read + " " + c.read + ", tables 0 0, current 0");
+        if (c.read == c.n)
+            EXPECT_EQ(told, "");
+        else
+            EXPECT_EQ(told, "It keeps the fewest samples of the script estimation at " + c.n +
+                                ", and its search page takes 1 or more: they were set to 1.\n\nIt keeps the fewest "
+                                "samples of the script classification at " + c.n +
+                                ", and its search page takes 1 or more: they were set to 1.");
+        EXPECT_EQ(read.Bytes(), c.read == "1" ? "" : bytes);
     }
 }
 
@@ -233,7 +290,7 @@ TEST_F(StoredDialogSettingsTest, TablesForAnotherNumberOfProfilesAreLeftOutWithA
         freshProject();
         MapProfiles().assign(profiles, MapProfileDef{});
         CurrentMapProfile().style.compositeNameTable = 7;
-        const std::string told = StoredDialogSettings::FromBytes(streamFixture()).Apply();
+        const std::string told = StoredDialogSettings::FromBytes(placedStreamFixture()).Apply();
         EXPECT_EQ(told, "It keeps colour tables of composite names for 2 map profiles, and it holds " +
                             std::string(profiles == 1 ? "1 map profile" : "3 map profiles") +
                             ": the tables were left out, and every map profile names its composites in the "
@@ -243,7 +300,72 @@ TEST_F(StoredDialogSettingsTest, TablesForAnotherNumberOfProfilesAreLeftOutWithA
     }
     // Tables that fit tell nothing.
     twoProfiles();
-    EXPECT_EQ(StoredDialogSettings::FromBytes(streamFixture()).Apply(), "");
+    EXPECT_EQ(StoredDialogSettings::FromBytes(placedStreamFixture()).Apply(), "");
+}
+
+// Each table names its profile (a program that keeps the stream without
+// knowing it reordered the profiles, replaced one, renamed one): the
+// tables follow their profiles, of several of one name in order; a table
+// whose profile is gone is left out with a word, quietly when it was the
+// first; a profile no table names is on the first.
+TEST_F(StoredDialogSettingsTest, TablesFollowTheirProfilesByNameAndThoseOfAGoneProfileAreLeftOutWithAWord)
+{
+    const auto profiles = [](std::initializer_list<const char*> names) {
+        freshProject();
+        MapProfiles().clear();
+        for (const char* name : names) {
+            MapProfiles().emplace_back();
+            MapProfiles().back().name = name;
+        }
+    };
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> names;
+        std::vector<std::pair<std::string, std::int32_t>> stored;
+        std::string tables;
+        std::string told;
+    } cases[] = {
+        {"reordered", {"Section", "Plan"}, {{"Plan", 2}, {"Section", -1}}, "-1 2", ""},
+        {"one replaced",
+         {"Plan", "Long"},
+         {{"Plan", 2}, {"Section", -1}},
+         "2 0",
+         "It keeps a colour table of composite names for the map profile \"Section\", which it does not hold: "
+         "the table was left out."},
+        {"two gone, one of them on the first table",
+         {"North"},
+         {{"Plan", 2}, {"Section", 0}, {"East", 4}},
+         "0",
+         "It keeps colour tables of composite names for the map profiles \"Plan\" and \"East\", which it does "
+         "not hold: the tables were left out."},
+        {"one name twice, in order", {"A", "B", "A"}, {{"A", 3}, {"A", 5}, {"B", 1}}, "3 1 5", ""},
+        {"one name more often than its profiles",
+         {"A", "B"},
+         {{"A", 3}, {"B", 1}, {"A", 5}},
+         "3 1",
+         "It keeps a colour table of composite names for the map profile \"A\", which it does not hold: the "
+         "table was left out."},
+        {"a profile more", {"Plan", "New", "Section"}, {{"Plan", 2}, {"Section", -1}}, "2 0 -1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        profiles(c.names);
+        const std::string told = StoredDialogSettings::FromBytes(fromHex("01 00 00 00") + namedTables(c.stored)).Apply();
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(held(), "entire 0, samples 1 1, tables " + c.tables + ", current " +
+                              c.tables.substr(c.tables.rfind(' ') + 1));
+    }
+
+    // Beside tables by place, which only a program that keeps those by name
+    // unread writes, the tables by place hold.
+    profiles({"Plan", "Section"});
+    const std::string both = fromHex("02 00 00 00 04 00 00 00 02 00 00 00 06 00 00 00 07 00 00 00") +
+                             namedTables({{"Plan", 2}, {"Section", -1}});
+    EXPECT_EQ(StoredDialogSettings::FromBytes(both).Apply(),
+              "It keeps colour tables of composite names both by the map profiles' names and by their places, as a "
+              "program that does not know those by name writes them: the tables by place were taken, those by "
+              "name left out.");
+    EXPECT_EQ(held(), "entire 0, samples 1 1, tables 6 7, current 7");
 }
 
 TEST_F(StoredDialogSettingsTest, SettingsComeBackAsSavedInANewProcessAndAPlainProjectHasNoStream)
@@ -274,7 +396,7 @@ TEST_F(StoredDialogSettingsTest, AProjectWithACutOrDamagedStreamIsRefusedAndTheO
     const std::pair<const char*, std::string> cases[] = {
         {"cut short", stream.substr(0, stream.size() - 1)},
         {"damaged", fromHex("07 00 00 00") + stream.substr(4)},
-        {"fewest samples of 0", fromHex("01 00 00 00 02 00 00 00 00 00 00 00")},
+        {"a table by name past the ten", fromHex("01 00 00 00") + namedTables({{"Plan", 10}})},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -314,7 +436,7 @@ TEST_F(StoredDialogSettingsTest, AProjectWhoseTablesFitNoProfileOpensWithAWord)
     const QStringList told = openInANewProcess(path);
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.front().toStdString(),
-              "The project file kept.qrd holds a setting of its dialogs that fits none of its records.\n\nIt keeps "
+              "The project file kept.qrd holds settings of its dialogs that could not be taken as they were.\n\nIt keeps "
               "colour tables of composite names for 3 map profiles, and it holds 2 map profiles: the tables were "
               "left out, and every map profile names its composites in the first colour table.");
     EXPECT_EQ(held(), "entire 0, samples 4 1, tables 0 0, current 0");
@@ -323,16 +445,43 @@ TEST_F(StoredDialogSettingsTest, AProjectWhoseTablesFitNoProfileOpensWithAWord)
               fromHex("01 00 00 00 02 00 00 00 04 00 00 00"));
 }
 
+// A project whose script searches keep a count no search page takes (a
+// script of an earlier version could set one): the fewest samples of the
+// stream, the most samples of the records. It opens with each at 1, says
+// so, and saves what its pages take.
+TEST_F(StoredDialogSettingsTest, AProjectWithSearchCountsNoPageTakesOpensWithThemAtOneAndAWord)
+{
+    twoProfiles();
+    theClassificationByScript().setSearchParameters(1, 3, -4, 2, 4, 0);
+    const std::string path = file("counts.qrd");
+    saveWithStream(path, fromHex("02 00 00 00 02 00 00 00 00 00 00 00 03 00 00 00 03 00 00 00"));
+    const QStringList told = openInANewProcess(path);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.front().toStdString(),
+              "The project file counts.qrd holds settings of its dialogs that could not be taken as they were.\n\n"
+              "It keeps the fewest samples of the script estimation at 0, and its search page takes 1 or more: they "
+              "were set to 1.\n\nIt keeps the most samples of the script classification at -4, and its search page "
+              "takes 1 or more: they were set to 1.");
+    EXPECT_EQ(held(), "entire 0, samples 1 3, tables 0 0, current 0");
+    std::int32_t type = 0, most = 0, octants = 0, perOctant = 0;
+    theClassificationByScript().getSearchParameters(&type, nullptr, &most, &octants, &perOctant, nullptr);
+    EXPECT_EQ((std::array{type, most, octants, perOctant}), (std::array{1, 1, 2, 4}));
+
+    // Saved, it reads back without a word.
+    saveAndOpenInANewProcess(path);
+    EXPECT_EQ(held(), "entire 0, samples 1 3, tables 0 0, current 0");
+}
+
 // Settings of kinds a later version adds come back as they were written,
 // beside those this program sets, through open and save in a new process;
 // another project opened, or a new one, holds none of them.
 TEST_F(StoredDialogSettingsTest, SettingsOfALaterKindAreKeptAndWrittenBackAsTheyCame)
 {
-    // The estimation's fewest samples 5, then a setting of kind 5 with the
+    // The estimation's fewest samples 5, then a setting of kind 6 with the
     // three bytes "abc" and one of kind 9 with none.
     const std::string later = fromHex("03 00 00 00"
                                       "02 00 00 00 05 00 00 00"
-                                      "05 00 00 00 03 00 00 00 61 62 63"
+                                      "06 00 00 00 03 00 00 00 61 62 63"
                                       "09 00 00 00 00 00 00 00");
     EXPECT_EQ(StoredDialogSettings::FromBytes(later).Bytes(), later);
 
@@ -348,7 +497,7 @@ TEST_F(StoredDialogSettingsTest, SettingsOfALaterKindAreKeptAndWrittenBackAsThey
     theEstimationByScript().setSearchParameters(0, 6, 12, 0, 0, 0);
     EXPECT_EQ(StoredDialogSettings::Taken().Bytes(), fromHex("03 00 00 00"
                                                              "02 00 00 00 06 00 00 00"
-                                                             "05 00 00 00 03 00 00 00 61 62 63"
+                                                             "06 00 00 00 03 00 00 00 61 62 63"
                                                              "09 00 00 00 00 00 00 00"));
     // Another project, and a new one, keep none of them.
     {
@@ -392,7 +541,7 @@ TEST_F(StoredDialogSettingsTest, AFileRefusedAfterItsRecordsLeavesTheOpenProject
     saveWithStream(path, fromHex("03 00 00 00"
                                  "02 00 00 00 04 00 00 00"
                                  "04 00 00 00 02 00 00 00 02 00 00 00 05 00 00 00"
-                                 "05 00 00 00 02 00 00 00 6f 6b"));
+                                 "07 00 00 00 02 00 00 00 6f 6b"));
     {
         ModalAnswerer answers;
         ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(path)));

@@ -19,6 +19,10 @@ GeoEstimationByScript* g_current = nullptr;
 
 constexpr double kNotEstimated = -999.0;
 
+// Why a script function last refused a value; it follows the run-time error
+// of the run it ended, so that the user reads what the script asked for.
+std::string g_refusal;
+
 // The fixed text of a failure followed by the function's declaration in
 // double quotes.
 std::string functionMessage(const char* text, const char* declaration)
@@ -153,6 +157,7 @@ void GeoEstimationByScript::registerScriptFunctions(asIScriptEngine* engine)
 bool GeoEstimationByScript::prepareScript(const char* blockDeclaration)
 {
     functionId = nullptr;
+    g_refusal.clear();
     // Without the program's functions or engine nothing can be compiled.
     if (!compileFunction || !runFunction || !scriptEngine || !scriptContext
         || compileFunction(scriptEngine, &theScript) <= 0) {
@@ -166,7 +171,7 @@ bool GeoEstimationByScript::prepareScript(const char* blockDeclaration)
         if (scriptContext->Prepare(start) < 0) {
             errorText = functionMessage("Unable to run function : ", kInitializeDeclaration);
         } else if (runFunction(scriptContext) != 0) {
-            errorText = functionMessage("Runtime error in function : ", kInitializeDeclaration);
+            errorText = runtimeMessage(kInitializeDeclaration);
             return false;
         }
     }
@@ -194,10 +199,27 @@ bool GeoEstimationByScript::runBlockFunction(double cx, double cy, double cz, co
     scriptContext->SetArgDouble(1, cy);
     scriptContext->SetArgDouble(2, cz);
     if (runFunction(scriptContext) != 0) {
-        errorText = functionMessage("Runtime error in function : ", blockDeclaration);
+        errorText = runtimeMessage(blockDeclaration);
         return false;
     }
     return true;
+}
+
+std::string GeoEstimationByScript::runtimeMessage(const char* declaration)
+{
+    std::string message = functionMessage("Runtime error in function : ", declaration);
+    if (!g_refusal.empty())
+        message += "\n" + g_refusal;
+    return message;
+}
+
+void GeoEstimationByScript::refuseFromScript(const std::string& call, const char* accepted)
+{
+    g_refusal = call + " was refused: " + accepted;
+    // The context the program runs its scripts in is the one calling; in any
+    // other the engine refuses the exception, and the value stays refused.
+    if (g_current && g_current->scriptContext)
+        g_current->scriptContext->SetException(g_refusal.c_str());
 }
 
 // ---- the run ----------------------------------------------------------------------------
@@ -386,8 +408,15 @@ int GeoEstimationByScript::getMinSearchComposites()
     return g_current ? g_current->nMinNbGlobalSamples : 0;
 }
 
+// The search page takes 1 or more of either count: a script may set no
+// other, which the project would keep and every dialog refuse.
 void GeoEstimationByScript::setMinSearchComposites(const int& count)
 {
+    if (count < 1) {
+        refuseFromScript("setMinSearchComposites( " + std::to_string(count) + " )",
+                         "the fewest samples a search must find is 1 or more.");
+        return;
+    }
     if (g_current)
         g_current->nMinNbGlobalSamples = count;
 }
@@ -399,6 +428,11 @@ int GeoEstimationByScript::getMaxSearchComposites()
 
 void GeoEstimationByScript::setMaxSearchComposites(const int& count)
 {
+    if (count < 1) {
+        refuseFromScript("setMaxSearchComposites( " + std::to_string(count) + " )",
+                         "the most samples a search takes is 1 or more.");
+        return;
+    }
     if (g_current)
         g_current->nMaxNbGlobalSamples = count;
 }

@@ -490,6 +490,46 @@ TEST_F(FrameworkCommandTest, EstimateByScriptWritesTheScriptsEstimatesAndPutsThe
     EXPECT_FALSE(doc.IsModified());
 }
 
+// A script that sets a search count no search page takes stops with the
+// error that names its call; no block changes and the counts stay, so that
+// the project never keeps one its dialogs and its file refuse.
+TEST_F(FrameworkCommandTest, AScriptSettingASearchCountNoPageTakesStopsWithItsError)
+{
+    BlockModel& m = theBlockModel();
+    for (std::int32_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(i, 0, 0), numberedBlock(m, 1.0f, Block::kLoaded)));
+    const auto before = storedBlocks();
+    const struct {
+        GeoEstimationByScript& estimator;
+        void (CQuarrixDoc::*command)();
+        std::string script;
+        std::string told;
+    } cases[] = {
+        {theEstimationByScript(), &CQuarrixDoc::OnEstimateByScript,
+         "double EstimateBlock( double cx, double cy, double cz ) { setMinSearchComposites( 0 ) ; return cx ; }",
+         "Runtime error in function : \"double EstimateBlock( double cx, double cy, double cz )\"\n"
+         "setMinSearchComposites( 0 ) was refused: the fewest samples a search must find is 1 or more."},
+        {theClassificationByScript(), &CQuarrixDoc::OnClassifyByScript,
+         "void Initialize() { setMaxSearchComposites( -3 ) ; }\n"
+         "string ClassifyBlock( double cx, double cy, double cz ) { return 'Measured' ; }",
+         "Runtime error in function : \"void Initialize()\"\n"
+         "setMaxSearchComposites( -3 ) was refused: the most samples a search takes is 1 or more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        c.estimator.setSearchParameters(0, 2, 10, 0, 0, 0);
+        chooseScript(c.estimator, c.script);
+        ModalAnswerer answers;
+        (doc.*c.command)();
+        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.told)});
+        EXPECT_EQ(storedBlocks(), before);
+        std::int32_t least = 0, most = 0;
+        c.estimator.getSearchParameters(nullptr, &least, &most, nullptr, nullptr, nullptr);
+        EXPECT_EQ(least, 2);
+        EXPECT_EQ(most, 10);
+    }
+}
+
 TEST_F(FrameworkCommandTest, ClassifyByScriptSelectsNewClassNamesAndKeepsAbsentBlocksAbsent)
 {
     BlockModel& m = theBlockModel();

@@ -211,6 +211,64 @@ TEST_F(ScriptEstimationTest, scriptFunctionsActOnTheCurrentEstimator)
     EXPECT_EQ(std::vector<std::int32_t>(p, p + 6), (std::vector<std::int32_t>{1, 2, 5, 0, 2, 3}));
 }
 
+// A count no search page takes is refused: the script stops with an error
+// naming the call, the run writes no block and the counts stay as they were,
+// so that the project never keeps one.
+TEST_F(ScriptEstimationTest, aSearchCountNoSearchPageTakesIsRefusedWithAScriptError)
+{
+    const std::string fewest = "the fewest samples a search must find is 1 or more.";
+    const std::string most = "the most samples a search takes is 1 or more.";
+    const struct {
+        const char* call;
+        const char* declaration;
+        std::string refusal;
+    } cases[] = {
+        {"setMinSearchComposites( 0 )", "void Initialize()", "setMinSearchComposites( 0 ) was refused: " + fewest},
+        {"setMinSearchComposites( -3 )", "double EstimateBlock( double cx, double cy, double cz )",
+         "setMinSearchComposites( -3 ) was refused: " + fewest},
+        {"setMaxSearchComposites( 0 )", "double EstimateBlock( double cx, double cy, double cz )",
+         "setMaxSearchComposites( 0 ) was refused: " + most},
+        {"setMaxSearchComposites( -5 )", "void Initialize()",
+         "setMaxSearchComposites( -5 ) was refused: " + most},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        GeoEstimationByScript estimator;
+        bind(estimator);
+        fillModel(estimator, 20);
+        estimator.setSearchParameters(1, 3, 9, 0, 2, 0);
+        const bool inInitialize = std::string(c.declaration) == "void Initialize()";
+        const std::string statement = std::string(c.call) + " ;";
+        estimator.setScript((inInitialize ? "void Initialize() { " + statement + " } " : std::string()) +
+                            kEstimateBlock + " { " + (inInitialize ? "" : statement) + " return 1 ; }");
+        estimator.setMethod(0, 0, 0, 0);
+        EXPECT_TRUE(runInto(estimator).empty());
+        EXPECT_EQ(estimator.getErrorText(),
+                  "Runtime error in function : \"" + std::string(c.declaration) + "\"\n" + c.refusal);
+        EXPECT_EQ(context->GetExceptionString(), c.refusal);
+        std::int32_t least = 0, greatest = 0;
+        estimator.getSearchParameters(nullptr, &least, &greatest, nullptr, nullptr, nullptr);
+        EXPECT_EQ(least, 3);
+        EXPECT_EQ(greatest, 9);
+    }
+
+    // The least counts a page takes are set; a later failure of another kind
+    // says nothing of an earlier run's refusal.
+    GeoEstimationByScript estimator;
+    bind(estimator);
+    fillModel(estimator, 20);
+    estimator.setSearchParameters(0, 3, 9, 0, 0, 0);
+    estimator.setScript(kEstimateBlock + " { setMinSearchComposites( 1 ) ; setMaxSearchComposites( 1 ) ; "
+                                         "int a = 0 ; return 1 / a ; }");
+    estimator.setMethod(0, 0, 0, 0);
+    EXPECT_TRUE(runInto(estimator).empty());
+    EXPECT_EQ(estimator.getErrorText(), "Runtime error in function : \"" + kEstimateBlock + "\"");
+    std::int32_t least = 0, greatest = 0;
+    estimator.getSearchParameters(nullptr, &least, &greatest, nullptr, nullptr, nullptr);
+    EXPECT_EQ(least, 1);
+    EXPECT_EQ(greatest, 1);
+}
+
 TEST_F(ScriptEstimationTest, theCurrentEstimatorFollowsTheObjects)
 {
     ASSERT_EQ(GeoEstimationByScript::getMaster(nullptr), nullptr);

@@ -100,6 +100,10 @@ public:
     static bool GetCompositeC(const int& n, double& x, double& y, double& z, double& value, double& gravity);
     static bool GetCompositeD(const int& n, double& x, double& y, double& z, double& value, double& gravity,
                               double& recovery);
+    // The fewest and the most samples a search takes. A count below 1, which
+    // no search page takes, is refused: the count stays, and the script
+    // stops with an exception that names the call; a run it ends gives the
+    // run-time error followed by that text.
     static int getMinSearchComposites();
     static void setMinSearchComposites(const int& count);
     static int getMaxSearchComposites();
@@ -124,6 +128,12 @@ protected:
     // A parameter as the ready-made scripts write it: as a stream writes a
     // number by default (six significant digits, "2" for 2.0).
     static std::string formatParameter(double value);
+    // The run-time error of a script function, with the refusal that ended
+    // it when a script function refused a value.
+    static std::string runtimeMessage(const char* declaration);
+    // A script function refuses a value: the exception raised in the current
+    // estimator's context, and the text kept for the run's error.
+    static void refuseFromScript(const std::string& call, const char* accepted);
     // The script's own fields of the two script records.
     void serializeScriptFields(std::iostream* stream, bool reading);
 

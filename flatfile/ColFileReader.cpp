@@ -58,10 +58,12 @@ bool ColFileReader::readLine()
     // one by one, so that a stray byte elsewhere in a UTF-8 file moves no
     // column; in an ASCII line characters and bytes are one.
     m_utf8Line = read && !m_input->lineIsAscii(m_line);
+    m_reading = platform::TextReading::Utf8;
     if (m_utf8Line) {
         walkLine();
-        // A line without a character of more than one byte (code page 1252
-        // text) has its bytes for characters, as an ASCII line has.
+        // A line without a character of more than one byte that its
+        // reading keeps (code page 1252 text) has its bytes for
+        // characters, as an ASCII line has.
         m_utf8Line = !m_wider.empty();
     }
     if (read) {
@@ -85,7 +87,8 @@ void ColFileReader::walkLine()
     const std::string_view line(m_line);
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
-    const auto lineNumber = static_cast<long>(m_input->linesRead());
+    platform::TextReadingVote vote;
+    std::size_t strayByte = 0;
     std::size_t extra = 0;
     std::size_t at = 0;
     while (at < size) {
@@ -105,13 +108,21 @@ void ColFileReader::walkLine()
         if (length > 1) {
             extra += length - 1;
             m_wider.push_back({at + length - extra, extra});
-            m_strays.noteUtf8();
+            vote.character(line.substr(at, length));
         } else {
-            m_strays.noteStray(lineNumber, at + 1, bytes[at]);
+            vote.stray(bytes[at]);
+            if (strayByte == 0)
+                strayByte = at + 1;
         }
         at += length;
     }
-    m_lineLength = size - extra;
+    m_reading = vote.reading();
+    m_strays.noteLine(line, static_cast<long>(m_input->linesRead()), vote, strayByte,
+                      strayByte > 0 ? bytes[strayByte - 1] : 0);
+    // A line read as code page 1252 has its bytes for characters.
+    if (m_reading == platform::TextReading::CodePage1252)
+        m_wider.clear();
+    m_lineLength = size - (m_wider.empty() ? 0 : extra);
 }
 
 std::size_t ColFileReader::byteOf(std::size_t character) const
@@ -249,11 +260,12 @@ const char* ColFileReader::getString()
 {
     m_text = column(m_scratch);
     noteRanOn(m_text);
-    // Held in UTF-8: a Latin-1 or code page 1252 file's bytes are converted.
-    platform::holdAsUtf8(m_text);
-    platform::holdAsUtf8(m_ranOn);
-    platform::holdAsUtf8(m_onAfterBlank);
-    platform::holdAsUtf8(m_pastBlank);
+    // Held in UTF-8: a Latin-1 or code page 1252 file's bytes are converted,
+    // each text as its line is read.
+    platform::holdAsUtf8(m_text, m_reading);
+    platform::holdAsUtf8(m_ranOn, m_reading);
+    platform::holdAsUtf8(m_onAfterBlank, m_reading);
+    platform::holdAsUtf8(m_pastBlank, m_reading);
     ++m_cursor;
     return m_text.c_str();
 }

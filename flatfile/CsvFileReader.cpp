@@ -7,6 +7,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/ColumnChoice.h"
 #include "platform/TextBlanks.h"
+#include "platform/Utf8Characters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,7 +193,7 @@ void CsvFileReader::noteTitles()
         fieldText(from, stop, std::string_view(m_line).substr(begin, end - begin), title);
         // As getString gives it, so that the dialog lists what the reader
         // matches; trimmed once held in UTF-8.
-        platform::holdAsUtf8(title);
+        platform::holdAsUtf8(title, m_reading);
         trim(title);
         m_titles.push_back(std::move(title));
     }
@@ -323,6 +324,15 @@ bool CsvFileReader::readRawLine()
     m_endedInsideLine = m_input->endedInsideLine();
     m_endedInsideQuotes = insideQuotes;
     m_endedAtEmptyLine = m_line.empty();
+    // Its fields are read as the row is, in one encoding; a row whose bytes
+    // read two ways is told.
+    m_reading = platform::TextReading::Utf8;
+    if (!platform::isAscii(m_line)) {
+        const platform::TextReadingVote vote = platform::textReadingVote(m_line);
+        m_reading = vote.reading();
+        if (vote.twoWays())
+            m_strays.noteTwoWays(m_line, static_cast<long>(m_rowLine));
+    }
     return !m_line.empty();
 }
 
@@ -933,7 +943,7 @@ const char* CsvFileReader::getString()
         ++m_cursor;
         // Held in UTF-8, whichever encoding the file was written in.
         m_text = entry->text;
-        platform::holdAsUtf8(m_text);
+        platform::holdAsUtf8(m_text, m_reading);
         return m_text.c_str();
     }
     if (!next()) {
@@ -942,7 +952,7 @@ const char* CsvFileReader::getString()
         return m_text.c_str();
     }
     fieldText(m_fieldFrom, m_fieldStop, m_field, m_text);
-    platform::holdAsUtf8(m_text);
+    platform::holdAsUtf8(m_text, m_reading);
     return m_text.c_str();
 }
 

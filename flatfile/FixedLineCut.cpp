@@ -7,6 +7,7 @@
 #include "NumberText.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/TextReading.h"
 #include "platform/UnendedLine.h"
 #include "platform/Utf8Characters.h"
 
@@ -26,7 +27,7 @@ struct FileCloser {
 // no UTF-8 character one, each line by what it holds.
 long columnsOf(std::string_view line)
 {
-    return static_cast<long>(platform::isAscii(line) ? line.size() : platform::utf8Characters(line));
+    return static_cast<long>(platform::countsCharacters(line) ? platform::utf8Characters(line) : line.size());
 }
 
 // The file's other lines that are not blank and no title line, against its
@@ -39,7 +40,7 @@ void readOtherLines(const std::string& path, FixedLineCut::LastLine& last)
     // Each line is taken once the next is read: the last one read is the
     // last line itself.
     while (input.next(line)) {
-        if (held && before.find_first_not_of(" \t") != std::string::npos && !last.titles(before, !platform::isAscii(before)))
+        if (held && before.find_first_not_of(" \t") != std::string::npos && !last.titles(before, platform::countsCharacters(before)))
             last.other(columnsOf(before));
         before.swap(line);
         held = true;

@@ -130,10 +130,31 @@ std::string cp1252ToUtf8(std::string_view cp1252)
     return out;
 }
 
+bool codePage1252Holds(char32_t cp)
+{
+    const int byte = fromCodePoint(cp);
+    return byte >= 0 && !(cp >= 0x80 && cp <= 0x9F);
+}
+
 std::string_view utf8Text(std::string_view text, std::string& storage)
 {
     if (isAscii(text))
         return text;
+    Utf8Check check;
+    check.add(text);
+    if (check.valid())
+        return text;
+    return utf8Text(text, textReading(text), storage);
+}
+
+std::string_view utf8Text(std::string_view text, TextReading reading, std::string& storage)
+{
+    if (isAscii(text))
+        return text;
+    if (reading == TextReading::CodePage1252) {
+        storage = cp1252ToUtf8(text);
+        return storage;
+    }
     Utf8Check check;
     check.add(text);
     if (check.valid())
@@ -160,6 +181,13 @@ void holdAsUtf8(std::string& text)
 {
     std::string storage;
     if (utf8Text(text, storage).data() != text.data())
+        text = std::move(storage);
+}
+
+void holdAsUtf8(std::string& text, TextReading lineReading)
+{
+    std::string storage;
+    if (utf8Text(text, lineReading, storage).data() != text.data())
         text = std::move(storage);
 }
 

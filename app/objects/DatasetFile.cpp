@@ -359,7 +359,7 @@ std::string TextField(LineText line, const ColumnLayout& layout, std::size_t fie
     // Held in UTF-8 as the exports write it: a name read from a Windows
     // file is the same name as one read from a UTF-8 file.
     std::string text(line.Field(layout.starts[field], layout.widths[field]));
-    platform::holdAsUtf8(text);
+    platform::holdAsUtf8(text, platform::textReading(line.utf8 ? line.text : std::string_view(text)));
     return platform::trimmed(text);
 }
 
@@ -390,7 +390,9 @@ FieldRead TextFieldRead(LineText line, const ColumnLayout& layout, std::size_t f
                    : after.empty() || after[0] == ' ' || after[0] == '\t')
         return read;
     read.cut = true;
+    // Held in UTF-8 as the text read is.
     read.whole = Trimmed(line.Field(start, end - start));
+    platform::holdAsUtf8(read.whole, platform::textReading(line.utf8 ? line.text : std::string_view(read.whole)));
     return read;
 }
 
@@ -510,7 +512,8 @@ LineReader::LineReader(std::istream& in)
 {
 }
 
-bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& ended) const
+bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& ended, StrayBytes* strays,
+                      long number) const
 {
     FixedLineEnd end;
     if (!ReadFixedLine(line, kReadWidth, m_in, &end, false))
@@ -525,6 +528,12 @@ bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& 
     if (first && platform::skipByteOrderMark(line) && line.empty() && !end.ended)
         return false;
     ended = end.ended;
+    // The line is read in one encoding: its bytes as they are, or, where
+    // they read as code page 1252 though some form UTF-8 characters,
+    // converted, so that each byte is one column.
+    if (strays && !platform::isAscii(line))
+        strays->look(line, number);
+    platform::holdCodePageLineAsUtf8(line);
     // 511 columns: characters, each line counted by what it holds (see
     // LineText).
     std::size_t bytes = std::min(line.size(), kColumns);
@@ -540,11 +549,9 @@ bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& 
 
 bool LineReader::Next(std::string& line)
 {
-    if (!Read(line, m_number == 0, m_length, m_ended))
+    if (!Read(line, m_number == 0, m_length, m_ended, &m_strays, m_number + 1))
         return false;
     ++m_number;
-    if (!platform::isAscii(line))
-        m_strays.look(line, m_number);
     return true;
 }
 

@@ -308,7 +308,10 @@ public:
 private:
     // One line from the stream as 511 columns, its length in columns and
     // whether a line end closed it; false at the end of the stream.
-    bool Read(std::string& line, bool first, std::size_t& length, bool& ended) const;
+    // The line's bytes are looked at for strays, as line number, before
+    // the line is held in one encoding.
+    bool Read(std::string& line, bool first, std::size_t& length, bool& ended, StrayBytes* strays = nullptr,
+              long number = 0) const;
 
     std::istream& m_in;
     std::streambuf::pos_type m_start;

@@ -11,6 +11,7 @@
 #include "flatfile/FixedLineCut.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
+#include "platform/TextReading.h"
 #include "platform/Utf8Characters.h"
 
 #include <unistd.h>
@@ -35,11 +36,12 @@ const std::vector<FixedLineCut::Column> kStrokeColumns = {{2, 11}, {12, 21}, {22
 
 // The width columns from column first (from 1) of a line, counted as every
 // fixed-column reader counts them: a UTF-8 character one (a pattern's name
-// with an accent), and every byte of none.
+// with an accent), and every byte of none; a byte one in a line read as
+// code page 1252.
 std::string_view columns(std::string_view line, int first, int width)
 {
     return platform::columnText(line, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(width),
-                                !platform::isAscii(line));
+                                platform::countsCharacters(line));
 }
 
 // The numbers of one line of a pattern file. A blank field reads as 0, as

@@ -124,7 +124,7 @@ std::string GetFileSample(const std::string& path)
             line.pop_back();
         // Shown as the reading counts its columns, line by line: a UTF-8
         // character one, and every byte of none, as code page 1252 has it.
-        platform::holdAsUtf8(line);
+        platform::holdAsUtf8(line, platform::textReading(line));
         if (n == 0)
             firstLength = platform::utf8Characters(line);
         lines += line + "\r\n";

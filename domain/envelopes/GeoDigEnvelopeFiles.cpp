@@ -249,8 +249,8 @@ bool GeoDigEnvelope::readDig(std::string& reason)
                 break;
             }
             // Trimmed once in UTF-8, where a Windows file's no-break space
-            // is one.
-            platform::holdAsUtf8(text);
+            // is one, read as its line is.
+            platform::holdAsUtf8(text, platform::textReading(line));
             trim(text);
             // A header without its line end ends the file before the outline
             // it opens: the file was cut, inside the header or after it, when

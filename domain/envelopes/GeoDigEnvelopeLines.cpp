@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoDigEnvelopeLines.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/TextReading.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -48,6 +49,9 @@ bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
         line.pop_back();
         ended = true;
     }
+    // Read in one encoding: a line read as code page 1252 though some of its
+    // bytes form UTF-8 characters is converted, each byte one column.
+    platform::holdCodePageLineAsUtf8(line);
     std::size_t bytes = std::min(line.size(), static_cast<std::size_t>(kColumns));
     length = static_cast<long>(bytes);
     // Characters, each line counted by what it holds.

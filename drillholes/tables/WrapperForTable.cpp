@@ -862,8 +862,9 @@ int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int writ
     }
     tellRead(log);
     // A file of UTF-8 text and bytes that are not: told once, its first such
-    // byte named, since a line may have been written in another encoding.
-    if (const StrayBytes* strays = reader.strayBytes(); strays && strays->mixed())
+    // byte named, since a line may have been written in another encoding;
+    // and so are lines whose bytes read two ways.
+    if (const StrayBytes* strays = reader.strayBytes(); strays && strays->tells())
         log += "Warning, " +
                strays->text(m_sourceName.empty() ? "the file of the " + m_displayName + " table"
                                                  : m_sourceName + " of the " + m_displayName + " table") +

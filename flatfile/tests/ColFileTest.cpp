@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include "platform/CodePage1252.h"
+#include "platform/TextReading.h"
 #include "platform/Utf8Characters.h"
 
 #include <gtest/gtest.h>
@@ -374,13 +375,77 @@ TEST(ColFileReader, EachLineCountsItsOwnCharacters)
     }
 }
 
+// A line is read in one encoding. In code page 1252 an accented capital
+// before a symbol or a no-break space ("É–", "É" and a no-break space) is
+// also a UTF-8 character the code page lacks: such a line reads as the
+// code page, its columns by bytes, so that its number and tag stay whole
+// and its name reads as written, as the same line in UTF-8 reads; one that
+// is UTF-8 throughout too is told with its line and what it read. A stray
+// byte beside UTF-8 letters keeps them, as before. Columns: name 1-6,
+// X 7-16, tag 17-22.
+TEST(ColFileReader, ALineIsReadInOneEncoding)
+{
+    TempFolder temp;
+    const long positions[] = {1, 7, 17};
+    const long widths[] = {6, 10, 6};
+    const std::string x = " 512346.25";
+    const struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names; // in UTF-8, as the columns hold them
+        std::string told;               // a part of the notice, or nothing told
+    } cases[] = {
+        {"code page 1252",
+         "\xC9T\xC9\x96" "1 " + x + "Ouest\n" "CAF\xC9\xA0 " + x + "Ouest\n" "\xE9t\xC9\xA0  " + x + "Ouest\n",
+         {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1 ", "CAF\xC3\x89\xC2\xA0 ", "\xC3\xA9t\xC3\x89\xC2\xA0  "},
+         "holds a line whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, in which the "
+         "project holds its names, since UTF-8 would give a character it lacks; line 2 was read \"CAF\xC3\x89\xC2\xA0  "
+         "512346.25Ouest\", not \"CAF\xC9\xA0  512346.25Ouest\" as in UTF-8."},
+        {"the same names in UTF-8",
+         "\xC3\x89T\xC3\x89\xE2\x80\x93" "1 " + x + "Ouest\n" "CAF\xC3\x89\xC2\xA0 " + x + "Ouest\n"
+         "\xC3\xA9t\xC3\x89\xC2\xA0  " + x + "Ouest\n",
+         {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1 ", "CAF\xC3\x89\xC2\xA0 ", "\xC3\xA9t\xC3\x89\xC2\xA0  "}, ""},
+        {"two names of code page 1252 that are one in UTF-8",
+         "\xC3\xA9t\xC9\xA0 " + x + "Ouest\n" "\xE9t\xC9\xA0  " + x + "Ouest\n" "\xE9t\xC9\xA0  " + x + "Ouest\n",
+         {"\xC3\x83\xC2\xA9t\xC3\x89\xC2\xA0 ", "\xC3\xA9t\xC3\x89\xC2\xA0  ", "\xC3\xA9t\xC3\x89\xC2\xA0  "},
+         "line 1 was read \"\xC3\x83\xC2\xA9t\xC3\x89\xC2\xA0  512346.25Ouest\""},
+        {"the only accented text such a pair, in an ASCII file",
+         "DH-1  " + x + "Ouest\n" "DH-2  " + x + "Ouest\n" "CAF\xC9\xA0 " + x + "Ouest\n",
+         {"DH-1  ", "DH-2  ", "CAF\xC3\x89\xC2\xA0 "}, "; line 3 was read"},
+        {"a stray byte beside a UTF-8 letter",
+         "Zon\xC3\xA9\xA0 " + x + "Ouest\n" "\xC3\x89T\xC3\x89\xE2\x80\x93" "1 " + x + "Ouest\n"
+         "Zon\xC3\xA9  " + x + "Ouest\n",
+         {"Zon\xC3\xA9\xC2\xA0 ", "\xC3\x89T\xC3\x89\xE2\x80\x93" "1 ", "Zon\xC3\xA9  "},
+         "holds UTF-8 text and a byte that is not UTF-8, the first 0xA0 at line 1, byte 6:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("composites.dat");
+        writeAll(path, c.text);
+        ColFileReader reader(path.c_str(), positions, widths, 3);
+        std::vector<std::string> names;
+        while (reader.readLine()) {
+            names.emplace_back(reader.getString());
+            EXPECT_EQ(reader.getDouble(-1.0), 512346.25) << names.back();
+            EXPECT_EQ(std::string(reader.getString()), "Ouest ") << names.back();
+        }
+        EXPECT_EQ(names, c.names);
+        ASSERT_NE(reader.strayBytes(), nullptr);
+        const std::string told = reader.strayBytes()->text("composites.dat");
+        if (c.told.empty())
+            EXPECT_EQ(told, "");
+        else
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
+}
+
 // Every column of lines that mix ASCII, UTF-8 characters of two, three and
 // four bytes, code page 1252 bytes and ill-formed sequences reads the
 // characters an editor shows there, whatever order the columns are read
 // in and however often one is looked at: the column of the same line cut
-// by characters (platform::columnText), padded with blanks and held in
-// UTF-8. Columns out of order, overlapping, of one character, and past the
-// line's end.
+// by characters (platform::columnText; by bytes in a line read as code page
+// 1252), padded with blanks and held in UTF-8 as its line reads. Columns
+// out of order, overlapping, of one character, and past the line's end.
 TEST(ColFileReader, ColumnsOfMixedLinesReadInAnyOrder)
 {
     const std::vector<std::string> characters = {
@@ -417,11 +482,12 @@ TEST(ColFileReader, ColumnsOfMixedLinesReadInAnyOrder)
         ASSERT_TRUE(reader.readLine());
         for (long i = 0; i < count; ++i) {
             const auto at = static_cast<std::size_t>(i);
+            const bool byCharacters = platform::countsCharacters(line);
             std::string expected(platform::columnText(line, static_cast<std::size_t>(positions[at] - 1),
-                                                      static_cast<std::size_t>(widths[at]), true));
-            const std::size_t shown = platform::utf8Characters(expected);
+                                                      static_cast<std::size_t>(widths[at]), byCharacters));
+            const std::size_t shown = byCharacters ? platform::utf8Characters(expected) : expected.size();
             expected.append(static_cast<std::size_t>(widths[at]) - shown, ' ');
-            platform::holdAsUtf8(expected);
+            platform::holdAsUtf8(expected, platform::textReading(line));
             SCOPED_TRACE("column " + std::to_string(i));
             // Looked at before it is read, as a load tests a number first.
             if (i % 2 == 0)

@@ -96,6 +96,57 @@ TEST(CsvFileReader, SequentialFields)
     EXPECT_FALSE(reader.readLine());
 }
 
+// Each row is read in one encoding, its fields as their row: a field that
+// alone would be UTF-8 ("Ã©" of code page 1252) reads as the code page
+// where another field of its row ("É–") makes the row code page 1252; a row
+// whose bytes read two ways is told, with its line; by titles, the title
+// read so is found. The same names in UTF-8 read alike, and a stray byte
+// beside UTF-8 letters keeps them.
+TEST(CsvFileReader, ARowIsReadInOneEncoding)
+{
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names; // in UTF-8
+        std::string told;
+    } cases[] = {
+        {"code page 1252",
+         "Nom\xC9\x96,X,Tag\n\xC9T\xC9\x96" "1,512346.25,Ouest\n\xC3\xA9,512346.25,\xC9\x96\n"
+         "CAF\xC9\xA0,512346.25,Ouest\n",
+         {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1", "\xC3\x83\xC2\xA9", "CAF\xC3\x89\xC2\xA0"},
+         "holds 3 lines whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, in which the "
+         "project holds its names, since UTF-8 would give a character it lacks; the first, line 1 was read "
+         "\"Nom\xC3\x89\xE2\x80\x93,X,Tag\", not \"Nom\xC9\x96,X,Tag\" as in UTF-8."},
+        {"UTF-8",
+         "Nom\xC3\x89\xE2\x80\x93,X,Tag\n\xC3\x89T\xC3\x89\xE2\x80\x93" "1,512346.25,Ouest\n"
+         "\xC3\x83\xC2\xA9,512346.25,\xC3\x89\xE2\x80\x93\nCAF\xC3\x89\xC2\xA0,512346.25,Ouest\n",
+         {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1", "\xC3\x83\xC2\xA9", "CAF\xC3\x89\xC2\xA0"}, ""},
+        {"a stray byte beside a UTF-8 letter", "Nom\xC3\x89\xE2\x80\x93,X,Tag\nZon\xC3\xA9\xA0,512346.25,Ouest\n",
+         {"Zon\xC3\xA9\xC2\xA0"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("composites.csv");
+        writeAll(path, c.text);
+        const char* wanted[] = {"X", "Nom\xC3\x89\xE2\x80\x93"};
+        CsvFileReader reader(path.c_str(), ',', wanted, 2);
+        ASSERT_FALSE(reader.inError()) << reader.getError();
+        std::vector<std::string> names;
+        while (reader.readLine()) {
+            EXPECT_EQ(reader.getDouble(-1.0), 512346.25);
+            names.emplace_back(reader.getString());
+        }
+        EXPECT_EQ(names, c.names);
+        ASSERT_NE(reader.strayBytes(), nullptr);
+        const std::string told = reader.strayBytes()->text("composites.csv");
+        if (c.told.empty())
+            EXPECT_EQ(told, "");
+        else
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
+}
+
 TEST(CsvFileReader, ANumberTestHoldsForItsOwnLineOnly)
 {
     TempFolder temp;

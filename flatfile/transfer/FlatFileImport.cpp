@@ -13,6 +13,7 @@
 #include "platform/ByteOrderMark.h"
 #include "platform/CodePage1252.h"
 #include "platform/StoredPath.h"
+#include "platform/TextReading.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -141,17 +142,17 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
     for (int i = 0; i < 10; ++i) {
         // One read: to its line end, or 511 characters of a longer line,
         // counted as the fixed-width reader counts each line: a UTF-8
-        // character one, and every byte that is part of none.
+        // character one, and every byte that is part of none, or every
+        // byte one in a line read as code page 1252.
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        const platform::TextReading reading = platform::textReading(line);
+        const bool counted = platform::countsCharacters(line);
         std::size_t bytes = 0, characters = 0;
-        bool ended = false;
-        while (bytes < rest.size() && characters < kPreviewRead) {
-            if (rest[bytes] == '\n') {
-                ended = true;
-                break;
-            }
-            bytes += platform::utf8CharacterBytes(rest.substr(bytes));
+        while (bytes < line.size() && characters < kPreviewRead) {
+            bytes += counted ? platform::utf8CharacterBytes(line.substr(bytes)) : 1;
             ++characters;
         }
+        const bool ended = characters < kPreviewRead && bytes == line.size() && line.size() < rest.size();
         std::string_view read = rest.substr(0, bytes);
         rest.remove_prefix(std::min(rest.size(), bytes + (ended ? 1 : 0)));
         if (!read.empty() && read.back() == '\r') {
@@ -163,7 +164,7 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         // Shown in UTF-8, a byte of no character as code page 1252 has it:
         // one character of the line one character shown.
         std::string shown(read);
-        platform::holdAsUtf8(shown);
+        platform::holdAsUtf8(shown, reading);
         lines.push_back(std::move(shown));
     }
     if (ruler) {

@@ -118,6 +118,12 @@ TEST(CArchiveTest, aTextHeldInCodePageBytesKeepsEveryCharacterTheCodePageHolds)
         {"UTF-8", "Zon\xC3\xA9 Le\xC3\xB3n", kept, 0},
         {"code page 1252 bytes", "Zon\xE9 Le\xF3n", kept, 0},
         {"a character the code page lacks", "Zon\xC3\xA9 \xC5\x90", bytes({0x06, 'Z', 'o', 'n', 0xE9, ' ', '?'}), 1},
+        // An accented capital before an en dash or a no-break space, whose
+        // bytes are also a UTF-8 character the code page lacks.
+        {"code page 1252 bytes that are UTF-8 too", "\xC9T\xC9\x96" "1 CAF\xC9\xA0" "2",
+         bytes({0x0C, 0xC9, 'T', 0xC9, 0x96, '1', ' ', 'C', 'A', 'F', 0xC9, 0xA0, '2'}), 0},
+        {"the same in UTF-8", "\xC3\x89T\xC3\x89\xE2\x80\x93" "1 CAF\xC3\x89\xC2\xA0" "2",
+         bytes({0x0C, 0xC9, 'T', 0xC9, 0x96, '1', ' ', 'C', 'A', 'F', 0xC9, 0xA0, '2'}), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

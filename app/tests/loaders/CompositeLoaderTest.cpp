@@ -395,13 +395,18 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
 // before the right-aligned number columns, padded by characters as an
 // editor pads them: in UTF-8 and in Latin-1 (code page 1252), in each line
 // dialect, it loads the same coordinates and grades, and each name as the
-// file holds it.
+// file holds it; a code page 1252 line whose bytes are also UTF-8 moves no
+// column.
 TEST_F(CompositeLoader, AFixedWidthTableWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
 {
     const DialectText::Rows rows = {{"S\xC3\x83O-1", "414095.85", "9000.5", "1590", "1.25", "0.5"},
                                     {"Pe\xC3\xB1" "asco", "414120.5", "9010", "1602.5", "2", "0.75"},
                                     {"F\xC3\xA9" "b\xC3\xA9-3", "414133", "9020", "1588", "0.5", "1"},
-                                    {"DH-4", "414140", "9030", "1590", "3", "1.5"}};
+                                    {"DH-4", "414140", "9030", "1590", "3", "1.5"},
+                                    // In code page 1252 "É–" and "É" before a
+                                    // no-break space are UTF-8 too ("ɖ", "ɠ").
+                                    {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1", "512346.25", "9040", "1591", "4", "2"},
+                                    {"CAF\xC3\x89\xC2\xA0" "2", "512346.25", "9050", "1592", "5", "2.5"}};
     // The numbers right-aligned, as most programs write them.
     DialectText::Rows aligned = rows;
     for (auto& row : aligned)

@@ -166,23 +166,33 @@ TEST_F(EnvelopeDatasetLoadTest, ANewEnvelopeTakesNoNameASeamOrAUserTagHolds)
 // as the name check and the exports hold it, takes both contours. In a
 // UTF-8 file whose second tag ends in a no-break space typed in a code-page
 // editor only that byte is read as code page 1252 (not "ZonÃ©"), and the
-// stray byte is told as every fixed-column load tells it.
+// stray byte is told as every fixed-column load tells it. In a Windows
+// file "É" before a no-break space is also UTF-8 ("ɠ"): the line is read in
+// code page 1252 whole, one envelope "CAFÉ", and told.
 TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
 {
     const std::string zone = "Zon\xC3\xA9";
+    const std::string cafe = "CAF\xC3\x89";
     const std::string contour = "2     10.00     10.00      5.00\n"
                                 "2     20.00     10.00      5.00\n"
                                 "2     20.00     20.00      5.00\n";
     const std::string text = "1 0001   " + zone + "\n" + contour + "1 0002    " + zone + "  \n" + contour;
     const struct {
         const char* what;
+        std::string zone;
         std::string bytes;
         const char* told;
     } files[] = {
-        {"UTF-8", text, ""},
-        {"code page 1252", platform::utf8ToCp1252(text), ""},
-        {"UTF-8 with a stray byte", "1 0001   " + zone + "\n" + contour + "1 0002    " + zone + "\xA0 \n" + contour,
+        {"UTF-8", zone, text, ""},
+        {"code page 1252", zone, platform::utf8ToCp1252(text), ""},
+        {"UTF-8 with a stray byte", zone,
+         "1 0001   " + zone + "\n" + contour + "1 0002    " + zone + "\xA0 \n" + contour,
          "\n\nzone.dig holds UTF-8 text and a byte that is not UTF-8, the first 0xA0 at line 5, byte 16: "},
+        {"code page 1252 that is UTF-8 too", cafe,
+         platform::utf8ToCp1252("1 0001   " + cafe + "\n" + contour + "1 0002    " + cafe + "\xC2\xA0 \n" + contour),
+         "\n\nzone.dig holds a line whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, "
+         "in which the project holds its names, since UTF-8 would give a character it lacks; line 5 was read "
+         "\"1 0002    CAF\xC3\x89\xC2\xA0\", not \"1 0002    CAF\xC9\xA0\" as in UTF-8."},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.what);
@@ -192,8 +202,8 @@ TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
         m_ui.envelopeChoices = {EnvelopeChoice{}};
         ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
         ASSERT_EQ(m_ui.envelopeDialogs.size(), 1u);
-        EXPECT_EQ(m_ui.envelopeDialogs[0].first, zone);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", zone}));
+        EXPECT_EQ(m_ui.envelopeDialogs[0].first, f.zone);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", f.zone}));
         EXPECT_EQ(theEnvelopeSet().envelopes.at(2).contourCount, 2);
         ASSERT_FALSE(m_ui.messages.empty());
         const std::string& loaded = m_ui.messages.back().first;

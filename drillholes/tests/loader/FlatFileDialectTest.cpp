@@ -480,3 +480,42 @@ TEST(FlatFileDialect, AStrayByteInAUtf8FixedWidthFileMovesNoColumn)
         EXPECT_EQ(others, reference.log);
     }
 }
+
+// In code page 1252 an accented capital before a symbol or a no-break space
+// is also a UTF-8 character the code page lacks ("É–" is "ɖ", "É" and a
+// no-break space "ɠ"): holes so named, in code page 1252, delimited or in
+// fixed columns, load the tables of the same files in UTF-8, each name as
+// written and no column moved; each file whose line reads two ways says so.
+TEST(FlatFileDialect, HoleNamesInCodePage1252ThatAreAlsoUtf8LoadAsInUtf8)
+{
+    const auto named = [](bool cp1252) -> Dialect {
+        return [cp1252](const std::string& text) {
+            std::string out = text;
+            const std::pair<const char*, const char*> names[] = {
+                {"DH1", "\xC3\x89T\xC3\x89\xE2\x80\x93" "1"}, {"DH2", "CAF\xC3\x89\xC2\xA0" "2"}};
+            for (const auto& [from, to] : names)
+                for (std::size_t at; (at = out.find(from)) != std::string::npos;)
+                    out.replace(at, 3, to);
+            return cp1252 ? platform::utf8ToCp1252(out) : out;
+        };
+    };
+    const char* const twoWays = " table holds a line whose bytes read as code page 1252 and as UTF-8 alike";
+    for (const bool fixedWidth : {false, true}) {
+        SCOPED_TRACE(fixedWidth ? "fixed columns" : "delimited");
+        const Loaded reference = load(named(false), false, fixedWidth);
+        ASSERT_EQ(reference.holes.size(), 3u);
+        EXPECT_NE(std::find(reference.holes.begin(), reference.holes.end(), std::string("CAF\xC3\x89\xC2\xA0" "2")),
+                  reference.holes.end());
+        const Loaded loaded = load(named(true), false, fixedWidth);
+        expectSameTables(loaded, reference);
+        std::string others;
+        std::istringstream lines(loaded.log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(twoWays) == std::string::npos)
+                others += line + "\n";
+        EXPECT_EQ(others, reference.log);
+        for (const char* file : {"collars.csv of the Collars", "surveys.csv of the Deviations",
+                                 "assays.csv of the Assays"})
+            EXPECT_NE(loaded.log.find(std::string("Warning, ") + file + twoWays), std::string::npos) << loaded.log;
+    }
+}

@@ -10,6 +10,7 @@
 #include "ScriptedDialogs.h"
 #include "TableFixtures.h"
 
+#include "platform/TextReading.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -62,6 +63,12 @@ public:
     // as its longest field (or wider, as asked), left-aligned, one blank
     // between columns; a field's width is counted in characters, a UTF-8
     // name padded as an editor pads it.
+    // The columns a text takes, as the readers count them: characters, or
+    // bytes in a text read as code page 1252.
+    static std::size_t columnsOf(const std::string& text)
+    {
+        return platform::countsCharacters(text) ? platform::utf8Characters(text) : text.size();
+    }
     void writeFixedWidth(const std::string& name, const std::string& csv, std::vector<long> widths = {})
     {
         std::vector<std::vector<std::string>> rows;
@@ -73,7 +80,7 @@ public:
                 if (widths.size() < rows.back().size() + 1)
                     widths.push_back(1);
                 widths[rows.back().size()] =
-                    std::max<long>(widths[rows.back().size()], static_cast<long>(platform::utf8Characters(field)));
+                    std::max<long>(widths[rows.back().size()], static_cast<long>(columnsOf(field)));
                 rows.back().push_back(field);
             }
         }
@@ -83,7 +90,7 @@ public:
         std::string text;
         for (const auto& row : rows) {
             for (std::size_t i = 0; i < row.size(); ++i)
-                text += row[i] + std::string(static_cast<std::size_t>(widths[i]) - platform::utf8Characters(row[i]) + 1, ' ');
+                text += row[i] + std::string(static_cast<std::size_t>(widths[i]) - columnsOf(row[i]) + 1, ' ');
             text += "\n";
         }
         write(name, text);

@@ -4,6 +4,8 @@
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/StrayBytes.h"
 
+#include "platform/TextReading.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,8 @@ class LineInput;
 // of a short line reads as blanks. A character is a UTF-8 character, as the
 // editor that padded the columns counts it, and every byte that is not
 // part of one (Latin-1 or code page 1252 text) is a character of its own,
-// line by line, whatever the rest of the file holds.
+// line by line, whatever the rest of the file holds; a line read as code
+// page 1252 (platform::TextReadingVote) has its bytes for characters.
 class ColFileReader : public FlatFileReader {
 public:
     ColFileReader(const char* path, const long* positions, const long* widths, long count);
@@ -101,6 +104,8 @@ private:
         std::size_t extraBytes = 0;
     };
     bool m_utf8Line = false;
+    // How the line's bytes read, for its texts.
+    platform::TextReading m_reading = platform::TextReading::Utf8;
     std::size_t m_lineLength = 0;
     std::vector<Wider> m_wider;
     StrayBytes m_strays;

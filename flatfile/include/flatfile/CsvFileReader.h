@@ -2,6 +2,9 @@
 #pragma once
 
 #include "flatfile/FlatFileReader.h"
+#include "flatfile/StrayBytes.h"
+
+#include "platform/TextReading.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +100,8 @@ public:
     int countColumns() override;
     FieldPlace fieldPlace() override;
     long lineOfRow() override;
+    // Rows whose bytes read two ways (StrayBytes::tells), told once.
+    const StrayBytes* strayBytes() const override { return &m_strays; }
     FieldPlace missingField() override;
 
 private:
@@ -229,6 +234,9 @@ private:
 
     // Whether the line holds a double quote anywhere.
     bool m_lineQuotes = false;
+    // How the row's bytes read, for its texts, and the rows read two ways.
+    platform::TextReading m_reading = platform::TextReading::Utf8;
+    StrayBytes m_strays;
     // In order, the room of a row and the fields it holds at least; by
     // names, the room.
     int m_fieldLimit = 0;

@@ -158,6 +158,25 @@ public:
     long envelopeWidth = 8;
 };
 
+// The seconds LoadBlocks takes; a load refused skips the benchmark with
+// what it told.
+double timedLoad(benchmark::State& state, const BenchUi& ui)
+{
+    LoadResult result = LoadResult::Failed;
+    const double seconds = bench_floor::secondsOf([&] { result = LoadBlocks(); });
+    benchmark::DoNotOptimize(result);
+    if (result != LoadResult::Loaded)
+        state.SkipWithError(ui.last.c_str());
+    return seconds;
+}
+
+void defineLoadFloor()
+{
+    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
+                                "array per part, the parts on as many threads as the load reads on (the machine's "
+                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+}
+
 void setUpProject()
 {
     application();
@@ -300,11 +319,7 @@ void BM_LoadBlocks(benchmark::State& state)
             ui.blocks = first;
         }
         state.ResumeTiming();
-        LoadResult result = LoadResult::Failed;
-        took += bench_floor::secondsOf([&] { result = LoadBlocks(); });
-        benchmark::DoNotOptimize(result);
-        if (result != LoadResult::Loaded)
-            state.SkipWithError(ui.last.c_str());
+        took += timedLoad(state, ui);
     }
     LoaderUi::Install(nullptr);
     SetBlockFileReading(0, 0);
@@ -317,9 +332,7 @@ void BM_LoadBlocks(benchmark::State& state)
     // as many threads as the load reads it on.
     const bool whole = state.range(4) == 1;
     const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
-    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
-                                "array per part, the parts on as many threads as the load reads on (the machine's "
-                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    defineLoadFloor();
     const double floor = bench_floor::readAndParse(ui.path, threads, ui.fixedWidth ? 0 : 1);
     const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
     bench_floor::rateTarget(state,
@@ -403,11 +416,7 @@ void BM_LoadBlocksCutNames(benchmark::State& state)
         state.PauseTiming();
         theEnvelopeSet().Reset();
         state.ResumeTiming();
-        LoadResult result = LoadResult::Failed;
-        took += bench_floor::secondsOf([&] { result = LoadBlocks(); });
-        benchmark::DoNotOptimize(result);
-        if (result != LoadResult::Loaded)
-            state.SkipWithError(ui.last.c_str());
+        took += timedLoad(state, ui);
     }
     LoaderUi::Install(nullptr);
     const std::vector<std::string> names = theEnvelopeSet().Names();
@@ -419,9 +428,7 @@ void BM_LoadBlocksCutNames(benchmark::State& state)
     state.counters["envelopes"] = static_cast<double>(names.size());
     state.counters["peak MB"] = peakMegabytes();
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
-                                "array per part, the parts on as many threads as the load reads on (the machine's "
-                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    defineLoadFloor();
     const double floor = bench_floor::readAndParse(ui.path, threads, 0);
     static const char* const kLayouts[] = {"a word after the blank that ends the column",
                                            "a number after the blank that ends the column",
@@ -472,9 +479,7 @@ void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
     state.counters["stored"] = static_cast<double>(theBlockModel().storedBlockCount);
     state.counters["peak MB"] = peakMegabytes();
     const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
-    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
-                                "array per part, the parts on as many threads as the load reads on (the machine's "
-                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    defineLoadFloor();
     const double floor = bench_floor::readAndParse(ui.path, threads, 1);
     bench_floor::rateTarget(state, std::string("mode 0 delimited, 10^6 rows cut by a blank line") + (whole ? ", whole" : ""),
                             rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);

@@ -381,7 +381,7 @@ TEST(GeoUserFlatFileRows, HowANameGoesOnIsThatOfTheTextReadLast)
 {
     TempFolder temp;
     const std::string path = temp.file("names.dat");
-    writeAll(path, "Pitno north   12.5\nPitnorth      12.5\nPitno 2       12.5\nZon\xE9s Nord   12.5\n"
+    writeAll(path, "Pitno north   12.5\nPitnorth      12.5\nPitno 2       12.5\nZon\xE9s Nord    12.5\n"
                    "Pitnor        12.5\n");
     GeoUserFlatFile file;
     const std::string names[] = {"Name", "Au", "Unit"};

@@ -29,5 +29,5 @@ std::vector<std::string> ObjectNamesInUse(bool withEnvelopes = true);
 bool NameTaken(const std::vector<std::string>& names, const std::string& name);
 
 // The name itself when free, else the first free of "name 2", "name 3",
-// and so on. A caller that gives many names keeps its TakenNames.
+// and so on.
 std::string FreeObjectName(const std::string& name, const std::vector<std::string>& taken);

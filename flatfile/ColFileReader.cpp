@@ -46,9 +46,7 @@ bool ColFileReader::readLine()
 {
     ++m_lineSerial;
     m_cursor = 0;
-    m_ranOn.clear();
-    m_onAfterBlank.clear();
-    m_pastBlank.clear();
+    m_goesOn = GoesOn::No;
     if (!m_input->isOpen())
         return false;
     const bool read = m_input->next(m_line);
@@ -263,18 +261,13 @@ const char* ColFileReader::getString()
     // Held in UTF-8: a Latin-1 or code page 1252 file's bytes are converted,
     // each text as its line is read.
     platform::holdAsUtf8(m_text, m_reading);
-    platform::holdAsUtf8(m_ranOn, m_reading);
-    platform::holdAsUtf8(m_onAfterBlank, m_reading);
-    platform::holdAsUtf8(m_pastBlank, m_reading);
     ++m_cursor;
     return m_text.c_str();
 }
 
 void ColFileReader::noteRanOn(std::string_view text)
 {
-    m_ranOn.clear();
-    m_onAfterBlank.clear();
-    m_pastBlank.clear();
+    m_goesOn = GoesOn::No;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     if (m_cursor < 0 || m_cursor >= m_count || text.empty())
         return;
@@ -307,29 +300,53 @@ void ColFileReader::noteRanOn(std::string_view text)
     const std::size_t from = byteOf(static_cast<std::size_t>(start));
     const std::size_t after = byteOf(static_cast<std::size_t>(next));
     const std::size_t to = byteOf(static_cast<std::size_t>(end));
-    const auto trimmed = [](std::string_view part) {
-        const std::size_t first = part.find_first_not_of(" \t");
-        return first == std::string_view::npos
-                   ? std::string()
-                   : std::string(part.substr(first, part.find_last_not_of(" \t") - first + 1));
-    };
     if (endsOnBlank == blank(line[after])) {
         // Text on both sides of the column's end ran on; a blank on both
         // sides ended it.
         if (!endsOnBlank)
-            m_ranOn = trimmed(line.substr(from, to - from));
-        return;
+            m_goesOn = GoesOn::RanOn;
+    } else if (line.substr(after, to - after).find_first_not_of(" \t") != std::string_view::npos) {
+        // A blank at the column's end ends the text: what follows may be a
+        // column of the file that is not read, or, where it is a word and
+        // not a number, the rest of a name cut at its blank.
+        m_goesOn = GoesOn::PastBlank;
     }
-    // A blank at the column's end ends the text: what follows may be a
-    // column of the file that is not read, or, where it is a word and not
-    // a number, the rest of a name cut at its blank.
-    const std::string rest = trimmed(line.substr(after, to - after));
-    if (rest.empty())
-        return;
-    m_pastBlank = trimmed(line.substr(from, to - from));
+    m_goesFrom = from;
+    m_goesAfter = after;
+    m_goesTo = to;
+}
+
+std::string ColFileReader::goingOn() const
+{
+    const std::string_view part = std::string_view(m_line).substr(m_goesFrom, m_goesTo - m_goesFrom);
+    const std::size_t first = part.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    std::string text(part.substr(first, part.find_last_not_of(" \t") - first + 1));
+    platform::holdAsUtf8(text, m_reading);
+    return text;
+}
+
+std::string ColFileReader::textRanOn() const
+{
+    return m_goesOn == GoesOn::RanOn ? goingOn() : std::string();
+}
+
+std::string ColFileReader::textOnPastBlank() const
+{
+    return m_goesOn == GoesOn::PastBlank ? goingOn() : std::string();
+}
+
+std::string ColFileReader::textOnAfterBlank() const
+{
+    if (m_goesOn != GoesOn::PastBlank)
+        return {};
+    // Told only where the first word past the blank is no number.
+    const std::string_view rest = std::string_view(m_line).substr(m_goesAfter, m_goesTo - m_goesAfter);
+    const std::size_t first = rest.find_first_not_of(" \t");
+    const std::string_view word = rest.substr(first, rest.find_first_of(" \t", first) - first);
     double value = 0.0;
-    if (numberOfText(rest.substr(0, rest.find_first_of(" \t")), value) == TextNumber::NotNumber)
-        m_onAfterBlank = m_pastBlank;
+    return numberOfText(word, value) == TextNumber::NotNumber ? goingOn() : std::string();
 }
 
 int ColFileReader::countColumns()

@@ -650,9 +650,7 @@ const char* GeoUserFlatFile::getString()
     const char* failure = "Unable to read string.";
     try {
         m_text.clear();
-        m_ranOn.clear();
-        m_onAfterBlank.clear();
-        m_pastBlank.clear();
+        m_readerText = false;
         const InputColumn* c = takeColumn();
         if (!c || c->peer.empty())
             return m_text.c_str();
@@ -661,9 +659,7 @@ const char* GeoUserFlatFile::getString()
             return m_text.c_str();
         }
         const char* text = m_reader->getString();
-        m_ranOn = m_reader->textRanOn();
-        m_onAfterBlank = m_reader->textOnAfterBlank();
-        m_pastBlank = m_reader->textOnPastBlank();
+        m_readerText = true;
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (!m_reader->inError()) {
             m_text = text ? text : "";

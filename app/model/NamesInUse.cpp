@@ -4,6 +4,7 @@
 #include "model/CEstimateSelectionPage.h"
 #include "model/CompositeModel.h"
 #include "model/RunSelections.h"
+#include "model/TakenNames.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -51,8 +52,5 @@ bool NameTaken(const std::vector<std::string>& names, const std::string& name)
 
 std::string FreeObjectName(const std::string& name, const std::vector<std::string>& taken)
 {
-    std::string free = name;
-    for (int n = 2; NameTaken(taken, free); ++n)
-        free = name + " " + std::to_string(n);
-    return free;
+    return TakenNames(taken).Free(name);
 }

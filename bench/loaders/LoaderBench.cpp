@@ -11,7 +11,10 @@
 // 10^7 rows over grids of 100 x 100 x 10 and 100 x 100 x 1000, to compare
 // the time a row with 10^6; a delimited file of 10^6 rows cut in its middle
 // by a blank line, over a full store cleared; 100,000 composites, delimited
-// and fixed-width with the three kinds of names. Figures: rows a second
+// and fixed-width with the three kinds of names; fixed-width envelope names
+// that the load tells as cut at a blank or by their column, 10^5 and 10^6
+// rows (BM_LoadBlocksCutNames), whose cost is to grow with the rows
+// whatever the names. Figures: rows a second
 // (the target is 500,000 block rows a second on one core, store included;
 // composites under a second; mode 0 on the machine's cores 1.5 M), by the
 // clock, and the peak memory of the process, beside the floor measured
@@ -134,6 +137,45 @@ public:
     bool fixedWidth = false;
     std::string last;
 };
+
+// The program's windows over a fixed-width block file of its own columns:
+// block indices in 1 to 30, the envelope from 31 in `envelopeWidth`
+// characters, nothing read from there to 50, the values from 51 and the
+// class after them, 10 wide each.
+class CutNamesUi : public BenchUi {
+public:
+    bool ImportFile(GeoUserFlatFile& file, const std::string& folderName, const std::string& title) override
+    {
+        BenchUi::ImportFile(file, folderName, title);
+        file.setHeader(false);
+        for (long i = 0; i < file.getColumnCount(); ++i) {
+            file.column(i)->position = i < 4 ? 1 + 10 * i : 51 + 10 * (i - 4);
+            file.column(i)->length = i == 3 ? envelopeWidth : 10;
+        }
+        return true;
+    }
+
+    long envelopeWidth = 8;
+};
+
+// The seconds LoadBlocks takes; a load refused skips the benchmark with
+// what it told.
+double timedLoad(benchmark::State& state, const BenchUi& ui)
+{
+    LoadResult result = LoadResult::Failed;
+    const double seconds = bench_floor::secondsOf([&] { result = LoadBlocks(); });
+    benchmark::DoNotOptimize(result);
+    if (result != LoadResult::Loaded)
+        state.SkipWithError(ui.last.c_str());
+    return seconds;
+}
+
+void defineLoadFloor()
+{
+    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
+                                "array per part, the parts on as many threads as the load reads on (the machine's "
+                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+}
 
 void setUpProject()
 {
@@ -277,11 +319,7 @@ void BM_LoadBlocks(benchmark::State& state)
             ui.blocks = first;
         }
         state.ResumeTiming();
-        LoadResult result = LoadResult::Failed;
-        took += bench_floor::secondsOf([&] { result = LoadBlocks(); });
-        benchmark::DoNotOptimize(result);
-        if (result != LoadResult::Loaded)
-            state.SkipWithError(ui.last.c_str());
+        took += timedLoad(state, ui);
     }
     LoaderUi::Install(nullptr);
     SetBlockFileReading(0, 0);
@@ -294,15 +332,111 @@ void BM_LoadBlocks(benchmark::State& state)
     // as many threads as the load reads it on.
     const bool whole = state.range(4) == 1;
     const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
-    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
-                                "array per part, the parts on as many threads as the load reads on (the machine's "
-                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    defineLoadFloor();
     const double floor = bench_floor::readAndParse(ui.path, threads, ui.fixedWidth ? 0 : 1);
     const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
     bench_floor::rateTarget(state,
                             "mode " + std::to_string(state.range(1)) + (ui.fixedWidth ? " fixed" : " delimited")
                                 + ", 10^" + std::to_string(state.range(3)) + " rows" + (whole ? ", whole" : "")
                                 + (ui.blocks.envelopeMode == 0 ? namesText(names) : ""),
+                            rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
+}
+
+// The layouts of envelope names that the loads tell as cut at a blank or
+// by their column (CutNamesUi): "NORTH-00" to "NORTH-09" by column band, and
+// on each line after the name:
+enum class CutLayout {
+    // a 9-wide column that ends on the blank between the name and a word
+    // distinct on each line ("NORTH-05 A1234"): as many names read alike,
+    // each told apart by its line, as rows;
+    WordAfterBlank = 0,
+    // the same with a number after the blank ("NORTH-05 1234"), no word;
+    NumberAfterBlank = 1,
+    // an 8-wide column the name fills, then a blank and the word;
+    WordAfterFilled = 2,
+    // an 8-wide column the name fills, then " 1" to " 9999" in turn over
+    // each name's rows (some 10^5 texts a free name keeps clear of), and two
+    // names on the first lines that run on past the column, given
+    // "NORTH-09 10000" and "NORTH-09 10001".
+    NumbersAfterFilled = 3,
+};
+
+std::string cutNamesFile(CutLayout layout, std::int64_t rows)
+{
+    const std::filesystem::path path =
+        folder() / ("blocks-cut-" + std::to_string(static_cast<int>(layout)) + "-" + std::to_string(rows) + ".dat");
+    if (std::filesystem::exists(path))
+        return path.string();
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    for (std::int64_t n = 0; n < rows; ++n) {
+        const auto ix = static_cast<int>(n % kSide + 1), iy = static_cast<int>(n / kSide % kSide + 1),
+                   iz = static_cast<int>(n / kLayer + 1);
+        std::string envelope = "NORTH-0" + std::to_string((ix - 1) / 10);
+        switch (layout) {
+        case CutLayout::WordAfterBlank:
+        case CutLayout::WordAfterFilled:
+            envelope += " A" + std::to_string(n);
+            break;
+        case CutLayout::NumberAfterBlank:
+            envelope += " " + std::to_string(n + 1);
+            break;
+        case CutLayout::NumbersAfterFilled:
+            // Each name's rows count through the numbers in turn.
+            envelope = n < 2 ? std::string("NORTH-09") + (n == 0 ? "AB" : "CD")
+                             : envelope + " " + std::to_string((n / kSide * 10 + (ix - 1) % 10) % 9999 + 1);
+            break;
+        }
+        std::fprintf(out, "%10d%10d%10d%-20s", ix, iy, iz, envelope.c_str());
+        for (int v = 0; v < kLoaded; ++v)
+            std::fprintf(out, "%10.3f", static_cast<double>(n % 1000 + v) * 0.01);
+        std::fputs("          \n", out);
+    }
+    std::fclose(out);
+    return path.string();
+}
+
+// Args: the layout (CutLayout) and the rows as a power of ten (5 or 6),
+// loaded in mode 0 with the envelopes read from the file, in parts on the
+// machine's cores. A load's cost is to grow with its rows, whatever its
+// names: beside the floor, the rate is that of the plain envelope names.
+void BM_LoadBlocksCutNames(benchmark::State& state)
+{
+    setUpProject();
+    const auto layout = static_cast<CutLayout>(state.range(0));
+    const std::int64_t rows = rowsOf(state.range(1));
+    setUpGrid(rows);
+    CutNamesUi ui;
+    LoaderUi::Install(&ui);
+    ui.fixedWidth = true;
+    ui.envelopeWidth = layout == CutLayout::WordAfterBlank || layout == CutLayout::NumberAfterBlank ? 9 : 8;
+    ui.blocks = BlockLoadChoice{0, 0, ""};
+    ui.path = cutNamesFile(layout, rows);
+    double took = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        theEnvelopeSet().Reset();
+        state.ResumeTiming();
+        took += timedLoad(state, ui);
+    }
+    LoaderUi::Install(nullptr);
+    const std::vector<std::string> names = theEnvelopeSet().Names();
+    if (layout == CutLayout::NumbersAfterFilled
+        && std::find(names.begin(), names.end(), "NORTH-09 10000") == names.end())
+        state.SkipWithError("the name cut by its column was not given \"NORTH-09 10000\"");
+    const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(rowsDone, benchmark::Counter::kIsRate);
+    state.counters["envelopes"] = static_cast<double>(names.size());
+    state.counters["peak MB"] = peakMegabytes();
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    defineLoadFloor();
+    const double floor = bench_floor::readAndParse(ui.path, threads, 0);
+    static const char* const kLayouts[] = {"a word after the blank that ends the column",
+                                           "a number after the blank that ends the column",
+                                           "a word after a blank past the filled column",
+                                           "numbers to 9999 past the filled column, two names run on"};
+    bench_floor::rateTarget(state,
+                            "mode 0 fixed, 10^" + std::to_string(state.range(1)) + " rows, envelope names with "
+                                + kLayouts[state.range(0)],
                             rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
 }
 
@@ -345,9 +479,7 @@ void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
     state.counters["stored"] = static_cast<double>(theBlockModel().storedBlockCount);
     state.counters["peak MB"] = peakMegabytes();
     const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
-    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
-                                "array per part, the parts on as many threads as the load reads on (the machine's "
-                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    defineLoadFloor();
     const double floor = bench_floor::readAndParse(ui.path, threads, 1);
     bench_floor::rateTarget(state, std::string("mode 0 delimited, 10^6 rows cut by a blank line") + (whole ? ", whole" : ""),
                             rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
@@ -430,6 +562,17 @@ BENCHMARK(BM_LoadBlocks)
     ->Args({0, 0, 2, 7, 0, 0, 0})
     ->Args({0, 2, 2, 7, 0, 0, 0})
     ->Args({0, 2, 2, 7, 1, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_LoadBlocksCutNames)
+    ->ArgNames({"layout", "rows10^"})
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({2, 5})
+    ->Args({3, 5})
+    ->Args({0, 6})
+    ->Args({3, 6})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

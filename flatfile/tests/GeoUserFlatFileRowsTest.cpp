@@ -372,6 +372,65 @@ TEST(GeoUserFlatFileRows, SkippedColumnDoesNotShiftFixedWidthFields)
     EXPECT_FALSE(file.readLine());
 }
 
+// How a fixed-width name goes on past its column (textRanOn and the like)
+// is that of the text read last: it holds while the columns after it are
+// read, goes with a text column that is not read, with the next line and
+// with the file, and is held in UTF-8 where the line is code page 1252.
+// Name 1 to 6, Au 15 to 20, a text not read 7 to 12.
+TEST(GeoUserFlatFileRows, HowANameGoesOnIsThatOfTheTextReadLast)
+{
+    TempFolder temp;
+    const std::string path = temp.file("names.dat");
+    writeAll(path, "Pitno north   12.5\nPitnorth      12.5\nPitno 2       12.5\nZon\xE9s Nord    12.5\n"
+                   "Pitnor        12.5\n");
+    GeoUserFlatFile file;
+    const std::string names[] = {"Name", "Au", "Unit"};
+    const long types[] = {1, 3, 1};
+    const double defaults[] = {0, -999, 0};
+    file.setMembers(names, types, defaults, 3);
+    file.column(2)->peer = "";
+    const long positions[] = {1, 15, 7};
+    for (long i = 0; i < 3; ++i) {
+        file.column(i)->position = positions[i];
+        file.column(i)->length = 6;
+    }
+    file.setFullPath(path);
+    file.setFileType(GeoUserFlatFile::TypeFixedWidth);
+    ASSERT_TRUE(file.openForReading());
+    const auto goesOn = [&file] {
+        return std::vector<std::string>{file.textRanOn(), file.textOnAfterBlank(), file.textOnPastBlank()};
+    };
+    const struct {
+        const char* read;
+        std::vector<std::string> goesOn; // ran on, on after a blank, past a blank
+    } lines[] = {
+        {"Pitno ", {"", "Pitno north", "Pitno north"}},
+        {"Pitnor", {"Pitnorth", "", ""}},
+        {"Pitno ", {"", "", "Pitno 2"}},
+        {"Zon\xC3\xA9s ", {"", "Zon\xC3\xA9s Nord", "Zon\xC3\xA9s Nord"}},
+        {"Pitnor", {"", "", ""}},
+    };
+    const std::vector<std::string> none(3);
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.read);
+        ASSERT_TRUE(file.readLine());
+        EXPECT_EQ(goesOn(), none) << "before the line's text is read";
+        EXPECT_EQ(std::string(file.getString()), line.read);
+        EXPECT_EQ(goesOn(), line.goesOn);
+        EXPECT_DOUBLE_EQ(file.getDouble(0), 12.5);
+        EXPECT_EQ(goesOn(), line.goesOn) << "after the number";
+        EXPECT_STREQ(file.getString(), "");
+        EXPECT_EQ(goesOn(), none) << "after the column not read";
+    }
+    file.close();
+    ASSERT_TRUE(file.openForReading());
+    ASSERT_TRUE(file.readLine());
+    EXPECT_STREQ(file.getString(), "Pitno ");
+    EXPECT_EQ(goesOn(), lines[0].goesOn);
+    file.close();
+    EXPECT_EQ(goesOn(), none) << "after the file is closed";
+}
+
 TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
 {
     // Each file holds Hole, Depth and Au of six rows: a number, an empty

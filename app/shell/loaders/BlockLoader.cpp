@@ -15,6 +15,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/NamesInUse.h"
+#include "model/TakenNames.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
@@ -27,6 +28,7 @@
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 #include "platform/TextBlanks.h"
+#include "platform/TextHash.h"
 
 #include <algorithm>
 #include <bit>
@@ -281,6 +283,8 @@ private:
     std::string m_tagName;
     std::vector<NewEnvelope> m_envelopes;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
+    // The new envelopes by the names they were read with.
+    std::unordered_map<std::string, std::int32_t, platform::TextHash, std::equal_to<>> m_envelopeAt;
     // The new envelopes whose names the project held.
     std::vector<RenamedEnvelope> m_renamed;
     std::string m_cutNames;
@@ -333,22 +337,21 @@ std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name, std::string_vie
     // when it makes a new one.
     if (m_lastEnvelope >= 0 && m_envelopes[static_cast<std::size_t>(m_lastEnvelope)].name == name)
         return m_lastEnvelope;
-    m_lastEnvelope = -1;
-    for (std::size_t i = 0; i < m_envelopes.size() && m_lastEnvelope < 0; ++i)
-        if (m_envelopes[i].name == name)
-            m_lastEnvelope = static_cast<std::int32_t>(i);
-    if (m_lastEnvelope < 0) {
-        AddNewEnvelope(std::string(name));
-        if (read != name)
-            m_envelopes.back().cut = std::string(read);
-        m_lastEnvelope = static_cast<std::int32_t>(m_envelopes.size() - 1);
+    if (const auto known = m_envelopeAt.find(name); known != m_envelopeAt.end()) {
+        m_lastEnvelope = known->second;
+        return m_lastEnvelope;
     }
+    AddNewEnvelope(std::string(name));
+    if (read != name)
+        m_envelopes.back().cut = std::string(read);
+    m_lastEnvelope = static_cast<std::int32_t>(m_envelopes.size() - 1);
     return m_lastEnvelope;
 }
 
 void BlockFileRead::AddNewEnvelope(const std::string& name)
 {
     const BlockModel& model = theBlockModel();
+    m_envelopeAt.emplace(name, static_cast<std::int32_t>(m_envelopes.size()));
     m_envelopes.push_back({name, {}, 0, {}});
     m_envelopes.back().columns.resize(static_cast<std::size_t>(std::max(0, model.benchCount))
                                       * static_cast<std::size_t>(std::max(0, model.rowCount)));
@@ -383,6 +386,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
 void BlockFileRead::ForgetRows()
 {
     m_envelopes.clear();
+    m_envelopeAt.clear();
     m_lastEnvelope = -1;
     m_onAfterBlank = NamesOnAfterBlank();
     m_pastBlank.clear();
@@ -1087,19 +1091,20 @@ std::vector<std::size_t> BlockFileRead::StoreOrder()
 void BlockFileRead::NameCutEnvelopes()
 {
     // The names of the load's envelopes so far, and every name taken.
-    std::vector<std::string> claimed;
+    TakenNames claimed;
+    TakenNames taken(ObjectNamesInUse());
     std::vector<ColumnCutName> cuts;
     for (NewEnvelope& made : m_envelopes)
-        if (made.cut.empty())
-            claimed.push_back(made.name);
-        else
+        if (made.cut.empty()) {
+            claimed.Add(made.name);
+            taken.Add(made.name);
+        } else {
             cuts.push_back({&made.name, made.cut, CountOf(static_cast<long>(made.blocks), "block", "blocks")});
-    std::vector<std::string> taken = ObjectNamesInUse();
-    taken.insert(taken.end(), claimed.begin(), claimed.end());
-    taken.insert(taken.end(), m_pastBlank.begin(), m_pastBlank.end());
+        }
+    taken.Add(m_pastBlank);
     const ColumnCutWords words{"envelope name", "envelope names", "Envelope", "another envelope's",
                                "other envelopes'", "was loaded into envelope"};
-    m_cutNames = NameColumnCuts(cuts, claimed, taken, words);
+    m_cutNames = NameColumnCuts(cuts, std::move(claimed), std::move(taken), words);
     const std::string onAfter = m_onAfterBlank.Text(words);
     if (!onAfter.empty())
         m_cutNames += (m_cutNames.empty() ? "" : "\n") + onAfter;
@@ -1111,20 +1116,18 @@ void BlockFileRead::GiveFreeNames()
     // those of the project's envelopes, seams or user tags: two envelopes of
     // one name would share one tag, an envelope named as a seam or a user
     // tag would have none of its own.
-    std::vector<std::string> taken = ObjectNamesInUse();
-    for (std::string& name : taken)
-        name = platform::trimmed(name);
-    std::vector<std::string> all = taken;
+    const TakenNames taken(ObjectNamesInUse());
+    TakenNames all = taken;
     for (const NewEnvelope& made : m_envelopes)
-        all.push_back(made.name);
-    all.insert(all.end(), m_pastBlank.begin(), m_pastBlank.end());
+        all.Add(made.name);
+    all.Add(m_pastBlank);
     for (NewEnvelope& made : m_envelopes) {
-        if (!NameTaken(taken, made.name))
+        if (!taken.Holds(made.name))
             continue;
-        const std::string given = FreeObjectName(made.name, all);
+        const std::string given = all.Free(made.name);
         m_renamed.push_back({made.name, given, made.blocks});
         made.name = given;
-        all.push_back(given);
+        all.Add(given);
     }
 }
 

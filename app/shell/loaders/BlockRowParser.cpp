@@ -18,6 +18,7 @@
 #include "platform/TextBlanks.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -80,6 +81,7 @@ void ParsedBlockRows::clearNames()
     envelopeNames.clear();
     envelopeRead.clear();
     envelopeOnAfter.clear();
+    envelopeAt.clear();
     envelopePastBlank.clear();
     unknownClassNames.clear();
     unknownClassNumbers.clear();
@@ -145,16 +147,26 @@ std::int32_t BlockRowParser::EnvelopeName(std::string_view name, std::string_vie
     const auto last = static_cast<std::size_t>(m_lastEnvelope);
     if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name && after[last] == onAfter)
         return m_lastEnvelope;
-    std::size_t at = 0;
-    while (at < names.size() && (names[at] != name || after[at] != onAfter))
-        ++at;
-    if (at == names.size()) {
-        names.emplace_back(name);
-        out.envelopeRead.emplace_back(read);
-        out.envelopeOnAfter.emplace_back(onAfter);
+    const std::size_t key = EnvelopeKey(name, onAfter);
+    for (auto [known, end] = out.envelopeAt.equal_range(key); known != end; ++known) {
+        const auto at = static_cast<std::size_t>(known->second);
+        if (names[at] == name && after[at] == onAfter) {
+            m_lastEnvelope = known->second;
+            return m_lastEnvelope;
+        }
     }
-    m_lastEnvelope = static_cast<std::int32_t>(at);
+    m_lastEnvelope = static_cast<std::int32_t>(names.size());
+    out.envelopeAt.emplace(key, m_lastEnvelope);
+    names.emplace_back(name);
+    out.envelopeRead.emplace_back(read);
+    out.envelopeOnAfter.emplace_back(onAfter);
     return m_lastEnvelope;
+}
+
+std::size_t BlockRowParser::EnvelopeKey(std::string_view name, std::string_view onAfter)
+{
+    const std::size_t first = std::hash<std::string_view>{}(name);
+    return first ^ (std::hash<std::string_view>{}(onAfter) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
 }
 
 void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)

@@ -63,6 +63,10 @@ struct ParsedBlockRows {
     // the column the name filled (textOnAfterBlank), else empty: names
     // read alike are told apart by it, to be told.
     std::vector<std::string> envelopeOnAfter;
+    // The envelope names by the hash of the name with what its line goes
+    // on with (BlockRowParser::EnvelopeKey): a file of as many names as
+    // rows looks each row's up at once.
+    std::unordered_multimap<std::size_t, std::int32_t> envelopeAt;
     // What lines hold past a blank after the envelope column where it may
     // be a free name (FreeNameForm): no free name takes it.
     std::unordered_set<std::string> envelopePastBlank;
@@ -119,6 +123,7 @@ private:
     std::int32_t ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out);
     std::int32_t EnvelopeName(std::string_view name, std::string_view read, std::string_view onAfter,
                               ParsedBlockRows& out);
+    static std::size_t EnvelopeKey(std::string_view name, std::string_view onAfter);
     // Whether an envelope of the project has the name the block export
     // writes for a block without envelope: a row's envelope of that name is
     // then read as that name, else as none.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/ColumnCutNames.h"
 
-#include "model/NamesInUse.h"
-
 #include <algorithm>
 
 bool FreeNameForm(std::string_view text, std::string_view read)
@@ -20,8 +18,8 @@ std::string CountOf(long count, const std::string& one, const std::string& many)
     return count == 1 ? "1 " + one : std::to_string(count) + " " + many;
 }
 
-std::string NameColumnCuts(const std::vector<ColumnCutName>& cuts, std::vector<std::string> claimed,
-                           std::vector<std::string> taken, const ColumnCutWords& words)
+std::string NameColumnCuts(const std::vector<ColumnCutName>& cuts, TakenNames claimed, TakenNames taken,
+                           const ColumnCutWords& words)
 {
     if (cuts.empty())
         return {};
@@ -31,13 +29,13 @@ std::string NameColumnCuts(const std::vector<ColumnCutName>& cuts, std::vector<s
     for (const ColumnCutName& cut : cuts) {
         std::string given = cut.read;
         // Two names cut alike would be one item.
-        if (NameTaken(claimed, given)) {
-            given = FreeObjectName(given, taken);
+        if (claimed.Holds(given)) {
+            given = taken.Free(given);
             if (madeOne++ == 0)
                 firstMadeOne = "\"" + *cut.name + "\" (" + cut.holds + ") " + words.loaded + " \"" + given + "\"";
         }
-        claimed.push_back(given);
-        taken.push_back(given);
+        claimed.Add(given);
+        taken.Add(given);
         *cut.name = given;
     }
     std::string text = cuts.size() == 1

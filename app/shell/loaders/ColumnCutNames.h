@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/TakenNames.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,8 +28,8 @@ struct ColumnCutWords {
 // where `claimed` holds that (every free name kept clear of `taken`). The
 // words that tell it, empty where no name was cut: their count and the
 // first, then the names given a name of their own.
-std::string NameColumnCuts(const std::vector<ColumnCutName>& cuts, std::vector<std::string> claimed,
-                           std::vector<std::string> taken, const ColumnCutWords& words);
+std::string NameColumnCuts(const std::vector<ColumnCutName>& cuts, TakenNames claimed, TakenNames taken,
+                           const ColumnCutWords& words);
 
 // The names a load read from a column they fill, their line going on past
 // a blank with a word that is not read (ColFileReader::textOnAfterBlank):

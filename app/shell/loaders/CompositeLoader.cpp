@@ -13,6 +13,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/NamesInUse.h"
+#include "model/TakenNames.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -23,6 +24,7 @@
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 #include "platform/TextBlanks.h"
+#include "platform/TextHash.h"
 
 #include <algorithm>
 #include <exception>
@@ -118,21 +120,18 @@ std::string RenamedTagsText(const std::vector<RenamedTag>& renamed)
 std::vector<RenamedTag> GiveFreeTagNames(std::vector<std::string>& newTags, const std::vector<long>& composites,
                                          const std::vector<std::string>& pastBlank)
 {
-    std::vector<std::string> objects = ObjectNamesInUse(theEnvelopeSet().Names(), theSeamSet().Names(), {});
-    for (std::string& name : objects)
-        name = platform::trimmed(name);
-    std::vector<std::string> taken = objects;
-    taken.insert(taken.end(), newTags.begin(), newTags.end());
-    taken.insert(taken.end(), pastBlank.begin(), pastBlank.end());
-    for (const std::string& name : ManualTagNames())
-        taken.push_back(name);
+    const TakenNames objects(ObjectNamesInUse(theEnvelopeSet().Names(), theSeamSet().Names(), {}));
+    TakenNames taken = objects;
+    taken.Add(newTags);
+    taken.Add(pastBlank);
+    taken.Add(ManualTagNames());
     std::vector<RenamedTag> renamed;
     for (std::size_t i = 0; i < newTags.size(); ++i) {
-        if (!NameTaken(objects, newTags[i]))
+        if (!objects.Holds(newTags[i]))
             continue;
-        const std::string given = FreeObjectName(newTags[i], taken);
+        const std::string given = taken.Free(newTags[i]);
         renamed.push_back({newTags[i], given, i < composites.size() ? composites[i] : 0});
-        taken.push_back(given);
+        taken.Add(given);
         newTags[i] = given;
     }
     return renamed;
@@ -158,16 +157,16 @@ std::string CutNamesText(const std::string& cut, const NamesOnAfterBlank& onAfte
 std::string NameTagsCut(std::vector<std::string>& newTags, const std::vector<std::string>& read,
                         const std::vector<long>& composites, const std::vector<std::string>& pastBlank)
 {
-    std::vector<std::string> claimed = ManualTagNames();
+    TakenNames claimed(ManualTagNames());
     std::vector<ColumnCutName> cuts;
     for (std::size_t i = 0; i < newTags.size(); ++i)
         if (newTags[i] == read[i])
-            claimed.push_back(newTags[i]);
+            claimed.Add(newTags[i]);
         else
             cuts.push_back({&newTags[i], read[i], CountOf(composites[i], "composite", "composites")});
-    std::vector<std::string> taken = claimed;
-    taken.insert(taken.end(), pastBlank.begin(), pastBlank.end());
-    return NameColumnCuts(cuts, claimed, taken, kTagWords);
+    TakenNames taken = claimed;
+    taken.Add(pastBlank);
+    return NameColumnCuts(cuts, std::move(claimed), std::move(taken), kTagWords);
 }
 
 // Each text a fixed-width line holds past a blank after a name's column
@@ -256,6 +255,13 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             loadTag = firstNewTag;
         }
     }
+    // The tag of each name read: the project's user tag of that name (the
+    // first), else a new one.
+    std::unordered_map<std::string, std::int32_t, platform::TextHash, std::equal_to<>> tagOf;
+    if (choice.tagMode == 1)
+        for (std::size_t i = 0; i < tagSet.m_aTags.size(); ++i)
+            if (tagSet.m_aTags[i].m_nKind == Tag::kManual)
+                tagOf.emplace(tagSet.m_aTags[i].m_strName, static_cast<std::int32_t>(i));
     std::vector<Composite> read;
     // The composite names that ran on past their column, by their whole
     // text in the order met, and the composites that hold them.
@@ -358,18 +364,17 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                 const bool untaggedWord = name == CompositeModel::kUntagged;
                 if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;
-                } else if (const std::int32_t known = FindManualTag(name); known >= 0) {
-                    composite.userTag = known;
                 } else {
-                    const auto added = std::find(newTags.begin(), newTags.end(), name);
-                    const auto at = static_cast<std::size_t>(added - newTags.begin());
-                    composite.userTag = firstNewTag + static_cast<std::int32_t>(at);
-                    if (added == newTags.end()) {
+                    auto known = tagOf.find(name);
+                    if (known == tagOf.end()) {
+                        known = tagOf.emplace(name, firstNewTag + static_cast<std::int32_t>(newTags.size())).first;
                         newTags.push_back(name);
                         newTagComposites.push_back(0);
                         newTagsRead.push_back(cut);
                     }
-                    ++newTagComposites[at];
+                    composite.userTag = known->second;
+                    if (composite.userTag >= firstNewTag)
+                        ++newTagComposites[static_cast<std::size_t>(composite.userTag - firstNewTag)];
                 }
                 if (untaggedWord && composite.userTag >= 0)
                     ++untaggedNamed;
@@ -420,11 +425,10 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         std::vector<bool> cut(read.size(), false);
         for (const std::size_t at : cutNameRows)
             cut[at] = true;
-        std::unordered_set<std::string> seen;
-        std::vector<std::string> claimed;
+        TakenNames claimed;
         for (std::size_t i = 0; i < read.size(); ++i)
-            if (!cut[i] && seen.insert(read[i].name).second)
-                claimed.push_back(read[i].name);
+            if (!cut[i])
+                claimed.Add(read[i].name);
         std::vector<std::string> given;
         given.reserve(cutNames.size());
         std::vector<ColumnCutName> cuts;
@@ -434,9 +438,9 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         }
         // Nor does a free name take a text the file holds past a blank
         // after the column ("NORTH-00 2" read as "NORTH-00").
-        std::vector<std::string> taken = claimed;
-        taken.insert(taken.end(), namesPastBlank.begin(), namesPastBlank.end());
-        namesCut = NameColumnCuts(cuts, claimed, taken, kNameWords);
+        TakenNames taken = claimed;
+        taken.Add(namesPastBlank);
+        namesCut = NameColumnCuts(cuts, std::move(claimed), std::move(taken), kNameWords);
         for (const std::size_t at : cutNameRows)
             read[at].name = given[cutNameAt.at(read[at].name)];
     }

@@ -49,9 +49,9 @@ public:
     long getLong(long defaultValue) override;
     // The column's characters, blanks included.
     const char* getString() override;
-    std::string textRanOn() const override { return m_ranOn; }
-    std::string textOnAfterBlank() const override { return m_onAfterBlank; }
-    std::string textOnPastBlank() const override { return m_pastBlank; }
+    std::string textRanOn() const override;
+    std::string textOnAfterBlank() const override;
+    std::string textOnPastBlank() const override;
     bool fixedColumns() const override { return true; }
     const StrayBytes* strayBytes() const override { return &m_strays; }
     // The columns not yet read on this row.
@@ -71,9 +71,12 @@ private:
     void walkLine();
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
-    // What textRanOn, textOnAfterBlank and textOnPastBlank give for the column under the
-    // cursor, read as text.
+    // Where the column under the cursor, read as text, goes on past its end
+    // for textRanOn, textOnAfterBlank and textOnPastBlank.
     void noteRanOn(std::string_view text);
+    // The text that goes on (m_goesOn), blanks removed at its ends, held in
+    // UTF-8 as getString holds its text.
+    std::string goingOn() const;
 
     // The column under the cursor read as a double, once for the test and
     // the read that follows it: blank, or a number and its value.
@@ -114,8 +117,12 @@ private:
     long m_count = 0;
     long m_cursor = 0;
     std::string m_text;
-    std::string m_ranOn;
-    std::string m_onAfterBlank;
-    std::string m_pastBlank;
+    // Where the text read last goes on: run on past its column, or on past
+    // a blank after it; the bytes of the line from the column's start, from
+    // its end, and to where the text stops. The text is made only when a
+    // caller asks for it, as most of a file's never are.
+    enum class GoesOn : std::uint8_t { No, RanOn, PastBlank };
+    GoesOn m_goesOn = GoesOn::No;
+    std::size_t m_goesFrom = 0, m_goesAfter = 0, m_goesTo = 0;
     std::string m_scratch;
 };

@@ -84,9 +84,13 @@ public:
     // 32 bits, gives the column's default, told as NotNumber.
     long getLong(long unused) override;
     const char* getString() override;
-    std::string textRanOn() const override { return m_ranOn; }
-    std::string textOnAfterBlank() const override { return m_onAfterBlank; }
-    std::string textOnPastBlank() const override { return m_pastBlank; }
+    // The reader's, for the column getString read last, made when asked.
+    std::string textRanOn() const override { return m_readerText && m_reader ? m_reader->textRanOn() : std::string(); }
+    std::string textOnAfterBlank() const override
+    {
+        return m_readerText && m_reader ? m_reader->textOnAfterBlank() : std::string();
+    }
+    std::string textOnPastBlank() const override { return m_readerText && m_reader ? m_reader->textOnPastBlank() : std::string(); }
     // The open reader's, until the file is closed.
     const StrayBytes* strayBytes() const override { return m_reader ? m_reader->strayBytes() : nullptr; }
     bool fixedColumns() const override { return m_fileType == TypeFixedWidth; }
@@ -302,9 +306,9 @@ private:
     std::vector<InputColumn> m_columns;
     std::vector<OutputField> m_fields;
     std::string m_text;
-    std::string m_ranOn;
-    std::string m_onAfterBlank;
-    std::string m_pastBlank;
+    // getString read its text from the open reader, which tells how it
+    // goes on (textRanOn and the like) until its next line.
+    bool m_readerText = false;
     std::string m_notice;
     mutable std::string m_errorCopy;
     bool m_waiting = false;

@@ -85,4 +85,37 @@ bool beginsUtf16(std::string_view head)
     return little || big;
 }
 
+bool beginsUtf16(std::FILE* file)
+{
+    if (!file)
+        return false;
+    const long start = std::ftell(file);
+    char head[4];
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::clearerr(file);
+    if (start >= 0)
+        std::fseek(file, start, SEEK_SET);
+    return beginsUtf16(std::string_view(head, got));
+}
+
+bool beginsUtf16(std::istream& in)
+{
+    if (!in)
+        return false;
+    const std::istream::pos_type start = in.tellg();
+    char head[4];
+    in.read(head, sizeof head);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad())
+        return false;
+    in.clear();
+    if (start != std::istream::pos_type(-1)) {
+        in.seekg(start);
+    } else {
+        for (std::size_t k = 0; k < got; ++k)
+            in.unget();
+    }
+    return beginsUtf16(std::string_view(head, got));
+}
+
 } // namespace platform

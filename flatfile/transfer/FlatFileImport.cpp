@@ -13,6 +13,7 @@
 #include "platform/ByteOrderMark.h"
 #include "platform/CodePage1252.h"
 #include "platform/StoredPath.h"
+#include "platform/TextLine.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -145,19 +146,21 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         std::size_t bytes = 0, characters = 0;
         bool ended = false;
         while (bytes < rest.size() && characters < kPreviewRead) {
-            if (rest[bytes] == '\n') {
+            if (rest[bytes] == '\n' || rest[bytes] == '\r') {
                 ended = true;
                 break;
             }
             bytes += platform::utf8CharacterBytes(rest.substr(bytes));
             ++characters;
         }
-        std::string_view read = rest.substr(0, bytes);
-        rest.remove_prefix(std::min(rest.size(), bytes + (ended ? 1 : 0)));
-        if (!read.empty() && read.back() == '\r') {
-            read.remove_suffix(1);
-            --characters;
-        }
+        const std::string_view read = rest.substr(0, bytes);
+        // Past the line end (LF, CR or CR LF), as the readers take it: read
+        // from there, the empty line before it.
+        std::size_t next = bytes;
+        std::string_view lineEnd;
+        if (ended)
+            platform::readTextLine(rest, next, lineEnd);
+        rest.remove_prefix(std::min(rest.size(), next));
         if (i == 0)
             firstLength = characters;
         // Shown in UTF-8, a byte of no character as code page 1252 has it:

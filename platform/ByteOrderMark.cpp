@@ -9,6 +9,20 @@ namespace {
 
 constexpr char kMark[] = "\xEF\xBB\xBF";
 
+// Back to where the text begins, the got bytes read from start given back:
+// a text shorter than what was read has not ended yet for the reader that
+// follows.
+void giveBack(std::istream& in, std::istream::pos_type start, std::streamsize got)
+{
+    in.clear();
+    if (start != std::istream::pos_type(-1)) {
+        in.seekg(start);
+    } else {
+        for (std::streamsize k = 0; k < got; ++k)
+            in.unget();
+    }
+}
+
 } // namespace
 
 bool skipByteOrderMark(std::FILE* file)
@@ -39,15 +53,7 @@ bool skipByteOrderMark(std::istream& in)
         return true;
     if (in.bad())
         return false;
-    // Back to where the text begins: a text shorter than a mark has not
-    // ended yet for the reader that follows.
-    in.clear();
-    if (start != std::istream::pos_type(-1)) {
-        in.seekg(start);
-    } else {
-        for (std::streamsize k = 0; k < got; ++k)
-            in.unget();
-    }
+    giveBack(in, start, got);
     return false;
 }
 
@@ -105,17 +111,11 @@ bool beginsUtf16(std::istream& in)
     const std::istream::pos_type start = in.tellg();
     char head[4];
     in.read(head, sizeof head);
-    const auto got = static_cast<std::size_t>(in.gcount());
+    const std::streamsize got = in.gcount();
     if (in.bad())
         return false;
-    in.clear();
-    if (start != std::istream::pos_type(-1)) {
-        in.seekg(start);
-    } else {
-        for (std::size_t k = 0; k < got; ++k)
-            in.unget();
-    }
-    return beginsUtf16(std::string_view(head, got));
+    giveBack(in, start, got);
+    return beginsUtf16(std::string_view(head, static_cast<std::size_t>(got)));
 }
 
 } // namespace platform

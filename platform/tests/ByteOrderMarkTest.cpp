@@ -28,6 +28,22 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// A file of the bytes, which must outlive it.
+std::unique_ptr<std::FILE, FileCloser> memoryFile(std::string& bytes)
+{
+    return std::unique_ptr<std::FILE, FileCloser>(bytes.empty() ? std::tmpfile()
+                                                                : fmemopen(bytes.data(), bytes.size(), "rb"));
+}
+
+// What is left to read of the file.
+std::string restOf(std::FILE* file)
+{
+    std::string rest;
+    for (int ch = 0; (ch = std::fgetc(file)) != EOF;)
+        rest.push_back(static_cast<char>(ch));
+    return rest;
+}
+
 } // namespace
 
 // Every form drops the one mark at the start of the text and leaves all else
@@ -77,14 +93,10 @@ TEST(ByteOrderMarkTest, everyFormDropsTheMarkAtTheStartAlone)
         }
         {
             std::string bytes = c.text;
-            std::unique_ptr<std::FILE, FileCloser> file(
-                bytes.empty() ? std::tmpfile() : fmemopen(bytes.data(), bytes.size(), "rb"));
+            const auto file = memoryFile(bytes);
             ASSERT_TRUE(file);
             EXPECT_EQ(platform::skipByteOrderMark(file.get()), c.marked);
-            std::string rest;
-            for (int ch = 0; (ch = std::fgetc(file.get())) != EOF;)
-                rest.push_back(static_cast<char>(ch));
-            EXPECT_EQ(rest, c.rest);
+            EXPECT_EQ(restOf(file.get()), c.rest);
         }
     }
 }
@@ -124,14 +136,10 @@ TEST(ByteOrderMarkTest, utf16IsToldFromEveryFormAndTheTextLeftWhole)
         }
         {
             std::string bytes = c.text;
-            std::unique_ptr<std::FILE, FileCloser> file(
-                bytes.empty() ? std::tmpfile() : fmemopen(bytes.data(), bytes.size(), "rb"));
+            const auto file = memoryFile(bytes);
             ASSERT_TRUE(file);
             EXPECT_EQ(platform::beginsUtf16(file.get()), c.utf16);
-            std::string rest;
-            for (int ch = 0; (ch = std::fgetc(file.get())) != EOF;)
-                rest.push_back(static_cast<char>(ch));
-            EXPECT_EQ(rest, c.text);
+            EXPECT_EQ(restOf(file.get()), c.text);
         }
     }
 }

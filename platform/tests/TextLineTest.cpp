@@ -24,24 +24,26 @@ struct Lines {
     void add(const std::string& line, bool ended) { lines.push_back(line + (ended ? "+" : "")); }
 };
 
-Lines ofBuffer(std::streambuf& in, std::size_t keep)
+// Every line the reader gives, read(line, ended) as readTextLine is called.
+template <class Read>
+Lines linesOf(Read read)
 {
-    Lines read;
+    Lines lines;
     std::string line;
     bool ended = false;
-    while (platform::readTextLine(in, line, &ended, keep))
-        read.add(line, ended);
-    return read;
+    while (read(line, ended))
+        lines.add(line, ended);
+    return lines;
+}
+
+Lines ofBuffer(std::streambuf& in, std::size_t keep)
+{
+    return linesOf([&](std::string& line, bool& ended) { return platform::readTextLine(in, line, &ended, keep); });
 }
 
 Lines ofFile(std::FILE* file, std::size_t keep)
 {
-    Lines read;
-    std::string line;
-    bool ended = false;
-    while (platform::readTextLine(file, line, &ended, keep))
-        read.add(line, ended);
-    return read;
+    return linesOf([&](std::string& line, bool& ended) { return platform::readTextLine(file, line, &ended, keep); });
 }
 
 Lines ofText(std::string_view text)

@@ -219,7 +219,9 @@ char CsvFileReader::getFileDelimiter(const char* path)
     while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         for (std::size_t i = 0; i < n; ++i) {
             const unsigned char c = buffer[i];
-            if (c == '\n') {
+            // LF, CR and CR LF end a line alike (the LF of CR LF is an
+            // empty line, which rules nothing out).
+            if (c == '\n' || c == '\r') {
                 if (firstLine) {
                     for (int d = 0; d < 4; ++d)
                         reference[d] = counts[d];

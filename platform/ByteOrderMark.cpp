@@ -9,6 +9,20 @@ namespace {
 
 constexpr char kMark[] = "\xEF\xBB\xBF";
 
+// Back to where the text begins, the got bytes read from start given back:
+// a text shorter than what was read has not ended yet for the reader that
+// follows.
+void giveBack(std::istream& in, std::istream::pos_type start, std::streamsize got)
+{
+    in.clear();
+    if (start != std::istream::pos_type(-1)) {
+        in.seekg(start);
+    } else {
+        for (std::streamsize k = 0; k < got; ++k)
+            in.unget();
+    }
+}
+
 } // namespace
 
 bool skipByteOrderMark(std::FILE* file)
@@ -39,15 +53,7 @@ bool skipByteOrderMark(std::istream& in)
         return true;
     if (in.bad())
         return false;
-    // Back to where the text begins: a text shorter than a mark has not
-    // ended yet for the reader that follows.
-    in.clear();
-    if (start != std::istream::pos_type(-1)) {
-        in.seekg(start);
-    } else {
-        for (std::streamsize k = 0; k < got; ++k)
-            in.unget();
-    }
+    giveBack(in, start, got);
     return false;
 }
 
@@ -83,6 +89,33 @@ bool beginsUtf16(std::string_view head)
     const bool little = byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0;
     const bool big = byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0;
     return little || big;
+}
+
+bool beginsUtf16(std::FILE* file)
+{
+    if (!file)
+        return false;
+    const long start = std::ftell(file);
+    char head[4];
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::clearerr(file);
+    if (start >= 0)
+        std::fseek(file, start, SEEK_SET);
+    return beginsUtf16(std::string_view(head, got));
+}
+
+bool beginsUtf16(std::istream& in)
+{
+    if (!in)
+        return false;
+    const std::istream::pos_type start = in.tellg();
+    char head[4];
+    in.read(head, sizeof head);
+    const std::streamsize got = in.gcount();
+    if (in.bad())
+        return false;
+    giveBack(in, start, got);
+    return beginsUtf16(std::string_view(head, static_cast<std::size_t>(got)));
 }
 
 } // namespace platform

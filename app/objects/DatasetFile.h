@@ -275,8 +275,9 @@ DPoint3D CheckedPoint(LineText line, long lineNumber, const ColumnLayout& layout
 // kModelReach.
 void CheckReach(double value, long lineNumber, const std::string& what);
 
-// The lines of a dataset file, each read as 511 columns (CR LF read as LF,
-// a byte-order mark before the first line dropped) and counted. Each line
+// The lines of a dataset file, each read as 511 columns (LF, CR and CR LF
+// ending a line alike, a byte-order mark before the first line dropped, a
+// file in UTF-16 refused as such) and counted. Each line
 // counts its own characters: a UTF-8 character is one, and so is every byte
 // that is not part of one (code page 1252 text), so that a stray byte
 // elsewhere in a UTF-8 file moves no column of a UTF-8 line.

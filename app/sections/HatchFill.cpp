@@ -12,6 +12,7 @@
 #include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
 #include "platform/TextReading.h"
+#include "platform/TextLine.h"
 #include "platform/Utf8Characters.h"
 
 #include <unistd.h>
@@ -152,9 +153,18 @@ void clippedStroke(const float* ring, int n, float px, float py, float qx, float
 
 bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern, std::string* refusal)
 {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;
+    const auto refuse = [&](const std::string& why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
+    // A spreadsheet's "Unicode Text" holds no pattern we read: told as such,
+    // not as a pattern missing from the file.
+    if (platform::beginsUtf16(in))
+        return refuse(file.string() + ": " + platform::kUtf16Told);
     // A pattern file saved by an editor may begin with a byte-order mark:
     // the first header's columns count from after it.
     platform::skipByteOrderMark(in);
@@ -162,12 +172,7 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
     bool found = false;
     std::string line;
     long lineNumber = 0;
-    const auto refuse = [&](const std::string& why) {
-        if (refusal)
-            *refusal = why;
-        return false;
-    };
-    while (std::getline(in, line)) {
+    while (platform::getTextLine(in, line)) {
         ++lineNumber;
         const bool header = !line.empty() && line[0] == '1';
         // The file's last line without its line end: cut inside the columns
@@ -181,8 +186,6 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
         }
         if (line.size() > kLineLimit)
             line.resize(kLineLimit);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         PatternFields fields(line, lineNumber, file.string());
         if (header) {
             if (found)

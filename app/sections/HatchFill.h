@@ -27,10 +27,11 @@ struct HatchPattern {
 };
 
 // Reads pattern number (from 1) of a hatch pattern file; false when the
-// file cannot be opened or holds no such pattern, and when the lines read
-// end with the file's last line cut short inside its fields or hold a field
-// that is not a number (refusal, when given, then says where). A blank
-// field reads as 0. A pattern keeps its first 100 strokes.
+// file cannot be opened or holds no such pattern, and when the file is in
+// UTF-16 or the lines read end with the file's last line cut short inside
+// its fields or hold a field that is not a number (refusal, when given, then
+// says where or why). LF, CR and CR LF end a line alike. A blank field reads
+// as 0. A pattern keeps its first 100 strokes.
 bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern,
                       std::string* refusal = nullptr);
 

@@ -35,6 +35,7 @@
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
 #include "flatfile/FlatFileWriter.h"
+#include "platform/TextLine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -204,9 +205,7 @@ bool CQuarrixDoc::ReadDefaultScript(const std::filesystem::path& file)
     if (in.peek() == std::ifstream::traits_type::eof())
         return true; // an empty file leaves the project script as it was
     while (!in.eof()) {
-        std::getline(in, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        platform::getTextLine(in, line);
         text += line;
         text += '\n';
         if (in.fail())

@@ -66,6 +66,7 @@ TEST_F(CQuarrixDocTest, defaultScriptIsReadLineByLine)
         {"void a(){}\nint b;\nint c;\n", "void a(){}\nint b;\nint c;\n\n"},
         {"void a(){}\nint b;\nint c;", "void a(){}\nint b;\nint c;\n"},
         {"int a;\r\nint b;\r\n", "int a;\nint b;\n\n"},
+        {"int a;\rint b;\r", "int a;\nint b;\n\n"},
         {std::string(300, 'x') + "\n", std::string(300, 'x') + "\n\n"},
     };
     CQuarrixDoc doc;

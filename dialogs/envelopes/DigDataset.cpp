@@ -5,6 +5,7 @@
 #include "platform/ClassicFormat.h"
 #include "platform/CodePage1252.h"
 #include "platform/TextBlanks.h"
+#include "platform/TextLine.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -51,21 +52,12 @@ int ReadLine(char* buffer, int size, std::FILE* file)
     if (!buffer || size < 1 || !file)
         return 0;
     const std::size_t room = static_cast<std::size_t>(size) - 1;
-    std::size_t used = 0;
-    int c = 0;
-    bool any = false;
-    // The stream is this thread's alone: no lock for each character.
-    while ((c = getc_unlocked(file)) != EOF && c != '\n') {
-        any = true;
-        if (used < room)
-            buffer[used++] = static_cast<char>(c);
-    }
-    if (used > 0 && buffer[used - 1] == '\r' && c == '\n')
-        --used;
-    std::memset(buffer + used, ' ', room - used);
-    buffer[room] = '\0';
-    if (c == EOF && (!any || std::ferror(file)))
+    std::string line;
+    if (!platform::readTextLine(file, line, nullptr, room))
         return 0;
+    std::memcpy(buffer, line.data(), line.size());
+    std::memset(buffer + line.size(), ' ', room - line.size());
+    buffer[room] = '\0';
     return 1;
 }
 
@@ -114,14 +106,10 @@ std::string GetFileSample(const std::string& path)
     platform::skipByteOrderMark(file.get());
     std::string lines;
     std::size_t firstLength = 0;
-    char buffer[kSampleLineSize];
+    std::string line;
     for (int n = 0; n < kSampleLines; ++n) {
-        if (!std::fgets(buffer, sizeof buffer, file.get()))
+        if (!platform::readTextLine(file.get(), line, nullptr, kSampleLineSize - 1))
             break;
-        std::string line(buffer);
-        // Its line end (and the carriage return before it) is not shown.
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
         // Shown as the reading counts its columns, line by line: a UTF-8
         // character one, and every byte of none, as code page 1252 has it.
         platform::holdAsUtf8(line, platform::textReading(line));

@@ -41,14 +41,15 @@ fs::path writeTemporary(const std::string& name, const std::string& content)
 
 TEST(DigDatasetTest, linesReadWithoutTheirEndsAndPaddedWithBlanks)
 {
-    const fs::path path = writeTemporary("lines.dig", "1PIT\r\n2  10.5\n" + std::string(12, 'x') + "\nlast");
+    const fs::path path = writeTemporary("lines.dig", "1PIT\r\n2  10.5\r" + std::string(12, 'x') + "\nlast");
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     ASSERT_TRUE(file);
     char buffer[9];
     std::vector<std::string> lines;
     while (dialtrix::ReadLine(buffer, sizeof buffer, file.get()))
         lines.push_back(buffer);
-    // The last line counts though no line feed ends it.
+    // CR alone ends a line as LF and CR LF do; the last line counts though no
+    // line end closes it.
     EXPECT_EQ(lines, (std::vector<std::string>{"1PIT    ", "2  10.5 ", "xxxxxxxx", "last    "}));
     fs::remove(path);
 }
@@ -101,6 +102,8 @@ TEST(DigDatasetTest, theSampleStandsUnderARulerAsWideAsTwiceTheFirstLine)
         {std::string(150, 'a') + "\n", 200, ""},
         // A byte-order mark is not shown, nor counted in the first line.
         {"\xEF\xBB\xBF" + std::string(30, 'a') + "\r\nb\n", 60, std::string(30, 'a') + "\r\nb\n"},
+        // CR alone ends a line as LF and CR LF do.
+        {std::string(30, 'a') + "\rb\r", 60, std::string(30, 'a') + "\r\nb\r\n"},
         // Each line shown as its columns are read: a UTF-8 character one
         // (the ruler twice the first line's characters), and a byte of no
         // UTF-8 character, here or on another line, as code page 1252 has it.

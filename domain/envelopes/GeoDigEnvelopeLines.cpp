@@ -3,6 +3,7 @@
 
 #include "platform/ByteOrderMark.h"
 #include "platform/TextReading.h"
+#include "platform/TextLine.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -24,31 +25,13 @@ GeoDigEnvelopeLines::GeoDigEnvelopeLines(std::FILE* file) : m_file(file)
         m_start = 3;
         return;
     }
-    char head[4];
-    const std::size_t got = std::fread(head, 1, sizeof head, m_file);
-    m_utf16 = platform::beginsUtf16(std::string_view(head, got));
-    std::clearerr(m_file);
-    std::fseek(m_file, 0, SEEK_SET);
+    m_utf16 = platform::beginsUtf16(m_file);
 }
 
 bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
 {
-    line.clear();
-    // Every envelope of a dataset reads the whole file: a character at a
-    // time without taking the stream's lock each time.
-    int c = getc_unlocked(m_file);
-    if (c == EOF)
+    if (!platform::readTextLine(m_file, line, &ended, kReadBytes))
         return false;
-    while (c != EOF && c != '\n') {
-        if (line.size() < kReadBytes)
-            line.push_back(static_cast<char>(c));
-        c = getc_unlocked(m_file);
-    }
-    ended = c == '\n';
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-        ended = true;
-    }
     // Read in one encoding: a line read as code page 1252 though some of its
     // bytes form UTF-8 characters is converted, each byte one column.
     platform::holdCodePageLineAsUtf8(line);
@@ -60,7 +43,7 @@ bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
         length = static_cast<long>(platform::utf8Characters(std::string_view(line).substr(0, bytes)));
     }
     line.resize(bytes);
-    return std::ferror(m_file) == 0;
+    return true;
 }
 
 bool GeoDigEnvelopeLines::next(std::string& line)

@@ -5,6 +5,7 @@
 #include "flatfile/UserFlatFileFunctions.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/TextLine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -346,7 +347,7 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
     const std::int64_t lastX = m_grid.getXMaxGridIndex();
     std::string line;
     std::int32_t lineNumber = 0;
-    while (std::getline(in, line)) {
+    while (platform::getTextLine(in, line)) {
         ++lineNumber;
         const auto refuse = [&](const std::string& why) {
             return setError(error, "Line " + std::to_string(lineNumber) + " of " + path + " " + why);
@@ -358,12 +359,11 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
         if (in.eof() && !line.empty() && line.back() == ' ')
             return refuse("ends inside a field: the file is cut short.");
         // The writer ends every line: one without its end was cut, however
-        // whole its runs look ("    1  2  3 61" of "    1  2  3 61202300"). A CR
-        // cut from its LF ended the line.
-        const bool unended = in.eof() && !line.empty() && line.back() != '\r';
-        // Fields are right-aligned: blanks at the end of a line (and the CR of
-        // a CR LF file) belong to no field.
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+        // whole its runs look ("    1  2  3 61" of "    1  2  3 61202300").
+        const bool unended = in.eof() && !line.empty();
+        // Fields are right-aligned: blanks at the end of a line belong to no
+        // field.
+        while (!line.empty() && line.back() == ' ')
             line.pop_back();
         if (line.empty())
             continue;

@@ -3,6 +3,8 @@
 // precision like the text readers beside it.
 #include "TextMeshReaders.h"
 
+#include "platform/TextLine.h"
+
 #include <array>
 #include <bit>
 #include <cctype>
@@ -123,20 +125,18 @@ bool count(std::string_view word, std::uint64_t& value)
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
-// Reads the header up to "end_header"; body is what follows its line.
+// Reads the header up to "end_header"; body is what follows its line end
+// (LF, CR or CR LF).
 bool readHeader(std::string_view bytes, Encoding& encoding, std::vector<Element>& elements, std::string_view& body)
 {
     std::size_t at = 0;
     bool first = true;
     bool format = false;
     while (at < bytes.size()) {
-        const std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos)
+        std::string_view line;
+        bool ended = false;
+        if (!platform::readTextLine(bytes, at, line, &ended) || !ended)
             return false;
-        std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         std::vector<std::string_view> words;
         splitWords(line, words);
         if (first) {

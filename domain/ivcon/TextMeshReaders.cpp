@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextMeshReaders.h"
 
+#include "platform/TextLine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,7 +16,7 @@ namespace textmesh {
 
 namespace {
 
-// The text split into lines (LF or CR LF), each split into blank-separated
+// The text split into lines (LF, CR or CR LF), each split into blank-separated
 // words.
 class Lines
 {
@@ -27,13 +29,9 @@ public:
     // The words of the next line; false at the end of the text.
     bool next(std::vector<std::string_view>& words)
     {
-        if (m_position >= m_text.size())
+        std::string_view line;
+        if (!platform::readTextLine(m_text, m_position, line))
             return false;
-        std::size_t end = m_text.find('\n', m_position);
-        if (end == std::string_view::npos)
-            end = m_text.size();
-        std::string_view line = m_text.substr(m_position, end - m_position);
-        m_position = end + 1;
         splitWords(line, words);
         return true;
     }

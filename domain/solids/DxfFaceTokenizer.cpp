@@ -2,6 +2,7 @@
 #include "domain/solids/DxfFaceTokenizer.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/TextLine.h"
 
 #include <charconv>
 #include <string>
@@ -45,11 +46,9 @@ DxfFaceTokenizer::DxfFaceTokenizer(std::istream& in) : m_in(in)
 
 bool DxfFaceTokenizer::readLine(std::string& line)
 {
-    if (m_ended || !std::getline(m_in, line))
+    if (m_ended || !platform::getTextLine(m_in, line))
         return false;
     ++m_line;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
     // Codes and values alternate from the first line: a code line that is
     // no number (a blank line put in, a line lost) puts every pair after it
     // out of step.

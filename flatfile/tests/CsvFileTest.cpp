@@ -38,6 +38,7 @@ TEST(CsvFileReader, GuessesDelimiter)
         {"\na,b\nc,d\n", '?'},
         {"a,b", '?'},
         {"a,b\r\nc,d\r\n", ','},
+        {"a,b;c\rd,e,x;f\rg,h;i\r", ';'},
         {"a,b\nc;d\n", '?'},
     };
     int n = 0;

@@ -14,6 +14,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/StoredPath.h"
 #include "platform/TextReading.h"
+#include "platform/TextLine.h"
 #include "platform/Utf8Characters.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         // counted as the fixed-width reader counts each line: a UTF-8
         // character one, and every byte that is part of none, or every
         // byte one in a line read as code page 1252.
-        const std::string_view line = rest.substr(0, rest.find('\n'));
+        const std::string_view line = rest.substr(0, rest.find_first_of("\r\n"));
         const platform::TextReading reading = platform::textReading(line);
         const bool counted = platform::countsCharacters(line);
         std::size_t bytes = 0, characters = 0;
@@ -153,12 +154,14 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
             ++characters;
         }
         const bool ended = characters < kPreviewRead && bytes == line.size() && line.size() < rest.size();
-        std::string_view read = rest.substr(0, bytes);
-        rest.remove_prefix(std::min(rest.size(), bytes + (ended ? 1 : 0)));
-        if (!read.empty() && read.back() == '\r') {
-            read.remove_suffix(1);
-            --characters;
-        }
+        const std::string_view read = rest.substr(0, bytes);
+        // Past the line end (LF, CR or CR LF), as the readers take it: read
+        // from there, the empty line before it.
+        std::size_t next = bytes;
+        std::string_view lineEnd;
+        if (ended)
+            platform::readTextLine(rest, next, lineEnd);
+        rest.remove_prefix(std::min(rest.size(), next));
         if (i == 0)
             firstLength = characters;
         // Shown in UTF-8, a byte of no character as code page 1252 has it:

@@ -28,6 +28,22 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// A file of the bytes, which must outlive it.
+std::unique_ptr<std::FILE, FileCloser> memoryFile(std::string& bytes)
+{
+    return std::unique_ptr<std::FILE, FileCloser>(bytes.empty() ? std::tmpfile()
+                                                                : fmemopen(bytes.data(), bytes.size(), "rb"));
+}
+
+// What is left to read of the file.
+std::string restOf(std::FILE* file)
+{
+    std::string rest;
+    for (int ch = 0; (ch = std::fgetc(file)) != EOF;)
+        rest.push_back(static_cast<char>(ch));
+    return rest;
+}
+
 } // namespace
 
 // Every form drops the one mark at the start of the text and leaves all else
@@ -77,14 +93,53 @@ TEST(ByteOrderMarkTest, everyFormDropsTheMarkAtTheStartAlone)
         }
         {
             std::string bytes = c.text;
-            std::unique_ptr<std::FILE, FileCloser> file(
-                bytes.empty() ? std::tmpfile() : fmemopen(bytes.data(), bytes.size(), "rb"));
+            const auto file = memoryFile(bytes);
             ASSERT_TRUE(file);
             EXPECT_EQ(platform::skipByteOrderMark(file.get()), c.marked);
-            std::string rest;
-            for (int ch = 0; (ch = std::fgetc(file.get())) != EOF;)
-                rest.push_back(static_cast<char>(ch));
-            EXPECT_EQ(rest, c.rest);
+            EXPECT_EQ(restOf(file.get()), c.rest);
+        }
+    }
+}
+
+// UTF-16 is told from the first bytes of text in memory, a stream (seekable
+// or not) and a file alike, each left at its start to be read.
+TEST(ByteOrderMarkTest, utf16IsToldFromEveryFormAndTheTextLeftWhole)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        bool utf16;
+    } cases[] = {
+        {"little-endian with its mark", std::string("\xFF\xFE" "1\0 \0", 6), true},
+        {"big-endian with its mark", std::string("\xFE\xFF\0" "1", 4), true},
+        {"little-endian without a mark", std::string("1\0 \0" "2\0", 6), true},
+        {"big-endian without a mark", std::string("\0" "1\0 ", 4), true},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "1 2\n", false},
+        {"plain text", "1 2\r3 4\r", false},
+        {"one character in UTF-16", std::string("1\0", 2), false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::beginsUtf16(std::string_view(c.text)), c.utf16);
+        {
+            std::istringstream in(c.text);
+            EXPECT_EQ(platform::beginsUtf16(in), c.utf16);
+            EXPECT_TRUE(in.good());
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        }
+        {
+            UnseekableBuffer buffer(c.text);
+            std::istream in(&buffer);
+            EXPECT_EQ(platform::beginsUtf16(in), c.utf16);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        }
+        {
+            std::string bytes = c.text;
+            const auto file = memoryFile(bytes);
+            ASSERT_TRUE(file);
+            EXPECT_EQ(platform::beginsUtf16(file.get()), c.utf16);
+            EXPECT_EQ(restOf(file.get()), c.text);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "domain/framework/GeoProgressBlock.h"
 #include "flatfile/FixedLineCut.h"
 #include "platform/ByteOrderMark.h"
+#include "platform/TextLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,27 +25,21 @@ namespace WhittleResultReader {
 namespace {
 
 // Lines are read up to 511 characters; the rest of a longer line is dropped.
-// A byte-order mark that an editor put before the first line is not part of
-// its first field.
+// LF, CR and CR LF end a line alike. A byte-order mark that an editor put
+// before the first line is not part of its first field.
 class LineReader {
 public:
     explicit LineReader(const std::filesystem::path& path) : m_file(std::fopen(path.c_str(), "rb"), &std::fclose) {}
     bool IsOpen() const { return m_file != nullptr; }
+    // A file in UTF-16 holds no line these read: it is refused as such
+    // before its first line.
+    bool Utf16() const { return platform::beginsUtf16(m_file.get()); }
 
     bool Next(std::string_view& line)
     {
-        if (!std::fgets(m_buffer, sizeof m_buffer, m_file.get()))
+        if (!platform::readTextLine(m_file.get(), m_line, nullptr, kKept))
             return false;
-        std::size_t n = std::strlen(m_buffer);
-        const bool whole = n > 0 && m_buffer[n - 1] == '\n';
-        if (!whole && !std::feof(m_file.get())) {
-            int c = 0;
-            while ((c = std::fgetc(m_file.get())) != EOF && c != '\n') {
-            }
-        }
-        while (n > 0 && (m_buffer[n - 1] == '\n' || m_buffer[n - 1] == '\r'))
-            --n;
-        line = std::string_view(m_buffer, n);
+        line = m_line;
         if (m_first)
             platform::skipByteOrderMark(line);
         m_first = false;
@@ -54,8 +49,9 @@ public:
     bool Failed() const { return std::ferror(m_file.get()) != 0; }
 
 private:
+    static constexpr std::size_t kKept = 511;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file;
-    char m_buffer[512];
+    std::string m_line;
     bool m_first = true;
 };
 
@@ -78,6 +74,11 @@ void counted(GeoProgressBlock& progress, std::uint32_t lines, std::uint32_t ever
 std::string readError(const std::filesystem::path& path)
 {
     return "The file " + path.string() + " could not be read to its end.";
+}
+
+std::string utf16Error(const std::filesystem::path& path)
+{
+    return path.string() + ": " + platform::kUtf16Told;
 }
 
 } // namespace
@@ -113,6 +114,10 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
     if (!reader.IsOpen()) {
         error = "The file " + path.string() + " could not be opened: " + std::strerror(errno);
         return Outcome::NotOpened;
+    }
+    if (reader.Utf16()) {
+        error = utf16Error(path);
+        return Outcome::Failed;
     }
     const BlockModel& m = theBlockModel();
     const std::int32_t columns = m.maxIndexX - m.minIndexX + 1;
@@ -227,6 +232,10 @@ Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<s
     if (!reader.IsOpen()) {
         error = "The file " + path.string() + " could not be opened: " + std::strerror(errno);
         return Outcome::NotOpened;
+    }
+    if (reader.Utf16()) {
+        error = utf16Error(path);
+        return Outcome::Refused;
     }
     BlockModel& m = theBlockModel();
     const CompositeModel& composites = theCompositeModel();

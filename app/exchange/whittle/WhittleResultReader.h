@@ -37,8 +37,8 @@ void Covered(std::int64_t whittle, double ratio, std::int32_t count, std::int32_
 // Lowers the elevation grid ([column][row], counted from the model's first
 // ones) to the bottom of every block mined in a shell up to phase. A line
 // whose numbers cannot be read, a last line without its line end that stops
-// before the last column of its numbers, and a file of no block fail the
-// read with the reason: the grid is then the caller's to drop.
+// before the last column of its numbers, a file of no block and one in
+// UTF-16 fail the read with the reason: the grid is then the caller's to drop.
 Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::array<std::int32_t, 6>& factors,
                   std::int32_t phase, std::vector<std::vector<float>>& grid, GeoProgressBlock& progress,
                   std::string& error);
@@ -47,8 +47,8 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
 // Whittle block covers, where the stored value is smaller. The whole file is
 // read first: a line whose column, row, bench or year is not a whole number,
 // a last line without its line end that stops before the year's last
-// column, and a file without a line that holds a block refuse the file with
-// the reason (Refused), no block changed; blank lines hold nothing. After
+// column, a file without a line that holds a block and one in UTF-16 refuse
+// the file with the reason (Refused), no block changed; blank lines hold nothing. After
 // the block store fails (Failed) the blocks changed before stay changed.
 Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<std::int32_t, 6>& factors,
                         std::int32_t variable, GeoProgressBlock& progress, std::string& error);

@@ -4,6 +4,7 @@
 #include "flatfile/FlatFileImport.h"
 #include "flatfile/FlatFileReader.h"
 #include "platform/ClassicFormat.h"
+#include "platform/TextLine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,32 +147,13 @@ bool GetColumnWhole(std::string_view line, int column, int width, long& value)
 int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end, bool pad)
 {
     const std::size_t keep = static_cast<std::size_t>(std::max(width, 1) - 1);
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    bool any = false, ended = false;
-    int last = 0;
-    for (;;) {
-        const int c = buffer->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            break;
-        }
-        any = true;
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        last = c;
-        if (line.size() <= keep) // one more than kept, so that a last CR can go
-            line.push_back(static_cast<char>(c));
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (line.size() > keep)
-        line.resize(keep);
+    bool ended = false;
+    const bool any = platform::readTextLine(*in.rdbuf(), line, &ended, keep);
+    if (!ended)
+        in.setstate(std::ios::eofbit);
     if (end) {
         end->length = line.size();
-        end->ended = ended || last == '\r';
+        end->ended = ended;
     }
     if (pad)
         line.resize(keep, ' ');

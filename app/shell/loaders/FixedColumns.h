@@ -42,17 +42,16 @@ std::string GetColumnString(std::string_view line, int column, int width);
 
 // What ReadFixedLine read before it padded the line.
 struct FixedLineEnd {
-    // The characters of the line up to its end or to width - 1, the
-    // carriage return before the line feed not counted.
+    // The characters of the line up to its line end or to width - 1.
     std::size_t length = 0;
-    // A line feed closed the line (or a carriage return that the end of the
-    // file cut from its line feed); false for a last line that simply stops.
+    // A line end closed the line (platform::readTextLine); false for a last
+    // line that simply stops.
     bool ended = false;
 };
 
 // Reads one line as exactly width - 1 characters: a longer line is cut and
-// the rest of it skipped, a shorter one padded with blanks. A carriage
-// return before the line feed is dropped, so CR LF files read as LF ones.
+// the rest of it skipped, a shorter one padded with blanks. LF, CR and CR LF
+// end a line alike (platform::readTextLine).
 // Returns 0 at the end of the file when no character was read, else 1 (0
 // also when the stream fails). The width is at least 1. end, when given,
 // tells what the line held before the padding; without pad, the line is

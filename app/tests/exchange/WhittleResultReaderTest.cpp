@@ -4,6 +4,9 @@
 #include "exchange/whittle/WhittleResultReader.h"
 
 #include "../ModalHelper.h"
+#include "LineEnds.h"
+
+#include "platform/ByteOrderMark.h"
 
 #include "model/CVariableEditDialog.h"
 #include "shell/CQuarrixDoc.h"
@@ -248,8 +251,16 @@ TEST_F(WhittleResultReaderTest, SequenceInEveryDialectOrRefusedWithItsLine)
         {"cut inside its year, CR LF", crlf(first) + cutYear, "Line 2 of " + answers.file + cut},
         {"cut inside its year after a byte-order mark", "\xEF\xBB\xBF" + first + cutYear,
          "Line 2 of " + answers.file + cut},
+        {"CR alone", quarrix_test::withCr(first + second), ""},
+        {"CR alone after a byte-order mark", "\xEF\xBB\xBF" + quarrix_test::withCr(first + second), ""},
+        {"cut inside its year, CR alone", quarrix_test::withCr(first) + cutYear, "Line 2 of " + answers.file + cut},
+        {"a row that is no number, CR alone", quarrix_test::withCr(first + "   2 xx  2" + second.substr(10)),
+         refused + "the row (columns 5 to 7) holds \"xx\", which is not a whole number."},
         {"an empty file", "", none},
         {"blank lines only", "\n   \r\n\n", none},
+        {"UTF-16", quarrix_test::inUtf16(first + second), answers.file + ": " + platform::kUtf16Told},
+        {"UTF-16 without its byte-order mark", quarrix_test::inUtf16(first + second, false),
+         answers.file + ": " + platform::kUtf16Told},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,12 +311,20 @@ TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
         {"an empty 4X file", "", false, {}, "No valid pit shell blocks were found in the file " + file + ".", true},
         {"cut after a whole line", line3D(1, 1) + line3D(2, 1).substr(0, 5), true, top({{0, 0, -5.0f}}), ""},
         {"binary bytes", std::string("\x01\xff\x80\0\n\r\r\n\x7f\n", 10) + line3D(4, 1), false, {},
-         "Line 1 of " + file + ": the block number (columns 1 to 10) holds \"\x01\xff\x80\", which is not a whole "
-         "number."},
+         "Line 1 of " + file + ": the block number (columns 1 to 10) holds \"" + std::string("\x01\xff\x80\0", 4) +
+             "\", which is not a whole number."},
         {"a line past 511 characters", longLine, true, top(), ""},
         {"a byte-order mark before the first line", "\xEF\xBB\xBF" + line3D(1, 1), true, top({{0, 0, -5.0f}}), ""},
         {"an empty file", "", false, {}, "No valid pit shell blocks were found in the file " + file + "."},
         {"blank lines only", "\n  \n", false, {}, "No valid pit shell blocks were found in the file " + file + "."},
+        {"CR alone", quarrix_test::withCr(line3D(1, 1) + line3D(6, 1)), true, top({{0, 0, -5.0f}, {1, 0, 5.0f}}), ""},
+        {"4X, CR alone", quarrix_test::withCr(line4X(1, 1, 1, 1) + line4X(2, 2, 1, 2)), true,
+         top({{0, 0, -5.0f}, {1, 1, -5.0f}}), "", true},
+        {"cut inside the last phase, CR alone", quarrix_test::withCr(line3D(1, 1)) + line3D(2, 12).substr(0, 39),
+         false, {}, "Line 2 of " + file + " ends after column 39, before column 40" + cut},
+        {"UTF-16", quarrix_test::inUtf16(line3D(1, 1)), false, {}, file + ": " + platform::kUtf16Told},
+        {"4X, UTF-16 without its byte-order mark", quarrix_test::inUtf16(line4X(1, 1, 1, 1), false), false, {},
+         file + ": " + platform::kUtf16Told, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

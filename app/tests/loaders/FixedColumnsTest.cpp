@@ -151,6 +151,8 @@ TEST(FixedColumns, PreviewRulersFollowTheFirstLine)
     for (int i = 0; i < 8; ++i)
         expected += "\r\n";
     EXPECT_EQ(preview("123456789012\r\nsecond\n"), expected);
+    // CR alone ends a line as LF and CR LF do.
+    EXPECT_EQ(preview("123456789012\rsecond\r"), expected);
 
     const std::string longFile = preview(std::string(70, 'x') + "\n" + std::string(600, 'y'));
     EXPECT_EQ(longFile.substr(0, 72), tens.substr(0, 70) + "\r\n");

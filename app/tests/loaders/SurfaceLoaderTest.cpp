@@ -4,6 +4,7 @@
 #include "LoaderFixture.h"
 #include "../objects/TextDialects.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/ClassicFormat.h"
 #include "platform/CodePage1252.h"
 
@@ -136,6 +137,14 @@ TEST_F(SurfaceLoader, ABadLineOrAnEmptyFileLeavesTheSurfaces)
         {"a column that is no whole number", true, "  1  1  55.5\n ab  1  99\n",
          refused + "Line 2: the field \"IX (Column)\" (columns 1 to 3) holds \"ab\", which is not a whole number."},
         {"an empty file", false, "", none},
+        {"cut last line, CR alone", false, quarrix_test::withCr(good) + "     150.0",
+         refused + "Line 2: the file ends inside this line, after column 10, before column 30 where its fields end: "
+                   "the file was cut short."},
+        {"not a number, CR alone", false, quarrix_test::withCr(good + "     150.0      5O.0      10.0\n"),
+         refused + "Line 2: the field \"Y Coordinate\" (columns 11 to 20) holds \"5O.0\", which is not a number."},
+        {"UTF-16", false, quarrix_test::inUtf16(good), refused + "Line 1: " + platform::kUtf16Told},
+        {"UTF-16 without its byte-order mark", false, quarrix_test::inUtf16(good, false),
+         refused + "Line 1: " + platform::kUtf16Told},
     };
     BlockModel& model = theBlockModel();
     ASSERT_TRUE(model.SetUpGrid(10, 20, 10, 1000, 2000, 0, 0, 0, 0, 9, 9, 4));

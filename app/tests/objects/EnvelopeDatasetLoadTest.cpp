@@ -36,18 +36,6 @@ const char* const kTaggedFile = "1 0001   A\n"
                                 "1 0002   A\n"
                                 "2     10.00     10.00     15.00\n";
 
-// The text as a spreadsheet's "Unicode Text": UTF-16, little-endian, with
-// its byte-order mark.
-std::string Utf16(const std::string& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (const char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
 class EnvelopeDatasetLoadTest : public LoaderTest {
 protected:
     void SetUp() override
@@ -376,7 +364,7 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
          refused + "Line 8: the Y Coordinate -1e+300 lies more than 1e9 from the origin, beyond any model."},
         {"headers without a point", "1 0001   A\n1 0001   B\n", none},
         // It was refused for a field that is no number.
-        {"saved as UTF-16", Utf16(kTaggedFile),
+        {"saved as UTF-16", quarrix_test::inUtf16(kTaggedFile),
          refused + "Line 1: the file is in UTF-16 (a spreadsheet's \"Unicode Text\"): save it as UTF-8 or as ANSI "
                    "text to load it."},
     };

@@ -7,6 +7,7 @@
 #include "sections/HatchFill.h"
 #include "sections/MapRunCache.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/CodePage1252.h"
 
 #include <cmath>
@@ -235,13 +236,16 @@ TEST_F(MapFigureLayersTest, aPatternKeepsItsFirstHundredStrokes)
     EXPECT_FALSE(quarrix::ReadHatchPattern(file, 2, pattern));
 }
 
-// A pattern file as an editor saves it reads the same strokes: a byte-order
-// mark, CR LF and lines of blanks among the strokes.
+// A pattern file as an editor saves it reads the same strokes, and the
+// pattern after it: a byte-order mark, CR LF, CR alone and lines of blanks
+// among the strokes.
 TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
 {
     const std::string plain = "1Two           2.0000    3.0000    1.0000    1    0\n"
                               "     0.0000    1.0000U\n"
-                              "     1.5000    2.0000D\n";
+                              "     1.5000    2.0000D\n"
+                              "1Next          4.0000    4.0000    1.0000    2    0\n"
+                              "     0.5000    0.5000D\n";
     const struct {
         const char* what;
         std::string text;
@@ -249,6 +253,8 @@ TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
         {"plain", plain},
         {"a byte-order mark", "\xEF\xBB\xBF" + plain},
         {"CR LF and a mark", "\xEF\xBB\xBF" + quarrix_test::withCrLf(plain)},
+        {"CR alone", quarrix_test::withCr(plain)},
+        {"CR alone and a mark", "\xEF\xBB\xBF" + quarrix_test::withCr(plain)},
         {"lines of blanks among the strokes",
          plain.substr(0, plain.find('\n') + 1) + "   \n" + plain.substr(plain.find('\n') + 1) + " \t \n"},
     };
@@ -265,6 +271,31 @@ TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
         EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 2.0);
         EXPECT_TRUE(pattern.strokes[1].draw);
         EXPECT_FALSE(pattern.strokes[0].draw);
+        std::string refusal;
+        ASSERT_TRUE(quarrix::ReadHatchPattern(file, 2, pattern, &refusal)) << refusal;
+        EXPECT_DOUBLE_EQ(pattern.tileWidth, 4.0);
+        ASSERT_EQ(pattern.strokes.size(), 1u);
+        EXPECT_DOUBLE_EQ(pattern.strokes[0].x, 0.5);
+    }
+}
+
+// A pattern file saved as a spreadsheet's "Unicode Text" is refused as
+// UTF-16, with or without its byte-order mark, not read as a file without the
+// pattern.
+TEST_F(MapFigureLayersTest, aPatternFileInUtf16IsRefusedAsSuch)
+{
+    const std::string plain = "1Two           2.0000    3.0000    1.0000    1    0\n"
+                              "     1.5000    2.0000D\n";
+    for (const bool mark : {true, false}) {
+        SCOPED_TRACE(mark ? "with its mark" : "without a mark");
+        const std::string file = m_folder.file("wide.sty");
+        tabulix_test::writeAll(file, quarrix_test::inUtf16(plain, mark));
+        quarrix::HatchPattern pattern;
+        pattern.tileWidth = 7.0;
+        std::string refusal;
+        EXPECT_FALSE(quarrix::ReadHatchPattern(file, 1, pattern, &refusal));
+        EXPECT_EQ(refusal, file + ": " + platform::kUtf16Told);
+        EXPECT_DOUBLE_EQ(pattern.tileWidth, 7.0);
     }
 }
 

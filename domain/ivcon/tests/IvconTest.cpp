@@ -207,6 +207,18 @@ const struct
                    "   vertex 2289334.123 7012001.377 312.051\r\n  endloop\r\n endfacet\r\nendsolid\r\n"},
 };
 
+// The text with every line end (LF or CR LF) a CR alone.
+std::string withCrAlone(const std::string& text)
+{
+    std::string cr;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] == '\n')
+            cr += '\r';
+        else if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n'))
+            cr += text[k];
+    return cr;
+}
+
 // The reader holds the square's two triangles, to the tolerance.
 void expectSquare(const Ivcon& reader, double tolerance)
 {
@@ -236,6 +248,11 @@ TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
         Ivcon marked;
         ASSERT_TRUE(marked.loadFrom(path(file.name)));
         expectSquare(marked, 1e-9);
+        // CR alone ends a line as LF and CR LF do.
+        std::ofstream(path(file.name), std::ios::binary | std::ios::trunc) << withCrAlone(file.text);
+        Ivcon classic;
+        ASSERT_TRUE(classic.loadFrom(path(file.name)));
+        expectSquare(classic, 1e-9);
     }
 
     // What this converter writes comes back to the last digit.
@@ -346,6 +363,9 @@ TEST_F(IvconTest, plyIsReadInDoublePrecisionAndCutOrDamagedFilesAreRefused)
     } files[] = {
         {"ascii.ply", kPlyAscii},
         {"marked.ply", "\xEF\xBB\xBF" + std::string(kPlyAscii)},
+        {"classic.ply", withCrAlone(kPlyAscii)},
+        {"classic-little.ply", withCrAlone(plyBinary(true).substr(0, plyBinary(true).find("end_header\n") + 11)) +
+                                   plyBinary(true).substr(plyBinary(true).find("end_header\n") + 11)},
         {"little.ply", plyBinary(true)},
         {"big.ply", plyBinary(false)},
     };

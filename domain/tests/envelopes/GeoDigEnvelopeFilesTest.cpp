@@ -449,12 +449,14 @@ std::string inDialect(const std::string& lf, const std::string& dialect)
         return quarrix_test::withCrLf(lf);
     if (dialect == "CR LF with a byte-order mark")
         return "\xEF\xBB\xBF" + quarrix_test::withCrLf(lf);
+    if (dialect == "CR")
+        return quarrix_test::withCr(lf);
     if (dialect == "without a final line end")
         return lf.substr(0, lf.size() - 1);
     return lf;
 }
 
-const char* const kDialects[] = {"LF", "CR LF", "CR LF with a byte-order mark", "without a final line end"};
+const char* const kDialects[] = {"LF", "CR LF", "CR LF with a byte-order mark", "CR", "without a final line end"};
 
 } // namespace
 
@@ -641,7 +643,7 @@ TEST(GeoDigEnvelopeFilesTest, aLastLineWithoutItsEndIsReadWholeOrRefusedByTheSha
     TempFolder folder;
     const std::string path = folder.file("last.dig");
     for (const auto& c : cases) {
-        for (const char* dialect : {"LF", "CR LF", "CR LF with a byte-order mark"}) {
+        for (const char* dialect : {"LF", "CR LF", "CR LF with a byte-order mark", "CR"}) {
             SCOPED_TRACE(std::string(c.what) + ", " + dialect);
             // What the envelope held before.
             GeoDigEnvelope dig;
@@ -649,7 +651,7 @@ TEST(GeoDigEnvelopeFilesTest, aLastLineWithoutItsEndIsReadWholeOrRefusedByTheSha
             ASSERT_TRUE(load(dig, path, name, 1, 0, accentedHeaderLayout(true)));
             const auto before = slabs(dig);
             const std::string whole = inDialect(c.lf, dialect);
-            writeAll(path, whole.substr(0, whole.size() - (std::strcmp(dialect, "LF") == 0 ? 1 : 2)));
+            writeAll(path, whole.substr(0, whole.size() - (whole.ends_with("\r\n") ? 2 : 1)));
             std::string why;
             const bool read = load(dig, path, name, 1, 0, accentedHeaderLayout(true), &why);
             EXPECT_EQ(why, c.why);

@@ -170,6 +170,8 @@ TEST(GeoL3dTest, L3dDialectsReadTheSameRows)
         {"blank lines", "\n" + rows.substr(0, 21) + "\n   \r\n" + rows.substr(21) + "\n"},
         {"blanks after the last field", "    4 12  3  5  8  8  \n    4 13  1 10 \n   12  1  9  9\n"},
         {"CR LF without the last LF", "    4 12  3  5  8  8\r\n    4 13  1 10\r\n   12  1  9  9\r"},
+        {"CR alone", "    4 12  3  5  8  8\r    4 13  1 10\r   12  1  9  9\r"},
+        {"CR alone, blank lines between", "    4 12  3  5  8  8\r\r    4 13  1 10\r   \r   12  1  9  9\r"},
         {"leading zeros", "  004012003005008008\n  004013001010\n  012001009009\n"},
     };
     TempDir dir;

@@ -26,6 +26,9 @@ bool skipByteOrderMark(std::string_view& text);
 // one byte each beside a zero byte. No reader of ours reads such a file as
 // text: it is told as UTF-16, not as fields or numbers that do not read.
 bool beginsUtf16(std::string_view head);
+// The same for a file or a stream at its start, left there.
+bool beginsUtf16(std::FILE* file);
+bool beginsUtf16(std::istream& in);
 // What a reader tells of such a file, after its own words ("Error : ",
 // "Line 1: "): "the file is in UTF-16 ...: save it as UTF-8 or as ANSI text".
 extern const char* const kUtf16Told;

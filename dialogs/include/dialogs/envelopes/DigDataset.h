@@ -10,8 +10,8 @@
 
 namespace dialtrix {
 
-// The next line of the file into buffer, without its line end (a closing
-// carriage return is dropped too); characters beyond size - 1 are skipped
+// The next line of the file into buffer, without its line end (LF, CR or
+// CR LF, platform::readTextLine); characters beyond size - 1 are skipped
 // and the rest of the buffer up to size - 1 is filled with blanks, so that
 // every column up to size - 1 reads. 0 at the end of the file or on an
 // error, else 1.

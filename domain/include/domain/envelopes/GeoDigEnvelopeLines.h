@@ -13,8 +13,8 @@
 // that is part of none (Latin-1 and code page 1252 files from Windows, one
 // byte a character). Each line is counted by what it holds, as every
 // fixed-column reader counts it, so that a stray byte elsewhere in a UTF-8
-// file moves no column of its lines. A line ends at a line feed, a carriage
-// return before it dropped; a byte-order mark is no part of the first line;
+// file moves no column of its lines. LF, CR and CR LF end a line alike
+// (platform::readTextLine); a byte-order mark is no part of the first line;
 // a line keeps its first 2047 columns, the rest is skipped.
 class GeoDigEnvelopeLines {
 public:

@@ -5,7 +5,7 @@
 #include <istream>
 #include <string>
 
-// Walks the 3DFACE entities of a text DXF file (LF or CR LF, a UTF-8
+// Walks the 3DFACE entities of a text DXF file (LF, CR or CR LF, a UTF-8
 // byte-order mark before the first line dropped). An entity starts only at
 // the value "3DFACE" of a group code 0; a layer or a text holding the word
 // starts none. The group code 0 with the value "EOF" ends the file. Each
@@ -52,7 +52,7 @@ public:
     std::string refusal(const std::string& file) const;
 
 private:
-    // Reads a line without its line end (LF or CR LF); false at the end of
+    // Reads a line without its line end (LF, CR or CR LF); false at the end of
     // the file.
     bool readLine(std::string& line);
 

@@ -196,8 +196,8 @@ TEST_F(ResourceReportComputeTest, CutoffsAndMissingValues)
               std::string::npos);
 }
 
-// A block whose thickness, recovery or density is missing has no weight:
-// it adds no tonnage, volume or grade, and the report counts it. Three
+// A block whose thickness or recovery is missing has no weight: it adds no
+// tonnage, volume or grade, and the report counts it. Three
 // blocks of 10 x 8 m in a thickness model at 2.5; Au, the thickness T, the
 // recovery Rec and the specific gravity SG, each missing at -99. The sums
 // by hand are beside each case.
@@ -233,9 +233,11 @@ TEST_F(ResourceReportComputeTest, ABlockWithoutAWeightAddsNothing)
         // 160 x 0.9 = 144 and 80 x 0.8 = 64 m3; Au (360 + 800) / 520.
         {"recovery missing", 2, false, {{{1, 2, 0.9f, 2}, {2, 3, -99, 2}, {5, 1, 0.8f, 2}}}, 520.0, 208.0,
          1160.0 / 520.0, 2, "1, adding no tonnage, volume or grade (recovery missing or negative: 1)"},
-        // 160 m3 at 2.0 and 80 at 3.0; Au (320 + 1,200) / 560.
-        {"specific gravity missing", 0, true, {{{1, 2, 0.9f, 2}, {2, 3, 0.5f, -99}, {5, 1, 0.8f, 3}}}, 560.0, 240.0,
-         1520.0 / 560.0, 2, "1, adding no tonnage, volume or grade (density missing or negative: 1)"},
+        // A missing specific gravity is no density: the block takes the
+        // project's 2.5, as a block of a 3-D model does. 160 m3 at 2.0, 240
+        // at 2.5 and 80 at 3.0; Au (320 + 1,200 + 1,200) / 1,160.
+        {"specific gravity missing", 0, true, {{{1, 2, 0.9f, 2}, {2, 3, 0.5f, -99}, {5, 1, 0.8f, 3}}}, 1160.0, 480.0,
+         2720.0 / 1160.0, 3, "None"},
         {"a negative thickness and a missing recovery", 2, false,
          {{{1, 2, 0.9f, 2}, {2, 3, -99, 2}, {5, -1, 0.8f, 2}}}, 360.0, 144.0, 1.0, 1,
          "2, adding no tonnage, volume or grade (thickness missing or negative: 1, recovery missing or negative: 1)"},

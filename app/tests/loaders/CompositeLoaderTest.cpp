@@ -5,6 +5,7 @@
 #include "DialectText.h"
 #include "LineEnds.h"
 #include "LoaderFixture.h"
+#include "RealNames.h"
 
 #include "flatfile/ExcelFileWriter.h"
 #include "platform/ClassicFormat.h"
@@ -1300,4 +1301,72 @@ TEST_F(CompositeLoader, NamesLongerThanTheirColumnAreToldAndNeverMadeOne)
             loaded.push_back(composite.name);
         EXPECT_EQ(loaded, c.loaded);
     }
+}
+
+// Composites named after real places, three a language and every language
+// in one file, delimited by titles and in fixed columns ("%-20s%12.2f..."
+// padded by characters), in UTF-8 with and without a byte-order mark and in
+// code page 1252 where it holds them: each composite's name as written and
+// its coordinates and grades whole. Only a UTF-8 fixed-width file without a
+// mark may say that a line read as UTF-8 would have read otherwise in code
+// page 1252; nothing is read two ways in the code page.
+TEST_F(CompositeLoader, NamesOfEveryLanguageLoadAsWrittenWithEveryNumberWhole)
+{
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const auto fixedColumns = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setLoadType(0);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = i == 0 ? 1 : 21 + 12 * (i - 1);
+            f.column(i)->length = i == 0 ? 20 : 12;
+        }
+    };
+    std::vector<real_names::Language> sets = real_names::languages();
+    sets.push_back({"every language", real_names::allNames(), false});
+    for (const real_names::Language& set : sets)
+        for (const bool fixed : {false, true})
+            for (int encoding = 0; encoding < 3; ++encoding) {
+                if (encoding == 2 && !set.codePage)
+                    continue;
+                SCOPED_TRACE(std::string(set.language) + (fixed ? ", fixed" : ", delimited") +
+                             (encoding == 0 ? ", UTF-8" : encoding == 1 ? ", marked" : ", 1252"));
+                DialectText::Rows rows;
+                std::string text = encoding == 1 ? real_names::kMark : std::string();
+                for (std::size_t k = 0; k < set.names.size(); ++k) {
+                    rows.push_back({set.names[k] + "-" + std::to_string(k + 1),
+                                    platform::formatClassic("%.2f", 414095.25 + static_cast<double>(k)), "9000.50",
+                                    "1590.25", "1.25", "0.50"});
+                    if (fixed) {
+                        text += real_names::padded(rows.back()[0], 20);
+                        for (std::size_t f = 1; f < rows.back().size(); ++f)
+                            text += platform::formatClassic("%12s", rows.back()[f].c_str());
+                        text += "\n";
+                    }
+                }
+                if (!fixed)
+                    text += DialectText{rows}.Write(titles);
+                m_ui.messages.clear();
+                m_ui.composites = CompositeLoadChoice{};
+                m_ui.describeFile = fixed ? std::function<void(GeoUserFlatFile&)>(fixedColumns) : nullptr;
+                m_ui.importPath = File("holes.dat", encoding == 2 ? platform::utf8ToCp1252(text) : text);
+                ASSERT_EQ(LoadComposites(3), LoadResult::Loaded)
+                    << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+                const auto& list = theCompositeModel().composites;
+                ASSERT_EQ(list.size(), rows.size());
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    SCOPED_TRACE(rows[r][0]);
+                    EXPECT_EQ(list[r].name, rows[r][0]);
+                    EXPECT_EQ(list[r].x, std::stod(rows[r][1]));
+                    EXPECT_EQ(list[r].y, 9000.5);
+                    EXPECT_EQ(list[r].z, 1590.25);
+                    EXPECT_EQ(list[r].values, (std::vector<float>{1.25f, 0.5f}));
+                }
+                for (const auto& message : m_ui.messages) {
+                    EXPECT_EQ(message.first.find("as code page 1252 and as UTF-8 alike"), std::string::npos)
+                        << message.first;
+                    if (!fixed || encoding != 0) {
+                        EXPECT_EQ(message.first.find("alike"), std::string::npos) << message.first;
+                    }
+                }
+            }
 }

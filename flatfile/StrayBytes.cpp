@@ -11,16 +11,27 @@ namespace {
 
 // A line read as UTF-8 whose bytes read as code page 1252 too: whether a
 // column after its first character beyond ASCII would fall elsewhere in the
-// code page, for a reader that knows no columns of its own: text after the
-// word that holds that character (a name and the numbers after it), where
-// each byte of the character would be a column of its own.
+// code page, for a reader that knows no columns of its own: after that
+// character, a number after a blank, or any text after two blanks or more
+// (a field after a padded name), where each byte of the character would be
+// a column of its own. A name's own words after a single blank ("Río
+// Tinto") are no other column.
 bool textAfterFirstCharacter(std::string_view line)
 {
     std::size_t at = 0;
     while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80)
         ++at;
-    const std::size_t blank = line.find_first_of(" \t", at);
-    return blank != std::string_view::npos && line.find_first_not_of(" \t", blank) != std::string_view::npos;
+    for (std::size_t blank = line.find_first_of(" \t", at); blank != std::string_view::npos;
+         blank = line.find_first_of(" \t", blank)) {
+        const std::size_t text = line.find_first_not_of(" \t", blank);
+        if (text == std::string_view::npos)
+            return false;
+        const char c = line[text];
+        if (text - blank >= 2 || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')
+            return true;
+        blank = text;
+    }
+    return false;
 }
 
 // A character as the words name it: itself and its code point.

@@ -4,6 +4,9 @@
 #include "platform/CodePage1252.h"
 #include "platform/Utf8Characters.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -58,6 +61,10 @@ void TextReadingVote::character(std::string_view bytes)
 {
     m_characters = true;
     if (bytes.size() == 2) {
+        // A lead byte is never one the code page leaves unassigned (all are
+        // below 0xC0).
+        if (unassignedInCodePage(static_cast<unsigned char>(bytes[1])))
+            m_unassigned = true;
         const char32_t cp = codePoint(bytes);
         switch (twoByteKind(cp)) {
         case TwoByteKind::Latin1:
@@ -71,11 +78,11 @@ void TextReadingVote::character(std::string_view bytes)
             m_noName = true;
             break;
         }
-    } else {
-        // In the code page a run of symbols after a small letter, which no
-        // name holds.
-        m_long = true;
+        return;
     }
+    // In the code page a run of symbols after a small letter, which no name
+    // holds.
+    m_long = true;
     for (const char c : bytes)
         if (unassignedInCodePage(static_cast<unsigned char>(c)))
             m_unassigned = true;
@@ -102,18 +109,34 @@ TextReading TextReadingVote::reading() const
 TextReadingVote textReadingVote(std::string_view text)
 {
     TextReadingVote vote;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x80) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size) {
+        // ASCII, the most of a line, eight bytes at a time.
+        std::uint64_t word = 0;
+        while (at + 8 <= size) {
+            std::memcpy(&word, bytes + at, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            at += 8;
+        }
+        while (at < size && bytes[at] < 0x80)
             ++at;
+        if (at == size)
+            break;
+        // A character of two bytes, the most of those beyond ASCII, at once.
+        if (bytes[at] >= 0xC2 && bytes[at] <= 0xDF && at + 1 < size && (bytes[at + 1] & 0xC0) == 0x80) {
+            vote.character(text.substr(at, 2));
+            at += 2;
             continue;
         }
-        const std::size_t bytes = utf8CharacterBytes(text.substr(at));
-        if (bytes > 1)
-            vote.character(text.substr(at, bytes));
+        const std::size_t length = utf8CharacterBytes(text.substr(at));
+        if (length > 1)
+            vote.character(text.substr(at, length));
         else
-            vote.stray(byte);
-        at += bytes;
+            vote.stray(bytes[at]);
+        at += length;
     }
     return vote;
 }
@@ -130,7 +153,11 @@ TextReading TextReadingFile::read(const TextReadingVote& vote)
     TextReading reading = vote.reading();
     if (vote.twoWays()) {
         if (m_marked) {
-            reading = TextReading::Utf8;
+            // A file that begins with the mark is UTF-8, unless its lines
+            // before showed code page text: then a line holding a character
+            // no name holds keeps its own reading.
+            if (!(reading == TextReading::CodePage1252 && m_seenCodePage))
+                reading = TextReading::Utf8;
         } else if (reading == TextReading::Utf8 && vote.latin1Only() && m_seenCodePage && !m_seenUtf8) {
             reading = TextReading::CodePage1252;
             m_byOtherLines = true;

@@ -130,7 +130,9 @@ TEST(TextReadingTest, twoByteCharactersAreJudgedByWhatNamesHold)
 // that only the code page reads, and as UTF-8 after lines that only UTF-8
 // reads or that hold a name's letter beyond Latin-1; a Polish, Greek or
 // Russian letter is never overruled by a stray byte elsewhere. Lines read
-// as UTF-8 by their letters alone are guesses.
+// as UTF-8 by their letters alone are guesses. In a file with a mark only a
+// line holding a character no name holds, after lines only the code page
+// reads, keeps its own reading.
 TEST(TextReadingTest, aLineReadsInItsFile)
 {
     const std::string irma = "IRM\xC3\x96" "1";           // code page 1252 "IRMÃ–1"
@@ -159,6 +161,10 @@ TEST(TextReadingTest, aLineReadsInItsFile)
          {false, true, false, false}},
         {"marked", true, {cafe, irma, polish, stray},
          {TextReading::Utf8, TextReading::Utf8, TextReading::Utf8, TextReading::CodePage1252},
+         {false, false, false, false}},
+        // A code page file a tool put a mark before.
+        {"marked, after a line only the code page reads", true, {zone, cafe, irma, polish},
+         {TextReading::CodePage1252, TextReading::CodePage1252, TextReading::Utf8, TextReading::Utf8},
          {false, false, false, false}},
     };
     for (const auto& c : cases) {

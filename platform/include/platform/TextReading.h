@@ -108,7 +108,10 @@ TextReading textReading(std::string_view text);
 // before it, read once from its start by one reader:
 // - a file that begins with a UTF-8 byte-order mark is UTF-8: each of its
 //   lines that is UTF-8 throughout reads as UTF-8 (a line that is not keeps
-//   its own vote, and is told as a stray byte is);
+//   its own vote, and is told as a stray byte is), but for a line holding a
+//   character no name holds after lines only the code page reads (a code
+//   page file a tool put a mark before: "CAFÉ" and a no-break space stays
+//   itself);
 // - a line whose UTF-8 characters are of Latin-1 alone (latin1Only, as
 //   "IRMÃ–1" of code page 1252 reads as "IRMÖ1") reads as code page 1252
 //   where the lines before it showed code page 1252 text (a line only the

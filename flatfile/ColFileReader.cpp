@@ -143,8 +143,11 @@ void ColFileReader::checkGuess(std::size_t extra)
         return part.substr(first, part.find_last_not_of(" \t") - first + 1);
     };
     const std::size_t length = m_line.size() - extra;
+    // A column that ends before the line's first character of more than
+    // one byte cuts the same bytes either way.
+    const std::size_t firstWide = m_wider.empty() ? length : m_wider.front().character - 1;
     // The columns each way; shown: made into the words, for the first line
-    // told.
+    // told; else the first column cut otherwise ends the look.
     const auto columns = [&](bool shown, std::string* read, std::string* other) {
         bool moved = false;
         for (long k = 0; k < m_count; ++k) {
@@ -154,12 +157,17 @@ void ColFileReader::checkGuess(std::size_t extra)
             const long position = m_positions[static_cast<std::size_t>(k)];
             const std::size_t start = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
             const std::size_t end = start + static_cast<std::size_t>(width);
+            if (!shown && end <= firstWide)
+                continue;
             const std::string_view asRead = trimmedSlice(start < length ? byteOf(start) : m_line.size(),
                                                          end < length ? byteOf(end) : m_line.size());
             const std::string_view asCodePage = trimmedSlice(start, end);
             moved = moved || asRead != asCodePage;
-            if (!shown)
+            if (!shown) {
+                if (moved)
+                    return true;
                 continue;
+            }
             std::string otherText(asCodePage);
             platform::holdAsUtf8(otherText, platform::TextReading::CodePage1252);
             *read += (read->empty() ? "\"" : " | \"") + StrayBytes::shown(asRead) + "\"";

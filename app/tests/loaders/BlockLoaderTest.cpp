@@ -2327,3 +2327,43 @@ TEST_F(BlockLoader, EnvelopeNamesOfEveryLanguageLoadAsWritten)
                 }
             }
 }
+
+// A code page 1252 block file whose only envelope name has "Ã" before a
+// symbol ("IRMÃ–-1", the UTF-8 "IRMÖ-1"): read as UTF-8, its Au that fills
+// its column is cut into no number ("12345.250-"), and the refusal says
+// which line was read so and what code page 1252 would have read; after a
+// line only the code page reads, the file loads, its name and grades whole.
+TEST_F(BlockLoader, ALineReadTwoWaysIsToldWithTheNumberItCutOtherwise)
+{
+    const std::string irma = "IRM\xC3\x83\xE2\x80\x93-1"; // in UTF-8, as the project holds it
+    const auto row = [](const char* ix, const std::string& name) {
+        return platform::formatClassic("%-10s%-10s%-10s", ix, "1", "1") + name +
+               std::string(10 - platform::utf8Characters(name), ' ') + "512345.250-9000.5000          \n";
+    };
+    m_ui.describeFile = TenWide;
+    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+    theEnvelopeSet().Reset();
+    m_ui.messages.clear();
+    m_ui.importPath = File("alone.dat", platform::utf8ToCp1252(row("1", irma)));
+    ASSERT_EQ(LoadBlocks(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    const std::string& refused = m_ui.messages[0].first;
+    EXPECT_EQ(refused.rfind(RefusedAt(1), 0), 0u) << refused;
+    EXPECT_NE(refused.find("\n\nalone.dat holds a line whose bytes read as UTF-8 and as code page 1252 alike"),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("where code page 1252 would read \"1\" | \"1\" | \"1\" | \"" + irma +
+                           "\" | \"512345.250\" | \"-9000.5000\""),
+              std::string::npos)
+        << refused;
+
+    theBlockModel().InitializeBlocks();
+    theEnvelopeSet().Reset();
+    m_ui.messages.clear();
+    m_ui.envelopeDialogs.clear();
+    m_ui.importPath = File("both.dat", platform::utf8ToCp1252(row("1", "Zon\xC3\xA9-0") + row("2", irma)));
+    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+    EXPECT_EQ(theEnvelopeSet().Names(), (std::vector<std::string>{"Zon\xC3\xA9-0", irma}));
+    const Block b = StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0));
+    EXPECT_EQ(b.values[0], (std::vector<float>{512345.25f, -9000.5f}));
+}

@@ -1370,3 +1370,43 @@ TEST_F(CompositeLoader, NamesOfEveryLanguageLoadAsWrittenWithEveryNumberWhole)
                 }
             }
 }
+
+// A code page 1252 line whose "Ã" before a symbol ("IRMÃ–-1") is the UTF-8
+// "Ö": after a line only the code page reads, it reads as the code page,
+// every number whole; alone in its file it reads as UTF-8, and where that
+// cuts a number that fills its column ("512345.250" beside "-9000.5000")
+// into no number, the refusal says which line was read so and what code
+// page 1252 would have read, not only the number.
+TEST_F(CompositeLoader, ALineReadTwoWaysIsToldWithTheNumberItCutOtherwise)
+{
+    const std::string irma = "IRM\xC3\x83\xE2\x80\x93-1"; // in UTF-8, as the project holds it
+    const auto row = [](const std::string& name) {
+        return name + std::string(10 - platform::utf8Characters(name), ' ') +
+               "512345.250-9000.50001590.250001.250000000.50000000\n";
+    };
+    m_ui.describeFile = DialectText::TenWideColumns;
+    m_ui.composites = CompositeLoadChoice{};
+    m_ui.messages.clear();
+    m_ui.importPath = File("holes.dat", platform::utf8ToCp1252(row("Zon\xC3\xA9-0") + row(irma)));
+    ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+    const auto& list = theCompositeModel().composites;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, irma);
+    EXPECT_EQ(list[1].x, 512345.25);
+    EXPECT_EQ(list[1].y, -9000.5);
+
+    m_ui.messages.clear();
+    m_ui.importPath = File("alone.dat", platform::utf8ToCp1252(row(irma)));
+    ASSERT_EQ(LoadComposites(3), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    const std::string& refused = m_ui.messages[0].first;
+    EXPECT_NE(refused.find("\"12345.250-\""), std::string::npos) << refused;
+    EXPECT_NE(refused.find("\n\nalone.dat holds a line whose bytes read as UTF-8 and as code page 1252 alike, their "
+                           "columns falling elsewhere in each: read in UTF-8, as their letters are those of names; "
+                           "line 1 read \"IRM\xC3\x96-1   5\" | \"12345.250-\""),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("where code page 1252 would read \"" + irma + "\" | \"512345.250\" | \"-9000.5000\""),
+              std::string::npos)
+        << refused;
+}

@@ -15,6 +15,17 @@ protected:
         put(0, 1, 0, 3.0f);
         put(1, 1, 0, 5.0f);
     }
+    // The four blocks again, each with two loaded values.
+    static void putTwo(const float (&first)[4], const float (&second)[4])
+    {
+        BlockModel& m = theBlockModel();
+        for (std::int32_t k = 0; k < 4; ++k) {
+            Block b(2, 1, m.seamEntryCount);
+            b.status = Block::kEstimated;
+            b.values[0] = {first[k], second[k]};
+            ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(k % 2, k / 2, 0), b));
+        }
+    }
 };
 
 TEST_F(FigureReservesTest, PlanFigureOnBlockBoundaries)
@@ -119,13 +130,7 @@ TEST_F(FigureReservesTest, MissingValuesAreCountedByVariableAndAreNoWasteUnderAC
 {
     BlockModel& m = theBlockModel();
     defineVariables(m, {{"Cu", "Ag"}, {0.0, 0.0}, {-1.0, -1.0}, {{"Eq", "cu * 2"}}, {0.0}});
-    const float cu[] = {1.0f, 2.0f, 3.0f, -1.0f}, ag[] = {10.0f, -1.0f, -1.0f, 20.0f};
-    for (std::int32_t k = 0; k < 4; ++k) {
-        Block b(2, 1, m.seamEntryCount);
-        b.status = Block::kEstimated;
-        b.values[0] = {cu[k], ag[k]};
-        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(k % 2, k / 2, 0), b));
-    }
+    putTwo({1.0f, 2.0f, 3.0f, -1.0f}, {10.0f, -1.0f, -1.0f, 20.0f});
     FigureSet& set = theFigureSet();
     set.defaultGrades = {0.5f, 0.5f};
     const struct {
@@ -176,14 +181,7 @@ TEST_F(FigureReservesTest, ABlockWithoutRecoveryOrThicknessIsNotWeighed)
     BlockModel& m = theBlockModel();
     defineVariables(m, {{"Cu", "Rec"}, {0.0, 0.0}, {-1.0, -99.0}, {{"Eq", "cu * 2"}}, {0.0}});
     theFigureSet().defaultGrades = {0.5f, 0.0f};
-    const float cu[] = {1.0f, 2.0f, 3.0f, 5.0f};
-    const float value[] = {0.9f, 0.8f, 0.5f, -99.0f}; // the last one missing
-    for (std::int32_t k = 0; k < 4; ++k) {
-        Block b(2, 1, m.seamEntryCount);
-        b.status = Block::kEstimated;
-        b.values[0] = {cu[k], value[k]};
-        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(k % 2, k / 2, 0), b));
-    }
+    putTwo({1.0f, 2.0f, 3.0f, 5.0f}, {0.9f, 0.8f, 0.5f, -99.0f}); // the last one missing
     CProjectSettings& ps = theProjectSettings();
     const struct {
         const char* what;

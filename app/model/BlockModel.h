@@ -444,9 +444,6 @@ struct BlockValueScratch {
 // recovery of every variable by its own recovery mode; formulas fall back
 // to the variable's default when variableDefaults, else to -1.
 void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool variableDefaults);
-// Whether a commodity of the Whittle settings has no grade in the block
-// ComputeBlockRecoveries last took.
-bool LacksCommodityGrade(const BlockValueScratch& scratch);
 // The mining cost per tonne added to a block of the bench by the Whittle
 // bench costs, counted from the reference bench.
 double BenchCostIncrement(std::int32_t bench);

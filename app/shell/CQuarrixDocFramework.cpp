@@ -3,7 +3,6 @@
 // estimation by script and classification by script, each with its settings
 // command, and the write-back of their results into the blocks.
 #include "shell/CQuarrixDoc.h"
-#include "project/ProjectScript.h"
 
 #include "shell/EstimatorSheets.h"
 
@@ -261,13 +260,8 @@ bool runScriptEstimator(CQuarrixDoc& doc, GeoEstimationByScript& estimator, Fram
     estimator.setCompileFunction(&CompileScript);
     const bool finished = run.Run();
     double p1 = 0.0, p2 = 0.0, p3 = 0.0;
-    if (estimator.getMethod(&p1, &p2, &p3) != 0 || !doc.ScriptEngine())
-        return finished;
-    // An empty project script leaves an empty module, as it would compile.
-    if (theProjectScript().find_first_not_of(" \t\r\n") == std::string::npos)
-        doc.ScriptEngine()->GetModule(kModuleName, AngelScript::asGM_ALWAYS_CREATE);
-    else
-        doc.CompileProjectScript();
+    if (estimator.getMethod(&p1, &p2, &p3) == 0)
+        doc.PutProjectScriptBack();
     return finished;
 }
 

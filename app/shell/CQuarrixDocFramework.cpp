@@ -5,6 +5,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/EstimatorSheets.h"
+#include "shell/ScriptRunChanges.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -302,6 +303,9 @@ void runByScript(CQuarrixDoc& doc, GeoEstimationByScript& estimator, const RunTe
             return;
         addScriptComposites(estimator, assays);
         beforeRun();
+        // What the script sets that the project keeps (a cookie, a search
+        // count) marks it modified however the run ends.
+        const ScriptRunChanges runs(doc);
         FrameworkRun run(estimator, texts.progressTitle);
         const bool finished = runScriptEstimator(doc, estimator, run);
         if (!resultsUsable(parent, run, finished, texts))
@@ -323,6 +327,9 @@ void openScriptSheet(CQuarrixDoc& doc, Estimator& estimator, const Sheet& sheet)
 {
     estimator.setMachine(doc.ScriptEngine(), doc.ScriptContext(), kModuleName);
     SetLoadedAssays(estimator, true);
+    // A script run in the editor of its method page counts too, also when
+    // the sheet is cancelled.
+    const ScriptRunChanges runs(doc);
     if (sheet && sheet(estimator, kScriptSheetFlags))
         doc.SetModifiedFlag(true);
 }

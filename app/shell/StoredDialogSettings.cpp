@@ -121,7 +121,8 @@ std::string searchIntoRange(GeoEstimationAlgorithm& estimator, const std::string
     Search s = searchOf(estimator);
     std::string told;
     if (fewestStored)
-        addParagraph(told, intoRange(s.least, 1, kNoLimit, "the fewest samples of " + of, "its search page", "they were"));
+        addParagraph(told,
+                     intoRange(s.least, 1, kNoLimit, "the fewest samples of " + of, "its search page", "they were"));
     addParagraph(told, intoRange(s.most, 1, kNoLimit, "the most samples of " + of, "its search page", "they were"));
     if (s.limitPerHole && s.perHole < 1) {
         addParagraph(told, "It keeps the limit of samples per drill hole of " + of + " on with a count of " +
@@ -169,7 +170,8 @@ std::string recordsIntoRange()
         factor = factor > 100.0 ? 100.0 : 1.0;
         classification.setMethod(method, factor, p2, p3);
         addParagraph(told, "It keeps the \"Indicated ellipsoid size\" of the script classification at " +
-                               platform::formatExchangeNumber(was) + ", and its method page takes 1 to 100: it was set to " +
+                               platform::formatExchangeNumber(was) +
+                               ", and its method page takes 1 to 100: it was set to " +
                                platform::formatExchangeNumber(factor) + ".");
     }
     return told;
@@ -290,7 +292,8 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
         // A value its page does not take (a script could set a fewest
         // samples below 1 once) is the nearest it takes.
         const auto samples = [&read](std::int32_t& least, const char* of) {
-            addParagraph(read.m_adjusted, intoRange(least, 1, kNoLimit, std::string("the fewest samples of the script ") + of,
+            addParagraph(read.m_adjusted, intoRange(least, 1, kNoLimit,
+                                                    std::string("the fewest samples of the script ") + of,
                                                     "its search page", "they were"));
         };
         switch (number) {

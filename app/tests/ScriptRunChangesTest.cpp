@@ -54,92 +54,53 @@ std::int32_t fewestSamples(const GeoEstimationAlgorithm& estimator)
     return least;
 }
 
-// Drives the script editor that the Script command shows: the script typed
-// into it, Execute from its menu, then its close box. The program's
-// question whether to keep the edited script is answered No.
-class EditorUser {
-public:
-    explicit EditorUser(std::string script) : m_script(std::move(script))
+// What the user does in the windows that come up, for a ModalAnswerer
+// (which accepts the program's question whether to keep the edited script:
+// not kept). In the script editor: the script typed in, Execute from its
+// menu, then the close box. In a settings sheet: its method page's tab
+// clicked, "Edit..." (which shows the editor), then Cancel. Each is queued
+// out of the answerer's poll, so that the windows it opens are answered too.
+struct ScriptUser {
+    explicit ScriptUser(std::string script) : script(std::move(script)) {}
+
+    ModalAnswerer::Action action()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start(10);
+        return [this](QWidget* modal) {
+            if (auto* editor = qobject_cast<scriptel::CEditorDlg*>(modal))
+                QTimer::singleShot(0, editor, [this, editor] { run(*editor); });
+            else if (auto* sheet = qobject_cast<propsheet::CPropertySheet*>(modal))
+                QTimer::singleShot(0, sheet, [this, sheet] { edit(*sheet); });
+        };
     }
 
-    bool shown = false;
-    std::string output;
-    QStringList questions;
-
-private:
-    void poll()
+    void run(scriptel::CEditorDlg& editor)
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last)
-            return;
-        m_last = modal;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            questions << box->text();
-            if (QAbstractButton* no = box->button(QMessageBox::No))
-                no->click();
-            else
-                box->accept();
-            return;
-        }
-        auto* editor = qobject_cast<scriptel::CEditorDlg*>(modal);
-        if (!editor)
-            return;
         shown = true;
-        // Out of this poll, so that a box the run opens is answered too.
-        QTimer::singleShot(0, editor, [this, editor] {
-            editor->editorWindow()->setText(m_script);
-            editor->action(scriptel::CEditorDlg::ID_EXECUTE)->trigger();
-            output = editor->outputText();
-            editor->close();
-        });
+        editor.editorWindow()->setText(script);
+        editor.action(scriptel::CEditorDlg::ID_EXECUTE)->trigger();
+        output = editor.outputText();
+        editor.close();
     }
 
-    std::string m_script;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-};
-
-// Opens the script editor from the method page of the sheet a settings
-// command shows, its tab clicked and then "Edit...", and cancels the sheet
-// once the editor is closed.
-class SheetUser {
-public:
-    SheetUser()
+    void edit(propsheet::CPropertySheet& sheet)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start(10);
+        auto* tabs = sheet.findChild<QTabBar*>();
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Method"))
+                tabs->setCurrentIndex(i);
+        for (auto* button : sheet.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Edit...") && button->isVisible()) {
+                fromSheet = true;
+                button->click();
+                break;
+            }
+        sheet.button(propsheet::CPropertySheet::CancelButton)->click();
     }
 
-    bool edited = false;
-
-private:
-    void poll()
-    {
-        auto* sheet = qobject_cast<propsheet::CPropertySheet*>(QApplication::activeModalWidget());
-        if (!sheet || sheet == m_last)
-            return;
-        m_last = sheet;
-        // Out of this poll: the editor's own modal loop runs inside.
-        QTimer::singleShot(0, sheet, [this, sheet] {
-            auto* tabs = sheet->findChild<QTabBar*>();
-            for (int i = 0; tabs && i < tabs->count(); ++i)
-                if (tabs->tabText(i) == QStringLiteral("Method"))
-                    tabs->setCurrentIndex(i);
-            for (auto* edit : sheet->findChildren<QPushButton*>())
-                if (edit->text() == QStringLiteral("Edit...") && edit->isVisible()) {
-                    edit->click();
-                    edited = true;
-                    break;
-                }
-            sheet->button(propsheet::CPropertySheet::CancelButton)->click();
-        });
-    }
-
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
+    std::string script;
+    bool shown = false;
+    bool fromSheet = false;
+    std::string output;
 };
 
 // The estimation fixture's model with composites on its middle bench, a
@@ -278,13 +239,13 @@ TEST_F(ScriptRunChangesTest, AScriptRunInTheEditorMarksTheProjectAndTheSaveKeeps
             ASSERT_FALSE(doc.IsModified());
 
             {
-                EditorUser user(c.script);
-                SheetUser sheet;
+                ScriptUser user(c.script);
+                ModalAnswerer answers(user.action());
                 choose(frame, c.editor);
                 ASSERT_TRUE(user.shown);
-                EXPECT_EQ(sheet.edited, c.editor != ID_EDIT_SCRIPT);
+                EXPECT_EQ(user.fromSheet, c.editor != ID_EDIT_SCRIPT);
                 EXPECT_EQ(user.output, "Application finished normaly.\n");
-                EXPECT_EQ(user.questions,
+                EXPECT_EQ(answers.messages,
                           QStringList{QStringLiteral("The script has changed.\nDo you want to keep it?")});
             }
             EXPECT_EQ(doc.IsModified(), c.changes);

@@ -163,7 +163,8 @@ protected:
         QStringList told;
         {
             ModalAnswerer answers;
-            EXPECT_TRUE(reader.OnOpenDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
+            EXPECT_TRUE(reader.OnOpenDocument(QString::fromStdString(path)))
+                << answers.messages.join("|").toStdString();
             told = answers.messages;
         }
         BoxAnswer no(QMessageBox::No);

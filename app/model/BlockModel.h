@@ -166,6 +166,10 @@ public:
     // are given; fracBetweenTopos must hold the part between the same.
     int ComputeSeamFractions(Block& block);
     int ComputeSeamFractions(Block& block, std::int32_t top, std::int32_t bottom);
+    // The fractions, the seam fractions, the block values and densities.
+    // In a three-dimensional model the seam fractions are parts of the ore
+    // part (fracOre), below the bottom of overburden when one is given; the
+    // part of a seam entry weighs seamFraction x fracOre of the block.
     int ComputeSurfaceFractions(Block& block, std::int32_t top, std::int32_t bottom, std::int32_t overburden);
     // Whether a block's seams count in its values: not when the project has
     // no seam or ignores them, the block then lying wholly outside all seams.
@@ -394,6 +398,9 @@ private:
     // The part of bottom..top that the seams before this place in the
     // priority order already hold (their spans in seamClaimBottom/Top).
     float ClaimedBefore(std::size_t priority, float bottom, float top);
+    // The seams' parts of the part of the block between the elevations upper
+    // and lower, part metres high (entry 0 takes the rest).
+    void SeamFractionsWithin(Block& block, float upper, float lower, float part);
     // The density of a block's part outside all seams: its envelope's, else
     // the specific-gravity variable's in entry 0 when it is variable, else
     // the default.

@@ -282,7 +282,17 @@ public:
     std::int32_t exportTopSurface = -1;
     std::int32_t exportBottomSurface = -1;
     std::int32_t exportOverburdenSurface = -1;
+    // The export's seam: 0 "Entire Model" (whole-block values, no seam
+    // limit), kExportOutsideAllSeams the part outside all seams (entry 0),
+    // else a seam's entry.
     std::int32_t exportSeam = 0;
+    static constexpr std::int32_t kExportOutsideAllSeams = -1;
+    // The seam entry whose part and values the export's rows carry, -1 for
+    // the whole block.
+    std::int32_t ExportSeamEntry() const
+    {
+        return exportSeam == kExportOutsideAllSeams ? 0 : exportSeam > 0 ? exportSeam : -1;
+    }
     std::int32_t exportOrder = 0;
     std::int32_t exportEmptyBlocks = 0;
     std::int32_t exportBySlices = 0;

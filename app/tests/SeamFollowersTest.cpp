@@ -697,6 +697,20 @@ TEST_F(SeamFollowersTest, TwoSeamsThatSwapNamesSwapTheirTags)
     EXPECT_EQ(Read().tags, expected.tags);
 }
 
+// The export's part outside all seams is no seam that can go: it stays
+// chosen whatever seams go, and nothing is told of it.
+TEST_F(SeamFollowersTest, TheExportsPartOutsideAllSeamsStaysWhenSeamsGo)
+{
+    theBlockModel().exportSeam = BlockModel::kExportOutsideAllSeams;
+    const std::vector<Seam> before = theSeamSet().seams;
+    theSeamSet().seams.erase(theSeamSet().seams.begin() + 1);
+    theSeamSet().count = 2;
+    const SeamFollowers followers = FollowSeams(ListChange::Removal({"Outside All Seams", "Body", "Cap"}, 1), before);
+    EXPECT_EQ(theBlockModel().exportSeam, BlockModel::kExportOutsideAllSeams);
+    const std::vector<std::string>& cleared = followers.choicesCleared.Names();
+    EXPECT_EQ(std::find(cleared.begin(), cleared.end(), "Export Blocks"), cleared.end());
+}
+
 // A choice that lost one of its seams but keeps another is told, as one
 // that lost an envelope is; it keeps the seam left and is not none.
 TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)

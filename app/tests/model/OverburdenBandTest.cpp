@@ -207,21 +207,9 @@ protected:
 
     ProcessWideGuard guard;
     ProcessBlockModelGuard modelGuard;
-    ResourceReport savedReport = theResourceReport();
-    struct ReportBack {
-        ResourceReport& saved;
-        ~ReportBack() { theResourceReport() = saved; }
-    } reportBack{savedReport};
-    MapProfileDef savedProfile = CurrentMapProfile();
-    struct ProfileBack {
-        MapProfileDef& saved;
-        ~ProfileBack() { CurrentMapProfile() = saved; }
-    } profileBack{savedProfile};
-    ConeSet savedCones = theConeSet();
-    struct ConesBack {
-        ConeSet& saved;
-        ~ConesBack() { theConeSet() = saved; }
-    } conesBack{savedCones};
+    PutBack<ResourceReport> reportBack{theResourceReport()};
+    PutBack<MapProfileDef> profileBack{CurrentMapProfile()};
+    PutBack<ConeSet> conesBack{theConeSet()};
     RecordingProgress progress;
     ScriptedExportPrompts exportPrompts;
     whittle_test::Answers whittle;

@@ -134,11 +134,7 @@ protected:
 
     ProcessWideGuard guard;
     ProcessBlockModelGuard modelGuard;
-    ResourceReport savedReport = theResourceReport();
-    struct ReportBack {
-        ResourceReport& saved;
-        ~ReportBack() { theResourceReport() = saved; }
-    } reportBack{savedReport};
+    PutBack<ResourceReport> reportBack{theResourceReport()};
     RecordingProgress progress;
     ScriptedExportPrompts prompts;
     QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include "model/CompositeModel.h"
 #include "model/ProjectSurfacesSwap.h"
 #include "model/RunProgress.h"
+#include "model/WeightFactor.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
@@ -48,22 +49,6 @@ struct ReportContext {
     double volume = 0.0;
     std::size_t seamsInUse = 0;
 };
-
-// Whether a value of variable (-1 none) is its missing value; only loaded
-// variables have one. Blocks hold values as floats.
-bool Missing(double value, const CompositeModel& composites, std::int32_t variable)
-{
-    const auto v = static_cast<std::size_t>(variable);
-    return variable >= 0 && variable < composites.loadedCount && v < composites.missingValues.size()
-           && static_cast<float>(value) == static_cast<float>(composites.missingValues[v]);
-}
-
-// A factor of a block's weight (its thickness, recovery or density) that
-// weighs: not missing, not negative, a number.
-bool Weighs(double value, const CompositeModel& composites, std::int32_t variable)
-{
-    return value >= 0.0 && !Missing(value, composites, variable);
-}
 
 } // namespace
 
@@ -273,7 +258,7 @@ int ResourceReport::Compute()
     // estimation writes a seam's entry, with its sample count; one never
     // estimated holds the variables' defaults).
     auto missingIn = [&](const Part& p, std::int32_t j, double v) {
-        if (Missing(v, composites, j))
+        if (IsMissingValue(v, j))
             return true;
         return p.own && p.entry > 0 && j >= 0 && j < L
                && block.sampleCounts.at(p.entry).at(static_cast<std::size_t>(j)) == -1;
@@ -365,7 +350,7 @@ int ResourceReport::Compute()
             t = ctx.thicknessVariable < L
                     ? block.values.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable))
                     : block.calcValues.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable - L));
-            if (!Weighs(t, composites, ctx.thicknessVariable)) {
+            if (!WeighsAsFactor(t, ctx.thicknessVariable)) {
                 ++applied.withoutThickness;
                 return;
             }
@@ -373,7 +358,7 @@ int ResourceReport::Compute()
         for (Part& p : parts) {
             // Each seam's part at its own density.
             p.density = ctx.seamsInUse > 0 ? model.SeamPartDensity(block, p.entry) : double{block.oreDensity};
-            if (!Weighs(p.density, composites, ctx.densityVariable)) {
+            if (!WeighsAsFactor(p.density, ctx.densityVariable)) {
                 ++applied.withoutDensity;
                 return;
             }

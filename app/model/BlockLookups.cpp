@@ -347,7 +347,10 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
     block.fracWaste = static_cast<float>(std::max(0.0, block.fracWaste - claimed));
     block.oreDensity = static_cast<float>(oreDensity);
 
-    // Seam-weighted block values; a missing value does not count.
+    // Seam-weighted block values; a missing value does not count, nor does
+    // a seam's own entry never estimated (only the estimation writes a
+    // seam's entry, with its sample count; until then it holds the
+    // variables' defaults, which are no value of the seam).
     m_valueWeights.assign(loaded, 0.0);
     m_weights.assign(loaded, 0.0);
     for (std::size_t s = 0; s < seamCount; ++s) {
@@ -360,7 +363,8 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
             if (weight <= 0.0001)
                 weight = volume * outsideDensity;
             const float value = block.values[s][v];
-            if (value != static_cast<float>(composites.missingValues.at(v))) {
+            const bool neverEstimated = s > 0 && block.sampleCounts[s][v] == -1;
+            if (value != static_cast<float>(composites.missingValues.at(v)) && !neverEstimated) {
                 m_valueWeights[v] += value * weight;
                 m_weights[v] += weight;
             }

@@ -195,6 +195,7 @@ TEST_F(BlockLookupsTest, BlockValuesMixTheSeamsAndFallBackWhereEveryValueIsMissi
     theProjectSettings().m_dDefaultSG = 2.5;
     Block b = blockAt(1, 1, 0);
     b.values = {{10.0f, -1.0f}, {20.0f, -1.0f}};
+    b.sampleCounts = {{4, 0}, {3, 0}};
     for (const int useDefaults : {1, 0}) {
         theEstimationSettings().m_useDefaults = useDefaults;
         model.ComputeSurfaceFractions(b, -1, -1, -1);
@@ -205,6 +206,13 @@ TEST_F(BlockLookupsTest, BlockValuesMixTheSeamsAndFallBackWhereEveryValueIsMissi
         EXPECT_EQ(b.blockValues[1], useDefaults ? 0.25f : -1.0f);
         EXPECT_NEAR(b.specificGravity, (0.6 * 2.5 + 0.4 * 1.5), 1e-5);
     }
+    // A seam never estimated holds the defaults, which are no value of it:
+    // the block's grade is that of the part outside, not diluted by them.
+    b.values = {{10.0f, 1.0f}, {0.25f, 0.25f}};
+    b.sampleCounts = {{4, 4}, {-1, -1}};
+    model.ComputeSurfaceFractions(b, -1, -1, -1);
+    EXPECT_EQ(b.blockValues, (std::vector<float>{10.0f, 1.0f}));
+    EXPECT_NEAR(b.specificGravity, (0.6 * 2.5 + 0.4 * 1.5), 1e-5);
 }
 
 TEST_F(BlockLookupsTest, IgnoredSeamsValueTheBlockOnceOutsideAllSeams)

@@ -23,6 +23,7 @@
 
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
+#include "model/EstimationSettingsSheet.h"
 #include "model/ResourceReportSheet.h"
 #include "objects/CSeamDefineDialog.h"
 #include "objects/FigureSet.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 
@@ -699,7 +701,8 @@ TEST_F(SeamFollowersTest, TwoSeamsThatSwapNamesSwapTheirTags)
 }
 
 // A choice that lost one of its seams but keeps another is told, as one
-// that lost an envelope is; it keeps the seam left and is not none.
+// that lost an envelope is, as keeping what else it held: it keeps the seam
+// left and is not none.
 TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
 {
     const struct {
@@ -721,10 +724,87 @@ TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
         const std::int32_t gone = theEnvelopeSet().choicesGone;
         EXPECT_EQ(run_commands::Texts(RemoveBodyInDefineSeams()),
                   std::vector<std::string>{"Seams chosen in these settings were removed and are now none: Block "
-                                           "Display, " + std::string(c.settings) + ", Map Profile \"Plan\"."});
+                                           "Display, Map Profile \"Plan\".\nSeams chosen in these settings were "
+                                           "removed; what else is chosen there stays: " + std::string(c.settings) + "."});
         ASSERT_EQ(seams.Names(), (std::vector<std::string>{"Outside All Seams", "Cap"}));
         EXPECT_EQ(seams.seams.at(1).*c.flag, 1);
         EXPECT_EQ(theEnvelopeSet().choicesGone, gone);
+    }
+}
+
+// Body removed in "Define Seams" and a seam of its name added again, after
+// the seams were chosen on the settings' pages: a settings whose choice held
+// Body alone is told as none; one that still holds "Outside All Seams" is
+// told as keeping it, and shows it chosen when it opens again.
+TEST_F(SeamFollowersTest, ASettingsThatStillHoldsOutsideAllSeamsIsNotToldAsNone)
+{
+    const auto chooseEstimated = [this](const std::vector<std::string>& names) {
+        doc.m_runEstimationSettings = [&names](EstimationSettingsSheet& s) {
+            s.sheet.show();
+            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
+            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
+        };
+        doc.OnEstimationSettings();
+    };
+    const auto chooseReported = [this](const std::vector<std::string>& names) {
+        doc.m_runReportSettings = [&names](ResourceReportSheet& s) {
+            s.sheet.show();
+            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
+            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
+        };
+        doc.OnReportSettings();
+    };
+    const auto shownEstimated = [this] {
+        std::vector<std::string> shown;
+        doc.m_runEstimationSettings = [&shown](EstimationSettingsSheet& s) {
+            s.sheet.show();
+            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
+            if (auto* chosen = run_commands::ShownOnPage<QListWidget>(s.seams, 1075))
+                for (int i = 0; i < chosen->count(); ++i)
+                    shown.push_back(chosen->item(i)->text().toStdString());
+            s.sheet.pressCancel();
+            return false;
+        };
+        doc.OnEstimationSettings();
+        return shown;
+    };
+    const std::string none = "Seams chosen in these settings were removed and are now none: Block Display, ";
+    const std::string kept = "Seams chosen in these settings were removed; what else is chosen there stays: ";
+    const struct {
+        const char* what;
+        std::vector<std::string> estimated, reported;
+        std::string told;
+        std::vector<std::string> estimatedAfter;
+    } cases[] = {
+        {"Body estimated", {"Body"}, {"Cap"}, none + "Estimation Settings, Map Profile \"Plan\".", {"Entire Model"}},
+        {"Body and Outside All Seams estimated", {"Body", "Outside All Seams"}, {"Cap"},
+         none + "Map Profile \"Plan\".\n" + kept + "Estimation Settings.", {"Outside All Seams"}},
+        {"Body reported, Outside All Seams estimated", {"Outside All Seams"}, {"Body"},
+         none + "Resource Report Settings, Map Profile \"Plan\".", {"Outside All Seams"}},
+        {"Body and Outside All Seams estimated and reported", {"Body", "Outside All Seams"},
+         {"Body", "Outside All Seams"},
+         none + "Map Profile \"Plan\".\n" + kept + "Estimation Settings, Resource Report Settings.",
+         {"Outside All Seams"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        // The estimation's composites chosen apart from Body's.
+        theCompositeTags().m_aTags.at(0).m_nReserved1 = 0;
+        chooseEstimated(c.estimated);
+        chooseReported(c.reported);
+        const QStringList told = DefineSeams([](CSeamDefineDialog& d) {
+            d.OnSelectRow(0);
+            d.OnRemove();
+            d.m_name->setText(QStringLiteral("Body"));
+            d.m_top->setCurrentIndex(1);
+            d.m_bottom->setCurrentIndex(0);
+            d.m_gravity->setText(QStringLiteral("2.5"));
+            d.OnAdd();
+        });
+        ASSERT_EQ(theSeamSet().Names(), (std::vector<std::string>{"Outside All Seams", "Cap", "Body"}));
+        EXPECT_EQ(run_commands::Texts(told), std::vector<std::string>{c.told});
+        EXPECT_EQ(shownEstimated(), c.estimatedAfter);
     }
 }
 

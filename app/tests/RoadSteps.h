@@ -42,3 +42,23 @@ public:
 private:
     std::set<std::string> m_ended;
 };
+
+// The fixture of a road's steps: a step runs on what the step before it
+// left, or is skipped.
+class RoadStep : public ::testing::Test {
+protected:
+    // The road's steps while its suite runs.
+    virtual RoadSteps* Steps() const = 0;
+
+    void SetUp() override
+    {
+        RoadSteps* steps = Steps();
+        if (const std::string missing = steps ? steps->Missing() : std::string("no road"); !missing.empty())
+            GTEST_SKIP() << missing;
+    }
+    void TearDown() override
+    {
+        if (RoadSteps* steps = Steps())
+            steps->Ended(!HasFatalFailure() && !IsSkipped());
+    }
+};

@@ -233,6 +233,24 @@ protected:
         return told ? told->messages : QStringList{};
     }
 
+    // The seams chosen on the Seams page of "Estimation Settings" or of the
+    // report's settings ("Entire Model" when none), and OK.
+    void ChooseSeams(const std::vector<std::string>& names, bool reported)
+    {
+        const auto choose = [&names](propsheet::CPropertySheet& sheet, CEstimateSeamPage& seams) {
+            sheet.show();
+            EXPECT_TRUE(sheet.SetActivePage(&seams));
+            return run_commands::ChooseOnPage(seams, names) && sheet.pressOk();
+        };
+        if (reported) {
+            doc.m_runReportSettings = [&choose](ResourceReportSheet& s) { return choose(s.sheet, s.seams); };
+            doc.OnReportSettings();
+        } else {
+            doc.m_runEstimationSettings = [&choose](EstimationSettingsSheet& s) { return choose(s.sheet, s.seams); };
+            doc.OnEstimationSettings();
+        }
+    }
+
     // The surface "top", which Body lies on, deleted on the surface page.
     static void DeleteTopOnSurfacePage()
     {
@@ -476,15 +494,6 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
         doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
         doc.OnReportSettings();
     };
-    // The report's seams chosen on its page ("Entire Model" when none).
-    const auto chooseReportSeams = [this](const std::vector<std::string>& names) {
-        doc.m_runReportSettings = [&names](ResourceReportSheet& s) {
-            s.sheet.show();
-            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
-            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
-        };
-        doc.OnReportSettings();
-    };
     // "View Blocks" as the user answers its questions: what it asked. Its
     // Yes to the whole model is the export confirmed.
     const auto viewBlocks = [this](bool yes) {
@@ -540,8 +549,8 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
          true, report, confirmReport},
         {"the reported blocks, chosen after \"Entire Model\" was", blocksGone("Resource Report Settings"),
          [&] {
-             chooseReportSeams({});
-             chooseReportSeams({"Body"});
+             ChooseSeams({}, true);
+             ChooseSeams({"Body"}, true);
          },
          true, report, confirmReport},
         {"the exported blocks",
@@ -738,22 +747,6 @@ TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
 // told as keeping it, and shows it chosen when it opens again.
 TEST_F(SeamFollowersTest, ASettingsThatStillHoldsOutsideAllSeamsIsNotToldAsNone)
 {
-    const auto chooseEstimated = [this](const std::vector<std::string>& names) {
-        doc.m_runEstimationSettings = [&names](EstimationSettingsSheet& s) {
-            s.sheet.show();
-            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
-            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
-        };
-        doc.OnEstimationSettings();
-    };
-    const auto chooseReported = [this](const std::vector<std::string>& names) {
-        doc.m_runReportSettings = [&names](ResourceReportSheet& s) {
-            s.sheet.show();
-            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
-            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
-        };
-        doc.OnReportSettings();
-    };
     const auto shownEstimated = [this] {
         std::vector<std::string> shown;
         doc.m_runEstimationSettings = [&shown](EstimationSettingsSheet& s) {
@@ -791,8 +784,8 @@ TEST_F(SeamFollowersTest, ASettingsThatStillHoldsOutsideAllSeamsIsNotToldAsNone)
         SetUp();
         // The estimation's composites chosen apart from Body's.
         theCompositeTags().m_aTags.at(0).m_nReserved1 = 0;
-        chooseEstimated(c.estimated);
-        chooseReported(c.reported);
+        ChooseSeams(c.estimated, false);
+        ChooseSeams(c.reported, true);
         const QStringList told = DefineSeams([](CSeamDefineDialog& d) {
             d.OnSelectRow(0);
             d.OnRemove();

@@ -234,7 +234,7 @@ struct Road {
 
 Road* road = nullptr;
 
-class SeamModelWalk : public ::testing::Test {
+class SeamModelWalk : public RoadStep {
 protected:
     static void SetUpTestSuite()
     {
@@ -247,17 +247,7 @@ protected:
         delete road;
         road = nullptr;
     }
-    // A step runs on what the step before it left.
-    void SetUp() override
-    {
-        if (const std::string missing = road ? road->steps.Missing() : std::string("no road"); !missing.empty())
-            GTEST_SKIP() << missing;
-    }
-    void TearDown() override
-    {
-        if (road)
-            road->steps.Ended(!HasFatalFailure() && !IsSkipped());
-    }
+    RoadSteps* Steps() const override { return road ? &road->steps : nullptr; }
 
     static CMainFrame* frame() { return first_model::Program::frame(); }
     static CQuarrixDoc* doc() { return first_model::Program::doc(); }

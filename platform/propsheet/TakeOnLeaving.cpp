@@ -11,38 +11,43 @@ namespace propsheet {
 
 namespace {
 
-// Notes whether the edit's last loss of the focus went to another window:
-// a line edit tells the end of an entry then too, though the focus comes
-// back to it with its window. Its page's own message box takes the focus
-// so, and the window system says so when it will, at times after the box
-// has been answered and gone.
-class WindowLeftWatch : public QObject {
+// Notes whether the edit's last loss of the focus was not the user's: its
+// window lost the focus to another, or the program moved it (a refused
+// field taking it back). A line edit tells the end of an entry then too.
+class NotLeftWatch : public QObject {
 public:
     using QObject::QObject;
-    bool windowLeft = false;
+    bool notLeft = false;
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut)
-            windowLeft = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
-        else if (event->type() == QEvent::FocusIn)
-            windowLeft = false;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            notLeft = reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason;
+        } else if (event->type() == QEvent::FocusIn) {
+            notLeft = false;
+        }
         return false;
     }
 };
 
 } // namespace
 
+void OnLeaving(QLineEdit* edit, QObject* context, std::function<void()> left)
+{
+    auto* watch = new NotLeftWatch(edit);
+    edit->installEventFilter(watch);
+    QObject::connect(edit, &QLineEdit::editingFinished, context, [watch, left = std::move(left)] {
+        const bool notLeft = watch->notLeft;
+        watch->notLeft = false;
+        if (!notLeft)
+            left();
+    });
+}
+
 void TakeOnLeaving(CPropertyPage* page, QLineEdit* edit)
 {
-    auto* watch = new WindowLeftWatch(edit);
-    edit->installEventFilter(watch);
-    QObject::connect(edit, &QLineEdit::editingFinished, page, [page, watch] {
-        // Gone to another window, the entry is not left: the focus comes back.
-        const bool windowLeft = watch->windowLeft;
-        watch->windowLeft = false;
-        if (windowLeft)
-            return;
+    OnLeaving(edit, page, [page] {
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != page->window())
             return;

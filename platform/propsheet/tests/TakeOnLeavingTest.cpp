@@ -48,8 +48,9 @@ public:
 // Leaving the entry for another field reads the page at once. The focus gone to another window does not (the focus comes back
 // to the entry with its window): the window system tells it when it will,
 // at times after the page's own message about the entry has been answered
-// and gone, which would then tell the entry a second time.
-TEST(TakeOnLeavingTest, LeavingForAFieldReadsThePageAndLeavingTheWindowDoesNot)
+// and gone, which would then tell the entry a second time. Nor does the
+// program moving the focus, as a refused field taking it back does.
+TEST(TakeOnLeavingTest, LeavingForAFieldReadsThePageAndLeavingTheWindowOrAMoveByTheProgramDoesNot)
 {
     CPropertySheet sheet("Caption");
     auto* page = new LeavingPage;
@@ -76,5 +77,16 @@ TEST(TakeOnLeavingTest, LeavingForAFieldReadsThePageAndLeavingTheWindowDoesNot)
     QTest::keyClicks(page->entry, QStringLiteral("!"));
     QTest::keyClick(page->entry, Qt::Key_Tab);
     EXPECT_EQ(page->reads, 2) << "left for the next field on coming back";
+
+    // The program moves the focus (a refused field takes it back).
+    page->entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(page->entry, QStringLiteral("?"));
+    page->next->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), page->next);
+    EXPECT_EQ(page->reads, 2) << "the focus moved by the program";
+    page->entry->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(page->entry, QStringLiteral("!"));
+    QTest::keyClick(page->entry, Qt::Key_Tab);
+    EXPECT_EQ(page->reads, 3) << "left for the next field after it";
     sheet.pressCancel();
 }

@@ -114,13 +114,73 @@ void ColFileReader::walkLine()
         }
         at += length;
     }
-    m_reading = vote.reading();
-    m_strays.noteLine(line, static_cast<long>(m_input->linesRead()), vote, strayByte,
+    // A file that began with a byte-order mark is UTF-8.
+    if (m_input->marked() && !m_file.marked())
+        m_file.markUtf8();
+    m_reading = m_file.read(vote);
+    m_strays.noteLine(line, static_cast<long>(m_input->linesRead()), vote, m_file, m_reading, strayByte,
                       strayByte > 0 ? bytes[strayByte - 1] : 0);
     // A line read as code page 1252 has its bytes for characters.
     if (m_reading == platform::TextReading::CodePage1252)
         m_wider.clear();
     m_lineLength = size - (m_wider.empty() ? 0 : extra);
+    if (m_file.guessedUtf8())
+        checkGuess(extra);
+}
+
+void ColFileReader::checkGuess(std::size_t extra)
+{
+    // Each column read, by characters as read and by bytes as the code page
+    // would cut it, blanks around it aside.
+    const auto trimmedSlice = [this](std::size_t from, std::size_t to) {
+        const std::string_view line(m_line);
+        from = std::min(from, line.size());
+        to = std::min(to, line.size());
+        std::string_view part = line.substr(from, to > from ? to - from : 0);
+        const std::size_t first = part.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            return std::string_view();
+        return part.substr(first, part.find_last_not_of(" \t") - first + 1);
+    };
+    const std::size_t length = m_line.size() - extra;
+    // A column that ends before the line's first character of more than
+    // one byte cuts the same bytes either way.
+    const std::size_t firstWide = m_wider.empty() ? length : m_wider.front().character - 1;
+    // The columns each way; shown: made into the words, for the first line
+    // told; else the first column cut otherwise ends the look.
+    const auto columns = [&](bool shown, std::string* read, std::string* other) {
+        bool moved = false;
+        for (long k = 0; k < m_count; ++k) {
+            const long width = m_widths[static_cast<std::size_t>(k)];
+            if (width <= 0)
+                continue;
+            const long position = m_positions[static_cast<std::size_t>(k)];
+            const std::size_t start = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
+            const std::size_t end = start + static_cast<std::size_t>(width);
+            if (!shown && end <= firstWide)
+                continue;
+            const std::string_view asRead = trimmedSlice(start < length ? byteOf(start) : m_line.size(),
+                                                         end < length ? byteOf(end) : m_line.size());
+            const std::string_view asCodePage = trimmedSlice(start, end);
+            moved = moved || asRead != asCodePage;
+            if (!shown) {
+                if (moved)
+                    return true;
+                continue;
+            }
+            std::string otherText(asCodePage);
+            platform::holdAsUtf8(otherText, platform::TextReading::CodePage1252);
+            *read += (read->empty() ? "\"" : " | \"") + StrayBytes::shown(asRead) + "\"";
+            *other += (other->empty() ? "\"" : " | \"") + StrayBytes::shown(otherText) + "\"";
+        }
+        return moved;
+    };
+    if (!columns(false, nullptr, nullptr))
+        return;
+    std::string read, other;
+    if (m_strays.linesGuessed() == 0)
+        columns(true, &read, &other);
+    m_strays.noteGuessed(static_cast<long>(m_input->linesRead()), std::move(read), std::move(other));
 }
 
 std::size_t ColFileReader::byteOf(std::size_t character) const

@@ -328,12 +328,17 @@ bool CsvFileReader::readRawLine()
     m_endedAtEmptyLine = m_line.empty();
     // Its fields are read as the row is, in one encoding; a row whose bytes
     // read two ways is told.
+    // A file that began with a byte-order mark is UTF-8; the rows before
+    // this one are evidence too (platform::TextReadingFile).
+    if (m_input->marked() && !m_file.marked())
+        m_file.markUtf8();
     m_reading = platform::TextReading::Utf8;
     if (!platform::isAscii(m_line)) {
         const platform::TextReadingVote vote = platform::textReadingVote(m_line);
-        m_reading = vote.reading();
-        if (vote.twoWays())
-            m_strays.noteTwoWays(m_line, static_cast<long>(m_rowLine));
+        m_reading = m_file.read(vote);
+        if (vote.twoWays() && m_reading == platform::TextReading::CodePage1252)
+            m_strays.noteTwoWays(m_line, static_cast<long>(m_rowLine),
+                                 m_file.codePageByOtherLines() ? 0 : vote.firstNoName());
     }
     return !m_line.empty();
 }

@@ -24,10 +24,11 @@ struct FileCloser {
 };
 
 // A line's length as the readers count its columns: characters, a byte of
-// no UTF-8 character one, each line by what it holds.
-long columnsOf(std::string_view line)
+// no UTF-8 character one, each line by what it holds, in its file (a file
+// that begins with a UTF-8 byte-order mark is UTF-8).
+long columnsOf(std::string_view line, platform::TextReadingFile& file)
 {
-    return static_cast<long>(platform::countsCharacters(line) ? platform::utf8Characters(line) : line.size());
+    return static_cast<long>(platform::countsCharacters(line, file) ? platform::utf8Characters(line) : line.size());
 }
 
 // The file's other lines that are not blank and no title line, against its
@@ -35,13 +36,23 @@ long columnsOf(std::string_view line)
 void readOtherLines(const std::string& path, FixedLineCut::LastLine& last)
 {
     flatfile_detail::LineInput input(path);
+    platform::TextReadingFile file;
     std::string line, before;
     bool held = false;
     // Each line is taken once the next is read: the last one read is the
     // last line itself.
     while (input.next(line)) {
-        if (held && before.find_first_not_of(" \t") != std::string::npos && !last.titles(before, platform::countsCharacters(before)))
-            last.other(columnsOf(before));
+        if (input.marked() && !file.marked())
+            file.markUtf8();
+        if (!held || before.find_first_not_of(" \t") == std::string::npos) {
+            // Read in its file all the same, as the reader reads it.
+            if (held)
+                file.read(before);
+        } else {
+            const long columns = columnsOf(before, file);
+            if (!last.titles(before, file.countsCharacters()))
+                last.other(columns);
+        }
         before.swap(line);
         held = true;
     }
@@ -117,7 +128,8 @@ FixedLineCut FixedLineCut::of(const std::string& path, long line, std::vector<Co
     std::string text;
     if (platform::unendedLastLine(file.get(), start, &text) < 0)
         return result;
-    LastLine counted(columnsOf(text), std::move(columns));
+    platform::TextReadingFile reading(start > 0);
+    LastLine counted(columnsOf(text, reading), std::move(columns));
     if (!counted.shortOfEnd())
         return result;
     // The rare case, a last line without its line end that stops short:

@@ -105,6 +105,8 @@ FlatFileTextParts::Next FlatFileTextParts::next(std::string& text, bool& fileSta
         m_unsuited = true;
         return Next::Unsuited;
     }
+    if (m_first)
+        m_marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (m_first && m_titleLine)
         m_titleUsable = takeTitle(text);
     m_first = false;

@@ -108,7 +108,8 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
         const std::string path = localFullPath();
         // The lines of the file, or of the part of it in memory.
         const auto lines = [this, &path]() {
-            return m_partText ? std::make_unique<flatfile_detail::LineInput>(m_partText, m_partSize, m_partFileStart)
+            return m_partText ? std::make_unique<flatfile_detail::LineInput>(m_partText, m_partSize, m_partFileStart,
+                                                                                  m_partMarked)
                               : std::make_unique<flatfile_detail::LineInput>(path);
         };
         switch (m_fileType) {
@@ -297,7 +298,7 @@ bool GeoUserFlatFile::openForReading()
     }
 }
 
-bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, bool fileStart)
+bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, bool fileStart, bool marked)
 {
     if (m_fileType != TypeFixedWidth && m_fileType != TypeDelimited)
         return false;
@@ -306,6 +307,7 @@ bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, boo
         m_partText = text;
         m_partSize = size;
         m_partFileStart = fileStart;
+        m_partMarked = marked;
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
         FlatFileReader::m_wideRow = RowTooWide();

@@ -26,12 +26,13 @@ LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buff
 
 LineInput::LineInput(std::FILE* file) : m_file(file), m_buffer(1 << 16), m_data(m_buffer.data()) {}
 
-LineInput::LineInput(const char* text, std::size_t size, bool fileStart)
+LineInput::LineInput(const char* text, std::size_t size, bool fileStart, bool marked)
     : m_data(text), m_inMemory(true)
 {
     m_end = size;
     m_eof = true;
     m_firstLine = fileStart;
+    m_marked = marked && !fileStart;
 }
 
 LineInput::~LineInput()
@@ -118,7 +119,8 @@ bool LineInput::next(std::string& line)
     // not part of the first row.
     if (m_firstLine) {
         m_firstLine = false;
-        platform::skipByteOrderMark(line);
+        if (platform::skipByteOrderMark(line))
+            m_marked = true;
     }
     if (any) {
         ++m_lines;

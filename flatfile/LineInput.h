@@ -27,7 +27,9 @@ public:
     // Lines of text in memory, which must outlive the input: a part of a
     // file cut after a line feed reads as those lines read in the whole
     // file. Only at the file's start is a byte-order mark dropped.
-    LineInput(const char* text, std::size_t size, bool fileStart);
+    // marked: the file the part was cut from began with a UTF-8 byte-order
+    // mark (marked()), where the part does not begin the file.
+    LineInput(const char* text, std::size_t size, bool fileStart, bool marked = false);
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
     ~LineInput();
@@ -49,6 +51,9 @@ public:
     // Whether the input ended inside the last line read, no line end
     // closing it: a file cut there, or saved without its last line end.
     bool endedInsideLine() const { return m_endedInsideLine; }
+    // Whether the file began with a UTF-8 byte-order mark, once its first
+    // line was read: the file is UTF-8 (platform::TextReadingFile).
+    bool marked() const { return m_marked; }
     // Whether a line read holds only ASCII: at once while every byte read
     // so far did, once the input watches them (a reader of fixed columns,
     // before its first line), else by looking at the line.
@@ -87,6 +92,7 @@ private:
     bool m_failed = false;
     bool m_endedInsideLine = false;
     bool m_watching = false;
+    bool m_marked = false;
     bool m_highByteRead = false; // a byte above 0x7F among those read while watching
     std::uint64_t m_lines = 0;
     // The file offset of the buffer's first byte.

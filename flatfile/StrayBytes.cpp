@@ -9,9 +9,48 @@
 
 namespace {
 
-// A line as the notice shows it: blanks at its end dropped, and no more
-// than a line of the notice.
-std::string shown(std::string_view text)
+// A line read as UTF-8 whose bytes read as code page 1252 too: whether a
+// column after its first character beyond ASCII would fall elsewhere in the
+// code page, for a reader that knows no columns of its own: after that
+// character, a number after a blank, or any text after two blanks or more
+// (a field after a padded name), where each byte of the character would be
+// a column of its own. A name's own words after a single blank ("Río
+// Tinto") are no other column.
+bool textAfterFirstCharacter(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80)
+        ++at;
+    for (std::size_t blank = line.find_first_of(" \t", at); blank != std::string_view::npos;
+         blank = line.find_first_of(" \t", blank)) {
+        const std::size_t text = line.find_first_not_of(" \t", blank);
+        if (text == std::string_view::npos)
+            return false;
+        const char c = line[text];
+        if (text - blank >= 2 || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')
+            return true;
+        blank = text;
+    }
+    return false;
+}
+
+// A character as the words name it: itself and its code point.
+std::string named(char32_t cp)
+{
+    std::string utf8;
+    if (cp < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    // A control character is shown by its code point alone.
+    return cp < 0xA0 ? std::string(code) : "\"" + utf8 + "\", " + code;
+}
+
+} // namespace
+
+std::string StrayBytes::shown(std::string_view text)
 {
     constexpr std::size_t kShown = 80;
     const std::size_t last = text.find_last_not_of(" \t");
@@ -20,9 +59,7 @@ std::string shown(std::string_view text)
     return std::string(text.substr(0, cut)) + (cut < text.size() ? "..." : "");
 }
 
-} // namespace
-
-void StrayBytes::look(std::string_view line, long lineNumber)
+platform::TextReading StrayBytes::look(std::string_view line, long lineNumber, platform::TextReadingFile& file)
 {
     platform::TextReadingVote vote;
     std::size_t strayByte = 0;
@@ -45,29 +82,44 @@ void StrayBytes::look(std::string_view line, long lineNumber)
         }
         at += bytes;
     }
-    noteLine(line, lineNumber, vote, strayByte, strayValue);
+    const platform::TextReading reading = file.read(vote);
+    noteLine(line, lineNumber, vote, file, reading, strayByte, strayValue);
+    if (file.guessedUtf8() && textAfterFirstCharacter(line))
+        noteGuessed(lineNumber, "\"" + shown(line) + "\"", "\"" + shown(platform::cp1252ToUtf8(line)) + "\"");
+    return reading;
 }
 
 void StrayBytes::noteLine(std::string_view line, long lineNumber, const platform::TextReadingVote& vote,
-                          std::size_t strayByte, unsigned char strayValue)
+                          const platform::TextReadingFile& file, platform::TextReading reading, std::size_t strayByte,
+                          unsigned char strayValue)
 {
     // A line read as code page 1252 holds no UTF-8 text, whatever its bytes
     // would form.
-    if (vote.countsCharacters())
+    if (vote.anyCharacter() && reading != platform::TextReading::CodePage1252)
         noteUtf8();
     if (strayByte > 0)
         noteStray(lineNumber, strayByte, strayValue);
-    if (vote.twoWays())
-        noteTwoWays(line, lineNumber);
+    if (vote.twoWays() && reading == platform::TextReading::CodePage1252)
+        noteTwoWays(line, lineNumber, file.codePageByOtherLines() ? 0 : vote.firstNoName());
 }
 
-void StrayBytes::noteTwoWays(std::string_view line, long lineNumber)
+void StrayBytes::noteTwoWays(std::string_view line, long lineNumber, char32_t noName)
 {
     if (m_twoWays++ > 0)
         return;
     m_twoWaysLine = lineNumber;
+    m_twoWaysNoName = noName;
     m_twoWaysRead = shown(platform::cp1252ToUtf8(line));
     m_twoWaysOther = shown(line);
+}
+
+void StrayBytes::noteGuessed(long lineNumber, std::string read, std::string other)
+{
+    if (m_guessed++ > 0)
+        return;
+    m_guessedLine = lineNumber;
+    m_guessedRead = std::move(read);
+    m_guessedOther = std::move(other);
 }
 
 void StrayBytes::merge(const StrayBytes& later, long linesBefore)
@@ -80,10 +132,17 @@ void StrayBytes::merge(const StrayBytes& later, long linesBefore)
     }
     if (m_twoWays == 0 && later.m_twoWays > 0) {
         m_twoWaysLine = later.m_twoWaysLine + linesBefore;
+        m_twoWaysNoName = later.m_twoWaysNoName;
         m_twoWaysRead = later.m_twoWaysRead;
         m_twoWaysOther = later.m_twoWaysOther;
     }
     m_twoWays += later.m_twoWays;
+    if (m_guessed == 0 && later.m_guessed > 0) {
+        m_guessedLine = later.m_guessedLine + linesBefore;
+        m_guessedRead = later.m_guessedRead;
+        m_guessedOther = later.m_guessedOther;
+    }
+    m_guessed += later.m_guessed;
 }
 
 std::string StrayBytes::text(const std::string& file) const
@@ -102,14 +161,27 @@ std::string StrayBytes::text(const std::string& file) const
     if (m_twoWays > 0) {
         const std::string line = "line " + std::to_string(m_twoWaysLine) + " was read \"" + m_twoWaysRead +
                                  "\", not \"" + m_twoWaysOther + "\" as in UTF-8";
+        const std::string why = m_twoWaysNoName != 0
+                                    ? "since UTF-8 would give a character no name holds (" + named(m_twoWaysNoName) + ")"
+                                    : "as the file's lines before it are code page 1252 text";
         text += (text.empty() ? "" : "\n") + name +
                 (m_twoWays == 1 ? " holds a line whose bytes read as code page 1252 and as UTF-8 alike"
                                 : " holds " + std::to_string(m_twoWays) +
                                       " lines whose bytes read as code page 1252 and as UTF-8 alike") +
-                ": read in code page 1252, in which the project holds its names, since UTF-8 would give a "
-                "character it lacks; " +
-                (m_twoWays == 1 ? line : "the first, " + line) +
+                ": read in code page 1252, " + why + "; " + (m_twoWays == 1 ? line : "the first, " + line) +
                 ". Where the file is UTF-8, check the names of such lines.";
+    }
+    if (m_guessed > 0) {
+        const std::string line = "line " + std::to_string(m_guessedLine) + " read " + m_guessedRead +
+                                 ", where code page 1252 would read " + m_guessedOther;
+        text += (text.empty() ? "" : "\n") + name +
+                (m_guessed == 1 ? " holds a line whose bytes read as UTF-8 and as code page 1252 alike"
+                                : " holds " + std::to_string(m_guessed) +
+                                      " lines whose bytes read as UTF-8 and as code page 1252 alike") +
+                ", their columns falling elsewhere in each: read in UTF-8, as their letters are those of names; " +
+                (m_guessed == 1 ? line : "the first, " + line) +
+                ". Where the file is code page 1252, check the values of such lines; a file saved as UTF-8 with a "
+                "byte-order mark is read as UTF-8 without this word.";
     }
     return text;
 }

@@ -155,6 +155,10 @@ std::string_view utf8Text(std::string_view text, TextReading reading, std::strin
         storage = cp1252ToUtf8(text);
         return storage;
     }
+    // A line read as UTF-8 is UTF-8 throughout (TextReadingVote), and so is
+    // every part of it cut between its characters.
+    if (reading == TextReading::Utf8)
+        return text;
     Utf8Check check;
     check.add(text);
     if (check.valid())

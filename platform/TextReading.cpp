@@ -4,6 +4,9 @@
 #include "platform/CodePage1252.h"
 #include "platform/Utf8Characters.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -21,14 +24,65 @@ char32_t codePoint(std::string_view bytes)
 
 } // namespace
 
+TwoByteKind twoByteKind(char32_t cp)
+{
+    if (cp < 0xA0)
+        return TwoByteKind::NoName; // C1 control characters
+    if (cp <= 0xFF)
+        return TwoByteKind::Latin1;
+    if (cp <= 0x17F)
+        return TwoByteKind::Name; // Latin Extended-A
+    if (cp <= 0x1FF)
+        return TwoByteKind::Name; // Latin Extended-B: African, Croatian, Pinyin, Vietnamese, Sami
+    if (cp >= 0x218 && cp <= 0x21B)
+        return TwoByteKind::Name; // Romanian: Ș ș Ț ț
+    if (cp < 0x2B0)
+        return TwoByteKind::NoName; // rare Latin Extended-B, IPA ("ɖ", "ɠ")
+    if (cp < 0x300) {
+        // Spacing modifiers; the apostrophes of Ukrainian and Hawaiian names
+        // and the primes of transliterations are letters, and the code
+        // page's own circumflex and tilde read back as held.
+        if (cp == 0x2B9 || cp == 0x2BA || cp == 0x2BB || cp == 0x2BC || codePage1252Holds(cp))
+            return TwoByteKind::Name;
+        return TwoByteKind::NoName;
+    }
+    if (cp < 0x370)
+        return TwoByteKind::Name; // combining accents of decomposed letters
+    if (cp < 0x590)
+        return TwoByteKind::Name; // Greek and Coptic, Cyrillic, Armenian
+    if (cp < 0x5D0)
+        return TwoByteKind::NoName; // Hebrew points and cantillation
+    if (cp < 0x700)
+        return TwoByteKind::Name; // Hebrew letters, Arabic
+    return TwoByteKind::NoName;   // Syriac, Thaana, N'Ko
+}
+
 void TextReadingVote::character(std::string_view bytes)
 {
     m_characters = true;
-    // Only two bytes read as a capital and a symbol of the code page; a
-    // longer character (a narrow no-break space, a currency sign) reads as
-    // a run of symbols no one types, and stays UTF-8.
-    if (bytes.size() == 2 && !codePage1252Holds(codePoint(bytes)))
-        m_lacked = true;
+    if (bytes.size() == 2) {
+        // A lead byte is never one the code page leaves unassigned (all are
+        // below 0xC0).
+        if (unassignedInCodePage(static_cast<unsigned char>(bytes[1])))
+            m_unassigned = true;
+        const char32_t cp = codePoint(bytes);
+        switch (twoByteKind(cp)) {
+        case TwoByteKind::Latin1:
+            break;
+        case TwoByteKind::Name:
+            m_name = true;
+            break;
+        case TwoByteKind::NoName:
+            if (!m_noName)
+                m_firstNoName = cp;
+            m_noName = true;
+            break;
+        }
+        return;
+    }
+    // In the code page a run of symbols after a small letter, which no name
+    // holds.
+    m_long = true;
     for (const char c : bytes)
         if (unassignedInCodePage(static_cast<unsigned char>(c)))
             m_unassigned = true;
@@ -43,30 +97,46 @@ void TextReadingVote::stray(unsigned char byte)
 
 TextReading TextReadingVote::reading() const
 {
-    if (m_lacked && !m_unassigned)
-        return TextReading::CodePage1252;
-    if (!m_strays)
-        return TextReading::Utf8;
     if (!m_characters)
-        return TextReading::CodePage1252;
-    return TextReading::Utf8AndStrays;
+        return m_strays ? TextReading::CodePage1252 : TextReading::Utf8;
+    if (m_strays)
+        return m_noName && !m_unassigned ? TextReading::CodePage1252 : TextReading::Utf8AndStrays;
+    if (m_unassigned || m_long)
+        return TextReading::Utf8;
+    return m_noName ? TextReading::CodePage1252 : TextReading::Utf8;
 }
 
 TextReadingVote textReadingVote(std::string_view text)
 {
     TextReadingVote vote;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x80) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size) {
+        // ASCII, the most of a line, eight bytes at a time.
+        std::uint64_t word = 0;
+        while (at + 8 <= size) {
+            std::memcpy(&word, bytes + at, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            at += 8;
+        }
+        while (at < size && bytes[at] < 0x80)
             ++at;
+        if (at == size)
+            break;
+        // A character of two bytes, the most of those beyond ASCII, at once.
+        if (bytes[at] >= 0xC2 && bytes[at] <= 0xDF && at + 1 < size && (bytes[at + 1] & 0xC0) == 0x80) {
+            vote.character(text.substr(at, 2));
+            at += 2;
             continue;
         }
-        const std::size_t bytes = utf8CharacterBytes(text.substr(at));
-        if (bytes > 1)
-            vote.character(text.substr(at, bytes));
+        const std::size_t length = utf8CharacterBytes(text.substr(at));
+        if (length > 1)
+            vote.character(text.substr(at, length));
         else
-            vote.stray(byte);
-        at += bytes;
+            vote.stray(bytes[at]);
+        at += length;
     }
     return vote;
 }
@@ -76,19 +146,71 @@ TextReading textReading(std::string_view text)
     return isAscii(text) ? TextReading::Utf8 : textReadingVote(text).reading();
 }
 
+TextReading TextReadingFile::read(const TextReadingVote& vote)
+{
+    m_guessedUtf8 = false;
+    m_byOtherLines = false;
+    TextReading reading = vote.reading();
+    if (vote.twoWays()) {
+        if (m_marked) {
+            // A file that begins with the mark is UTF-8, unless its lines
+            // before showed code page text: then a line holding a character
+            // no name holds keeps its own reading.
+            if (!(reading == TextReading::CodePage1252 && m_seenCodePage))
+                reading = TextReading::Utf8;
+        } else if (reading == TextReading::Utf8 && vote.latin1Only() && m_seenCodePage && !m_seenUtf8) {
+            reading = TextReading::CodePage1252;
+            m_byOtherLines = true;
+        }
+        m_guessedUtf8 = reading == TextReading::Utf8 && !m_marked && !m_seenOnlyUtf8;
+    }
+    // What the line shows of the file, for the lines after it.
+    if (vote.certainUtf8()) {
+        m_seenOnlyUtf8 = true;
+        m_seenUtf8 = true;
+    } else if (vote.onlyCodePage() || (vote.noNameCharacter() && reading == TextReading::CodePage1252)) {
+        m_seenCodePage = true;
+    } else if (vote.twoWays() && reading == TextReading::Utf8 && !vote.latin1Only()) {
+        m_seenUtf8 = true;
+    }
+    m_countsCharacters = vote.anyCharacter() && reading != TextReading::CodePage1252;
+    return reading;
+}
+
+TextReading TextReadingFile::read(std::string_view line)
+{
+    if (isAscii(line)) {
+        m_guessedUtf8 = m_byOtherLines = m_countsCharacters = false;
+        return TextReading::Utf8;
+    }
+    return read(textReadingVote(line));
+}
+
 bool countsCharacters(std::string_view line)
 {
     return !isAscii(line) && textReadingVote(line).countsCharacters();
 }
 
-TextReadingVote holdCodePageLineAsUtf8(std::string& line)
+bool countsCharacters(std::string_view line, TextReadingFile& file)
 {
-    if (isAscii(line))
-        return {};
-    const TextReadingVote vote = textReadingVote(line);
-    if (vote.reading() == TextReading::CodePage1252 && vote.anyCharacter())
-        line = cp1252ToUtf8(line);
-    return vote;
+    file.read(line);
+    return file.countsCharacters();
+}
+
+TextReading holdLineAsUtf8(std::string& line, TextReadingFile& file, TextReadingVote* vote)
+{
+    if (isAscii(line)) {
+        file.read(std::string_view());
+        if (vote)
+            *vote = {};
+        return TextReading::Utf8;
+    }
+    const TextReadingVote voted = textReadingVote(line);
+    const TextReading reading = file.read(voted);
+    holdAsUtf8(line, reading);
+    if (vote)
+        *vote = voted;
+    return reading;
 }
 
 } // namespace platform

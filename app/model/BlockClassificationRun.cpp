@@ -134,6 +134,9 @@ public:
 private:
     void SetUp();
     bool ReadAndCheck(std::int64_t number, Block& block);
+    // Whether the block of that number is met for the first time in this
+    // run; notes it.
+    bool FirstMeeting(std::int64_t number);
     void RowCandidates(const ClassRow& slot, ClassificationCount::Scratch& scratch) const;
     std::int32_t Classify(const Block& block, ClassificationCount::Scratch& scratch) const;
     void ComputeRow(ClassRow& slot, ClassificationCount::Scratch& scratch) const;
@@ -154,6 +157,9 @@ private:
     Block m_prototype;
     Block m_inlineBlock;
     ClassificationRunStats m_stats;
+    // The blocks of the extents met so far: a block in several envelopes is
+    // counted once.
+    std::vector<bool> m_met;
 };
 
 void ClassificationRun::SetUp()
@@ -219,6 +225,29 @@ void ClassificationRun::SetUp()
     m_ext = {m_settings.startIx, m_settings.endIx, m_settings.startIy,
              m_settings.endIy,   m_settings.startIz, m_settings.endIz};
     ClampToModel(m_ext);
+    const auto span = [](std::int32_t first, std::int32_t last) {
+        return static_cast<std::size_t>(std::max(0, last - first + 1));
+    };
+    m_met.assign(span(m_ext.firstX, m_ext.lastX) * span(m_ext.firstY, m_ext.lastY) * span(m_ext.firstZ, m_ext.lastZ),
+                 false);
+}
+
+bool ClassificationRun::FirstMeeting(std::int64_t number)
+{
+    std::int32_t ix = 0, iy = 0, iz = 0;
+    m_blocks.BlockNumberToIndices(number, ix, iy, iz);
+    if (ix < m_ext.firstX || ix > m_ext.lastX || iy < m_ext.firstY || iy > m_ext.lastY || iz < m_ext.firstZ
+        || iz > m_ext.lastZ)
+        return true;
+    const auto columns = static_cast<std::size_t>(m_ext.lastX - m_ext.firstX + 1);
+    const auto rows = static_cast<std::size_t>(m_ext.lastY - m_ext.firstY + 1);
+    const std::size_t at =
+        (static_cast<std::size_t>(iz - m_ext.firstZ) * rows + static_cast<std::size_t>(iy - m_ext.firstY)) * columns
+        + static_cast<std::size_t>(ix - m_ext.firstX);
+    if (m_met[at])
+        return false;
+    m_met[at] = true;
+    return true;
 }
 
 bool ClassificationRun::ReadAndCheck(std::int64_t number, Block& block)
@@ -231,14 +260,16 @@ bool ClassificationRun::ReadAndCheck(std::int64_t number, Block& block)
                                                               false);
     if (m_seamFractions)
         m_blocks.ComputeSeamFractions(block, m_settings.topSurface, m_settings.bottomSurface);
-    if (!(block.fracBetweenTopos > 0.0f))
-        return false;
-    if (m_seams.empty())
-        return true;
-    for (const std::int32_t s : m_seams)
-        if (block.seamFraction.at(static_cast<std::size_t>(s)) > kSmall)
-            return true;
-    return false;
+    bool inside = block.fracBetweenTopos > 0.0f;
+    if (inside && !m_seams.empty()) {
+        inside = false;
+        for (const std::int32_t s : m_seams)
+            inside = inside || block.seamFraction.at(static_cast<std::size_t>(s)) > kSmall;
+    }
+    // A stored block outside the surfaces or seams keeps its class, told.
+    if (!inside && FirstMeeting(number))
+        ++(block.classIndex >= 0 ? m_stats.outsideKept : m_stats.outsideWithout);
+    return inside;
 }
 
 void ClassificationRun::RowCandidates(const ClassRow& slot, ClassificationCount::Scratch& scratch) const
@@ -282,7 +313,7 @@ void ClassificationRun::ComputeRow(ClassRow& slot, ClassificationCount::Scratch&
 void ClassificationRun::Store(Block& block, std::int64_t number, std::int32_t classIndex)
 {
     block.classIndex = classIndex;
-    if (m_blocks.PutBlock(number, block)) {
+    if (m_blocks.PutBlock(number, block) && FirstMeeting(number)) {
         ++m_stats.stored;
         if (classIndex >= 0)
             ++m_stats.classified;

@@ -56,8 +56,14 @@ int ClassifyBlocks();
 struct ClassificationRunStats {
     std::int64_t rows = 0;
     std::int64_t visited = 0;
+    // Each block counted once, however many envelopes of the run hold it.
     std::int64_t stored = 0;
     std::int64_t classified = 0; // stored with a class
+    // Stored blocks the run met and left as they were, as they lie outside
+    // the classification's surfaces or seams: those without a class, and
+    // those that keep an earlier one.
+    std::int64_t outsideWithout = 0;
+    std::int64_t outsideKept = 0;
     bool stopped = false;
     // Why the run did not start, when it did not: a selected rule without
     // its ellipsoid would give its blocks the next rule's class.

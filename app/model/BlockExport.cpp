@@ -99,7 +99,9 @@ int BlockModel::AskExportSettings()
     pages.topChoice = held(exportTopSurface) + 1;
     pages.overburdenChoice = held(exportOverburdenSurface) + 1;
     pages.bottomChoice = held(exportBottomSurface) + 1;
-    pages.seamChoice = exportSeam + 1;
+    // "Entire Model" first, then every seam entry when there is a seam.
+    const std::int32_t shownEntry = theSeamSet().seams.size() > 1 ? ExportSeamEntry() : -1;
+    pages.seamChoice = shownEntry + 1;
     if (exportEnvelopes.size() <= envelopeCount)
         for (const std::int32_t e : exportEnvelopes)
             if (e >= 0 && static_cast<std::size_t>(e) < envelopeCount)
@@ -141,16 +143,18 @@ int BlockModel::AskExportSettings()
     // The envelopes chosen before all went: the list the wizard showed as
     // "Entire Model" is none, and every envelope's blocks only when the user
     // says so. So for the seam: none (0) is every seam's blocks. Yes writes
-    // what the other list still chooses.
-    const std::int32_t seam = std::max(pages.seamChoice - 1, 0);
+    // what the other list still chooses. "Outside All Seams" is the part of
+    // every block outside the seams, not the whole model.
+    const std::int32_t entry = pages.seamChoice - 1;
+    const std::int32_t seam = entry == 0 ? kExportOutsideAllSeams : std::max(entry, 0);
     const bool envelopesGone = chosen.empty() && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExport) != 0;
     const bool seamGone = seam == 0 && (envelopes.choicesGone & GoneEnvelopeChoices::kBlockExportSeam) != 0;
     const std::vector<Seam>& seams = theSeamSet().seams;
     if (envelopesGone
-        && !prompts.AskYesNo(seam == 0 || static_cast<std::size_t>(seam) >= seams.size()
+        && !prompts.AskYesNo(entry < 0 || static_cast<std::size_t>(entry) >= seams.size()
                                  ? std::string(kGoneEnvelopesQuestion)
                                  : FormatText(kGoneEnvelopesOfSeamQuestion,
-                                              seams[static_cast<std::size_t>(seam)].name.c_str())))
+                                              seams[static_cast<std::size_t>(entry)].name.c_str())))
         return 999;
     if (seamGone) {
         std::string names;
@@ -160,7 +164,7 @@ int BlockModel::AskExportSettings()
                                              : FormatText(kGoneSeamOfEnvelopesQuestion, names.c_str())))
             return 999;
     }
-    if (seam >= seamEntryCount) {
+    if (entry >= seamEntryCount) {
         prompts.Message("The block model has no room for the seam chosen.");
         return 999;
     }
@@ -220,7 +224,8 @@ bool BlockModel::PassesExportFilters(Block& block, bool envelopeList, GeoEnvelop
     if (!(block.fracBetweenTopos > 0.0f) && (exportTopSurface != -1 || exportBottomSurface != -1))
         return false;
     ComputeSurfaceFractions(block, exportTopSurface, exportBottomSurface, exportOverburdenSurface);
-    if (exportSeam != 0 && !(block.seamFraction.at(static_cast<std::size_t>(exportSeam)) >= 1e-6f))
+    const std::int32_t entry = ExportSeamEntry();
+    if (entry >= 0 && !(block.seamFraction.at(static_cast<std::size_t>(entry)) >= 1e-6f))
         return false;
     if (limit && !limit->isInside(block.x, block.y, block.z))
         return false;

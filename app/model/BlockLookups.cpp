@@ -103,7 +103,6 @@ int BlockModel::ComputeSeamFractions(Block& block)
 
 int BlockModel::ComputeSeamFractions(Block& block, std::int32_t top, std::int32_t bottom)
 {
-    const SeamSet& seams = theSeamSet();
     const auto height = static_cast<float>(std::fabs(blockSizeZ));
     const float blockTop = static_cast<float>(block.z) + height / 2.0f;
     const float blockBottom = static_cast<float>(block.z) - height / 2.0f;
@@ -113,17 +112,22 @@ int BlockModel::ComputeSeamFractions(Block& block, std::int32_t top, std::int32_
     SurfaceElevation(bottom, block, lower);
     upper = std::min(upper, blockTop);
     lower = std::max(lower, blockBottom);
+    SeamFractionsWithin(block, upper, lower, block.fracBetweenTopos * height);
+    return 1;
+}
 
+void BlockModel::SeamFractionsWithin(Block& block, float upper, float lower, float part)
+{
+    const SeamSet& seams = theSeamSet();
     seams.CompletedPriority(m_order);
     if (seamClaimTop.size() < m_order.size()) {
         seamClaimTop.resize(m_order.size());
         seamClaimBottom.resize(m_order.size());
     }
-    // Seam fractions are parts of the block's height between the
-    // topographies; a block with none of it is in no seam. A seam takes
-    // what lies between its surfaces and no seam of higher priority holds,
-    // so that the seams together never claim more than the block.
-    const float between = block.fracBetweenTopos * height;
+    // Seam fractions are parts of the block's height between upper and
+    // lower; a block with none of it is in no seam. A seam takes what lies
+    // between its surfaces and no seam of higher priority holds, so that
+    // the seams together never claim more than the part.
     float sum = 0.0f;
     for (std::size_t p = 0; p < m_order.size(); ++p) {
         const std::int32_t s = m_order[p];
@@ -143,13 +147,12 @@ int BlockModel::ComputeSeamFractions(Block& block, std::int32_t top, std::int32_
         seamClaimTop[p] = top;
         seamClaimBottom[p] = bottom;
         const float claimed = std::max(0.0f, top - bottom) - ClaimedBefore(p, bottom, top);
-        float f = between > 0.0f ? claimed / between : 0.0f;
+        float f = part > 0.0f ? claimed / part : 0.0f;
         f = std::clamp(f, 0.0f, std::max(0.0f, 1.0f - sum));
         block.seamFraction.at(static_cast<std::size_t>(s)) = f;
         sum += f;
     }
     block.seamFraction.at(0) = std::max(0.0f, 1.0f - sum);
-    return 1;
 }
 
 namespace {
@@ -274,6 +277,7 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
         block.fracOutsideTopos = 0.0f;
         block.fracWaste = 1.0f;
         block.fracOre = 1.0f;
+        ComputeSeamFractions(block, top, bottom);
     } else {
         float e = static_cast<float>(std::max(minExtentZ, maxExtentZ) + height / 2.0);
         SurfaceElevation(top, block, e);
@@ -311,10 +315,10 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
             block.fracOverburden = 0.0f;
             block.fracOre = block.fracBetweenTopos;
         }
+        // The seams share the ore part, below the band of overburden: the
+        // ore's density and values are those of what lies there.
+        SeamFractionsWithin(block, o == kNone ? e : o, g, block.fracOre * dz);
     }
-
-    // The seams share the part between the same surfaces.
-    ComputeSeamFractions(block, top, bottom);
     // A block whose seams are not valued lies wholly outside all seams; it
     // is valued once, at the outside density.
     const bool seamsValued = SeamsValued();
@@ -349,7 +353,7 @@ int BlockModel::ComputeSurfaceFractions(Block& block, std::int32_t top, std::int
     for (std::size_t s = 0; s < seamCount; ++s) {
         if (share(s) <= 1e-6)
             continue;
-        const double volume = std::max(0.0, share(s) * blockSizeX * blockSizeY * height * block.fracBetweenTopos);
+        const double volume = std::max(0.0, share(s) * blockSizeX * blockSizeY * height * block.fracOre);
         const double density = s == 0 ? outsideDensity : seams.seams.at(s).specificGravity;
         for (std::size_t v = 0; v < loaded; ++v) {
             double weight = isGravity(v) ? volume : volume * density;

@@ -736,7 +736,10 @@ void BlockModel::WriteExportRow(FlatFileWriter& writer, const Block& block)
     const CompositeModel& composites = theCompositeModel();
     const CProjectSettings& ps = theProjectSettings();
     const bool threeD = !twoDimensional();
-    const auto seam = static_cast<std::size_t>(exportSeam);
+    // "Entire Model" writes the whole block's values, and the part outside
+    // all seams as its seam column.
+    const std::int32_t entry = ExportSeamEntry();
+    const auto seam = static_cast<std::size_t>(std::max(entry, 0));
     writer.putLong(block.ix + 1);
     writer.putLong(block.iy + 1);
     if (threeD)
@@ -770,14 +773,14 @@ void BlockModel::WriteExportRow(FlatFileWriter& writer, const Block& block)
         writer.putDouble(z);
     const auto loaded = static_cast<std::size_t>(composites.loadedCount);
     for (std::size_t v = 0; v < loaded; ++v) {
-        writer.putDouble(exportSeam != 0 ? block.values.at(seam).at(v) : block.blockValues.at(v));
+        writer.putDouble(entry >= 0 ? block.values.at(seam).at(v) : block.blockValues.at(v));
         if (ps.m_aShowErrors.at(v))
             writer.putDouble(block.errors.at(seam).at(v));
         if (ps.m_aShowSamples.at(v))
             writer.putLong(block.sampleCounts.at(seam).at(v));
     }
     for (std::size_t c = 0; c < static_cast<std::size_t>(composites.calculatedCount); ++c)
-        writer.putDouble(exportSeam != 0 ? block.calcValues.at(seam).at(c) : block.blockCalcValues.at(c));
+        writer.putDouble(entry >= 0 ? block.calcValues.at(seam).at(c) : block.blockCalcValues.at(c));
     const std::vector<BlockClassification>& classes = theClassificationSettings().selectedClasses;
     if (block.classIndex >= 0 && static_cast<std::size_t>(block.classIndex) < classes.size())
         writer.putString(classes[static_cast<std::size_t>(block.classIndex)].classLabel.c_str());

@@ -166,6 +166,10 @@ public:
     // are given; fracBetweenTopos must hold the part between the same.
     int ComputeSeamFractions(Block& block);
     int ComputeSeamFractions(Block& block, std::int32_t top, std::int32_t bottom);
+    // The fractions, the seam fractions, the block values and densities.
+    // In a three-dimensional model the seam fractions are parts of the ore
+    // part (fracOre), below the bottom of overburden when one is given; the
+    // part of a seam entry weighs seamFraction x fracOre of the block.
     int ComputeSurfaceFractions(Block& block, std::int32_t top, std::int32_t bottom, std::int32_t overburden);
     // Whether a block's seams count in its values: not when the project has
     // no seam or ignores them, the block then lying wholly outside all seams.
@@ -278,7 +282,17 @@ public:
     std::int32_t exportTopSurface = -1;
     std::int32_t exportBottomSurface = -1;
     std::int32_t exportOverburdenSurface = -1;
+    // The export's seam: 0 "Entire Model" (whole-block values, no seam
+    // limit), kExportOutsideAllSeams the part outside all seams (entry 0),
+    // else a seam's entry.
     std::int32_t exportSeam = 0;
+    static constexpr std::int32_t kExportOutsideAllSeams = -1;
+    // The seam entry whose part and values the export's rows carry, -1 for
+    // the whole block.
+    std::int32_t ExportSeamEntry() const
+    {
+        return exportSeam == kExportOutsideAllSeams ? 0 : exportSeam > 0 ? exportSeam : -1;
+    }
     std::int32_t exportOrder = 0;
     std::int32_t exportEmptyBlocks = 0;
     std::int32_t exportBySlices = 0;
@@ -394,6 +408,9 @@ private:
     // The part of bottom..top that the seams before this place in the
     // priority order already hold (their spans in seamClaimBottom/Top).
     float ClaimedBefore(std::size_t priority, float bottom, float top);
+    // The seams' parts of the part of the block between the elevations upper
+    // and lower, part metres high (entry 0 takes the rest).
+    void SeamFractionsWithin(Block& block, float upper, float lower, float part);
     // The density of a block's part outside all seams: its envelope's, else
     // the specific-gravity variable's in entry 0 when it is variable, else
     // the default.
@@ -444,9 +461,6 @@ struct BlockValueScratch {
 // recovery of every variable by its own recovery mode; formulas fall back
 // to the variable's default when variableDefaults, else to -1.
 void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool variableDefaults);
-// Whether a commodity of the Whittle settings has no grade in the block
-// ComputeBlockRecoveries last took.
-bool LacksCommodityGrade(const BlockValueScratch& scratch);
 // The mining cost per tonne added to a block of the bench by the Whittle
 // bench costs, counted from the reference bench.
 double BenchCostIncrement(std::int32_t bench);

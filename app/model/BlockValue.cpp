@@ -72,15 +72,6 @@ void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool
     reportScriptErrors = false;
 }
 
-bool LacksCommodityGrade(const BlockValueScratch& scratch)
-{
-    const WhittleExportSettings& ws = theWhittleExportSettings();
-    for (std::size_t k = 0; k < scratch.missing.size(); ++k)
-        if (scratch.missing[k] && ws.useAsCommodity.at(k) == 1)
-            return true;
-    return false;
-}
-
 double BenchCostIncrement(std::int32_t bench)
 {
     const WhittleExportSettings& ws = theWhittleExportSettings();

@@ -58,6 +58,9 @@ public:
     // the project chosen on the "Assays" page. Without one the report holds
     // tonnage, volume and density only.
     bool ReportsAGrade() const;
+    // A two-dimensional class column's thickness: the mean of its weighed
+    // blocks' thicknesses (each of the same area); 0 without one.
+    double AverageThickness(std::size_t column) const;
 
     // Why the last Compute refused.
     std::string error;
@@ -70,6 +73,9 @@ public:
     // is divided by, without the blocks whose value was missing. Not stored.
     std::vector<std::vector<double>> classGradeDivisors;
     std::vector<std::vector<std::vector<double>>> benchGradeDivisors;
+    // Per class column of a two-dimensional model: the sum of the weighed
+    // blocks' thicknesses, which the report averages. Not stored.
+    std::vector<double> classThickness;
 
     // What a computation applies, which the report's header says. Compute
     // keeps the last one's; not stored.
@@ -81,18 +87,26 @@ public:
         bool recoveryApplied = false;      // the tonnage is recovered
         bool envelopeEntries = false;      // an envelope among the entries
         bool outsideEntry = false;         // "Outside All Envelopes" among them
-        std::int32_t seamsInUse = 0;       // seams the tonnage is split by
+        std::int32_t seamsInUse = 0;       // seam entries the tonnage is split by, "Outside All Seams" too
         bool seamsDefined = false;         // the seam set holds a seam
         bool seamsValued = false;          // block values mix the seams' values
         bool thicknessModel = false;       // block values are those outside all seams
         // Blocks within the cutoffs that add nothing: their thickness,
-        // recovery or density was missing, negative or not a number.
+        // recovery or density was missing, negative or not a number, or a
+        // variable under an active cutoff was missing (neither in nor out).
         std::int32_t withoutThickness = 0;
         std::int32_t withoutRecovery = 0;
         std::int32_t withoutDensity = 0;
+        std::int32_t withoutCutoffValue = 0;
+        // Per loaded variable: blocks not weighed as its value under its
+        // cutoff was missing.
+        std::vector<std::int32_t> missingUnderCutoff;
         // Per loaded variable: blocks counted whose value was missing.
         std::vector<std::int32_t> missingValues;
-        std::int32_t NotWeighed() const { return withoutThickness + withoutRecovery + withoutDensity; }
+        std::int32_t NotWeighed() const
+        {
+            return withoutThickness + withoutRecovery + withoutDensity + withoutCutoffValue;
+        }
     };
     Applied applied;
     // What a computation would apply under the settings as they stand.

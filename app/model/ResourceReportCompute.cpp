@@ -79,6 +79,9 @@ ResourceReport::Applied ResourceReport::Rules() const
     a.outsideEntry = outsideAllEnvelopes == 1;
     if (entireModelSeams == 0) {
         const std::vector<Seam>& seams = theSeamSet().seams;
+        // "Outside All Seams" is a part of the blocks like a seam's.
+        if (outsideAllSeams == 1 && seams.size() > 1)
+            ++a.seamsInUse;
         for (std::size_t s = 1; s < seams.size(); ++s)
             a.seamsInUse += seams[s].report == 1 ? 1 : 0;
     }
@@ -92,6 +95,7 @@ ResourceReport::Applied ResourceReport::Rules() const
     a.seamsDefined = theSeamSet().count > 1;
     a.seamsValued = BlockModel::SeamsValued() && !a.thicknessModel;
     a.missingValues.assign(static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount)), 0);
+    a.missingUnderCutoff = a.missingValues;
     return a;
 }
 
@@ -150,6 +154,7 @@ void ResourceReport::ResetTotals()
     classDensity.assign(columns, 0.0);
     classGrades.assign(columns, std::vector<double>(L, 0.0));
     classGradeDivisors.assign(columns, std::vector<double>(L, 0.0));
+    classThickness.assign(columns, 0.0);
     benchBlockCounts.assign(B, std::vector<std::int32_t>(columns, 0));
     benchTonnage.assign(B, std::vector<double>(columns, 0.0));
     benchVolume.assign(B, std::vector<double>(columns, 0.0));
@@ -221,6 +226,15 @@ int ResourceReport::Compute()
         if (seams.seams[s].report == 1)
             seamList.push_back(static_cast<std::int32_t>(s));
     ctx.seamsInUse = static_cast<std::size_t>(applied.seamsInUse);
+    // The seam entries whose parts are reported: "Outside All Seams" (entry
+    // 0, never in seamList) first.
+    std::vector<std::size_t> seamEntries;
+    if (ctx.seamsInUse > 0) {
+        if (outsideAllSeams == 1)
+            seamEntries.push_back(0);
+        for (const std::int32_t s : seamList)
+            seamEntries.push_back(static_cast<std::size_t>(s));
+    }
     ctx.volume = std::fabs(model.blockSizeX * model.blockSizeY * model.blockSizeZ);
     ResetTotals();
 
@@ -232,74 +246,138 @@ int ResourceReport::Compute()
     const std::int32_t firstBench = std::max(minBench, model.minIndexZ);
     const std::int32_t lastBench = std::min(maxBench, model.maxIndexZ);
 
-    std::vector<double> seamWeights;
-    std::vector<double> seamDensities;
+    // A part of a block that is weighed on its own: a seam entry's part when
+    // seams are in use, else the block as a whole.
+    struct Part {
+        std::size_t entry = 0;
+        bool own = false; // valued by its seam entry, not by the block values
+        double recovery = 1.0;
+        double density = 0.0;
+        double weight = 0.0;
+    };
+    std::vector<Part> parts;
+    std::vector<char> partMissing(ctx.loaded, 0), cutoffMissing(ctx.loaded, 0);
+    const std::int32_t L = composites.loadedCount;
     auto variableValue = [&](std::int32_t j) -> double {
-        return j < composites.loadedCount ? block.blockValues.at(static_cast<std::size_t>(j))
-                                          : block.blockCalcValues.at(static_cast<std::size_t>(j - composites.loadedCount));
+        return j < L ? block.blockValues.at(static_cast<std::size_t>(j))
+                     : block.blockCalcValues.at(static_cast<std::size_t>(j - L));
+    };
+    auto valueOf = [&](const Part& p, std::int32_t j) -> double {
+        if (!p.own)
+            return variableValue(j);
+        return j < L ? block.values.at(p.entry).at(static_cast<std::size_t>(j))
+                     : block.calcValues.at(p.entry).at(static_cast<std::size_t>(j - L));
+    };
+    // Whether a loaded variable's value in a part is no value: its missing
+    // value, or a seam's own entry that was never estimated (only the
+    // estimation writes a seam's entry, with its sample count; one never
+    // estimated holds the variables' defaults).
+    auto missingIn = [&](const Part& p, std::int32_t j, double v) {
+        if (Missing(v, composites, j))
+            return true;
+        return p.own && p.entry > 0 && j >= 0 && j < L
+               && block.sampleCounts.at(p.entry).at(static_cast<std::size_t>(j)) == -1;
+    };
+    // Whether a part passes the cutoffs; a value missing under an active
+    // cutoff neither passes nor fails, and is marked in partMissing.
+    auto passes = [&](const Part& p, bool throughEnvelope) {
+        std::fill(partMissing.begin(), partMissing.end(), 0);
+        for (std::size_t i = 0; i < ctx.loaded; ++i) {
+            if (loadedSelected[i] != 1 || loadedMinCutoffs[i] == loadedMaxCutoffs[i])
+                continue;
+            const double v = valueOf(p, static_cast<std::int32_t>(i));
+            if (missingIn(p, static_cast<std::int32_t>(i), v)) {
+                partMissing[i] = 1;
+                continue;
+            }
+            if (v < loadedMinCutoffs[i] || (throughEnvelope ? v > loadedMaxCutoffs[i] : v >= loadedMaxCutoffs[i]))
+                return false;
+        }
+        for (std::size_t i = 0; i < calculatedSelected.size() && i < block.blockCalcValues.size(); ++i) {
+            if (calculatedSelected[i] != 1 || calculatedMinCutoffs[i] == calculatedMaxCutoffs[i])
+                continue;
+            const double v = valueOf(p, L + static_cast<std::int32_t>(i));
+            if (v < calculatedMinCutoffs[i] || v >= calculatedMaxCutoffs[i])
+                return false;
+        }
+        return true;
     };
     auto process = [&](std::int32_t ix, std::int32_t iy, std::int32_t iz, bool throughEnvelope) {
         const auto b = static_cast<std::size_t>(iz - model.minIndexZ);
         if (!model.GetBlock(model.GetBlockNumber(ix, iy, iz), block, false, true, false, entireModelSeams != 0, 2))
             return;
         model.ComputeSurfaceFractions(block, topSurface, bottomSurface, overburdenSurface);
+        parts.clear();
         if (ctx.seamsInUse > 0) {
-            bool inSeam = false;
-            for (const std::int32_t s : seamList)
-                inSeam = inSeam || block.seamFraction.at(static_cast<std::size_t>(s)) > 1e-6f;
-            if (!inSeam)
+            for (const std::size_t s : seamEntries)
+                if (block.seamFraction.at(s) > 1e-6f) {
+                    Part p;
+                    p.entry = s;
+                    p.own = applied.seamsValued;
+                    parts.push_back(p);
+                }
+            if (parts.empty())
                 return;
+        } else {
+            parts.emplace_back();
         }
-        for (std::size_t i = 0; i < ctx.loaded; ++i) {
-            if (loadedSelected[i] != 1 || loadedMinCutoffs[i] == loadedMaxCutoffs[i])
-                continue;
-            const double v = block.blockValues[i];
-            if (v < loadedMinCutoffs[i] || (throughEnvelope ? v > loadedMaxCutoffs[i] : v >= loadedMaxCutoffs[i]))
-                return;
-        }
-        for (std::size_t i = 0; i < calculatedSelected.size() && i < block.blockCalcValues.size(); ++i) {
-            if (calculatedSelected[i] != 1 || calculatedMinCutoffs[i] == calculatedMaxCutoffs[i])
-                continue;
-            const double v = block.blockCalcValues[i];
-            if (v < calculatedMinCutoffs[i] || v >= calculatedMaxCutoffs[i])
-                return;
-        }
-        // The factors of the block's weight. One that is missing weighs
-        // nothing: the block adds no tonnage, volume or grade, and is told.
-        double R = 1.0;
-        if (applied.recoveryMode == 1)
-            R = applied.fixedRecovery;
-        else if (applied.recoveryMode == 2)
-            R = variableValue(ctx.recoveryVariable);
-        if (applied.recoveryApplied && !Weighs(R, composites, ctx.recoveryVariable)) {
-            ++applied.withoutRecovery;
+
+        // Cutoffs, part by part: a part out of them is left out; a part
+        // whose value under a cutoff is missing leaves the block unweighed.
+        std::fill(cutoffMissing.begin(), cutoffMissing.end(), 0);
+        bool cutoffValueMissing = false;
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const Part& p) {
+                                       if (!passes(p, throughEnvelope))
+                                           return true;
+                                       for (std::size_t i = 0; i < ctx.loaded; ++i)
+                                           if (partMissing[i]) {
+                                               cutoffMissing[i] = 1;
+                                               cutoffValueMissing = true;
+                                           }
+                                       return false;
+                                   }),
+                    parts.end());
+        if (parts.empty())
+            return;
+        if (cutoffValueMissing) {
+            ++applied.withoutCutoffValue;
+            for (std::size_t i = 0; i < ctx.loaded; ++i)
+                applied.missingUnderCutoff.at(i) += cutoffMissing[i];
             return;
         }
-        const double E = applied.recoveryApplied ? R : 1.0;
-        const double density = block.oreDensity;
+
+        // The factors of the block's weight. One that is missing weighs
+        // nothing: the block adds no tonnage, volume or grade, and is told.
+        for (Part& p : parts) {
+            if (applied.recoveryMode == 1)
+                p.recovery = applied.fixedRecovery;
+            else if (applied.recoveryMode == 2)
+                p.recovery = valueOf(p, ctx.recoveryVariable);
+            if (applied.recoveryApplied
+                && !(p.recovery >= 0.0 && !missingIn(p, ctx.recoveryVariable, p.recovery))) {
+                ++applied.withoutRecovery;
+                return;
+            }
+        }
         double t = 0.0;
         if (ctx.seamsInUse == 0 && ctx.twoD) {
-            t = ctx.thicknessVariable < composites.loadedCount
+            t = ctx.thicknessVariable < L
                     ? block.values.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable))
-                    : block.calcValues.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable - composites.loadedCount));
+                    : block.calcValues.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable - L));
             if (!Weighs(t, composites, ctx.thicknessVariable)) {
                 ++applied.withoutThickness;
                 return;
             }
         }
-        seamDensities.clear();
-        if (ctx.seamsInUse > 0) {
-            for (const std::int32_t s : seamList)
-                if (block.seamFraction.at(static_cast<std::size_t>(s)) > 1e-6)
-                    seamDensities.push_back(model.SeamPartDensity(block, static_cast<std::size_t>(s)));
-        } else {
-            seamDensities.push_back(density);
-        }
-        for (const double d : seamDensities)
-            if (!Weighs(d, composites, ctx.densityVariable)) {
+        for (Part& p : parts) {
+            // Each seam's part at its own density.
+            p.density = ctx.seamsInUse > 0 ? model.SeamPartDensity(block, p.entry) : double{block.oreDensity};
+            if (!Weighs(p.density, composites, ctx.densityVariable)) {
                 ++applied.withoutDensity;
                 return;
             }
+        }
 
         const std::int32_t c = block.classIndex;
         const bool inClass = ctx.byClass && c >= 0 && static_cast<std::size_t>(c) + 1 < classTonnage.size();
@@ -312,35 +390,26 @@ int ResourceReport::Compute()
                 ++benchBlockCounts[b][columns[k]];
         }
 
-        double tonnage = 0.0, volume = 0.0, w = 0.0;
-        seamWeights.clear();
-        if (ctx.seamsInUse > 0) {
-            // Each seam's part at its own density.
-            std::size_t part = 0;
-            for (const std::int32_t s : seamList) {
-                const double f = block.seamFraction.at(static_cast<std::size_t>(s));
-                if (f > 1e-6) {
-                    const double ws = f * block.fracBetweenTopos * ctx.volume * E;
-                    seamWeights.push_back(ws);
-                    tonnage += ws * seamDensities[part++];
-                    volume += ws;
-                }
-            }
-        } else if (ctx.twoD) {
-            w = model.blockSizeX * model.blockSizeY * t * E;
-            tonnage = w * density;
-            volume = w;
-        } else {
-            w = block.fracOre * ctx.volume * E;
-            tonnage = w * density;
-            volume = w;
+        double tonnage = 0.0, volume = 0.0;
+        for (Part& p : parts) {
+            const double E = applied.recoveryApplied ? p.recovery : 1.0;
+            if (ctx.seamsInUse > 0)
+                p.weight = block.seamFraction.at(p.entry) * block.fracOre * ctx.volume * E;
+            else if (ctx.twoD)
+                p.weight = model.blockSizeX * model.blockSizeY * t * E;
+            else
+                p.weight = block.fracOre * ctx.volume * E;
+            tonnage += p.weight * p.density;
+            volume += p.weight;
         }
         for (std::size_t k = 0; k < columnCount; ++k) {
             const std::size_t col = columns[k];
             classTonnage[col] += tonnage;
             classVolume[col] += volume;
-            if (ctx.twoD && ctx.seamsInUse == 0)
+            if (ctx.twoD && ctx.seamsInUse == 0) {
                 classBlocks2D[col] += 1.0;
+                classThickness[col] += t;
+            }
             if (ctx.byBench) {
                 benchTonnage[b][col] += tonnage;
                 benchVolume[b][col] += volume;
@@ -348,45 +417,52 @@ int ResourceReport::Compute()
         }
 
         for (std::size_t i = 0; i < ctx.loaded; ++i) {
-            const double v = block.blockValues[i];
-            if (Missing(v, composites, static_cast<std::int32_t>(i))) {
-                ++applied.missingValues[i];
-                continue;
-            }
             const auto var = static_cast<std::int32_t>(i);
             double grade = 0.0, divisor = 0.0;
-            if (ctx.seamsInUse > 0) {
-                for (std::size_t k = 0; k < seamWeights.size(); ++k) {
-                    const double ws = seamWeights[k];
+            bool missed = false;
+            for (const Part& p : parts) {
+                const double v = valueOf(p, var);
+                if (missingIn(p, var, v)) {
+                    missed = true;
+                    continue;
+                }
+                const double w = p.weight;
+                if (ctx.seamsInUse > 0) {
                     if (var == ctx.densityVariable) {
-                        grade += v * ws;
-                        divisor += ws;
+                        grade += v * w;
+                        divisor += w;
                     } else if (var == ctx.recoveryVariable) {
                         grade += v;
                         divisor += 1.0;
                     } else {
-                        grade += v * ws * seamDensities[k];
-                        divisor += ws * seamDensities[k];
+                        grade += v * w * p.density;
+                        divisor += w * p.density;
                     }
-                }
-            } else if (ctx.twoD) {
-                if (var == ctx.thicknessVariable || var == ctx.recoveryVariable) {
+                } else if (ctx.twoD) {
+                    if (var == ctx.thicknessVariable || var == ctx.recoveryVariable) {
+                        grade = v;
+                        divisor = 1.0;
+                    } else if (var == ctx.densityVariable) {
+                        // A density averages over the volume, as in three dimensions.
+                        grade = v * block.fracOre * w;
+                        divisor = w;
+                    } else {
+                        grade = v * block.fracOre * w * p.density;
+                        divisor = tonnage;
+                    }
+                } else if (var == ctx.densityVariable) {
+                    grade = v * w;
+                    divisor = volume;
+                } else if (var == ctx.recoveryVariable) {
                     grade = v;
                     divisor = 1.0;
                 } else {
-                    grade = v * block.fracOre * w * density;
+                    grade = v * w * p.density;
                     divisor = tonnage;
                 }
-            } else if (var == ctx.densityVariable) {
-                grade = v * w;
-                divisor = volume;
-            } else if (var == ctx.recoveryVariable) {
-                grade = v;
-                divisor = 1.0;
-            } else {
-                grade = v * w * density;
-                divisor = tonnage;
             }
+            if (missed)
+                ++applied.missingValues[i];
             for (std::size_t k = 0; k < columnCount; ++k) {
                 const std::size_t col = columns[k];
                 classGrades[col][i] += grade;

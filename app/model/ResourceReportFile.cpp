@@ -41,6 +41,14 @@ struct ReportWriter {
 
 } // namespace
 
+double ResourceReport::AverageThickness(std::size_t column) const
+{
+    // The blocks' own thickness, not the recovered volume over the area.
+    if (column < classThickness.size() && column < classBlocks2D.size() && classBlocks2D[column] > 0.0)
+        return classThickness[column] / classBlocks2D[column];
+    return 0.0;
+}
+
 bool ResourceReport::ReportsAGrade() const
 {
     const CompositeModel& composites = theCompositeModel();
@@ -138,14 +146,19 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
             put.Blanks(kIndent);
         }
     if (seams.seams.size() > 1) {
+        // The first seam's flag goes with "Entire Model": it is said as that.
         put("\n\n    Seams Used            :");
+        if (entireModelSeams == 1) {
+            put("  Entire Model\n");
+            put.Blanks(kIndent);
+        }
         if (outsideAllSeams == 1) {
             put("  Outside All Seams\n");
             put.Blanks(kIndent);
         }
-        for (const Seam& s : seams.seams)
-            if (s.report == 1) {
-                put("  %s\n", s.name.c_str());
+        for (std::size_t k = 1; k < seams.seams.size(); ++k)
+            if (seams.seams[k].report == 1) {
+                put("  %s\n", seams.seams[k].name.c_str());
                 put.Blanks(kIndent);
             }
     }
@@ -155,9 +168,11 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
         : a.thicknessModel ? "Ignored (a thickness model takes the values outside all seams)"
         : a.seamsValued    ? "Valued (\"Ignore Seams in Block Value Calculation\" is off)"
                            : "Ignored (\"Ignore Seams in Block Value Calculation\" is on)");
+    if (a.seamsDefined && a.seamsValued && a.seamsInUse > 0)
+        put(", each seam's part at that seam's own values");
     put("\n    Recovery              : ");
     if (a.recoveryMode == 0) {
-        put("None");
+        put("Not used: the whole tonnage in situ (100 %)");
     } else {
         if (a.recoveryMode == 1)
             put("Fixed %.4lf", a.fixedRecovery);
@@ -183,6 +198,12 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
         for (const auto& [count, what] : reasons)
             if (count > 0) {
                 put("%s%s missing or negative: %d", separator, what, count);
+                separator = ", ";
+            }
+        for (std::size_t i = 0; i < L && i < a.missingUnderCutoff.size(); ++i)
+            if (a.missingUnderCutoff[i] > 0) {
+                put("%s%s missing under its cutoff: %d", separator,
+                    composites.fieldNames.at(CompositeModel::kFixedFields + i).c_str(), a.missingUnderCutoff[i]);
                 separator = ", ";
             }
         put(")");
@@ -258,10 +279,8 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
     put("\n%-7.7s", "TOTAL");
     for (std::size_t l = 1; l < groups; ++l) {
         put(" %16.16s %16.1lf %16.1lf %16.4lf", label(l), classTonnage.at(l), classVolume.at(l), classDensity.at(l));
-        if (!threeD) {
-            const double area = classBlockCounts.at(l) * model.blockSizeX * model.blockSizeY;
-            put(" %16.4lf", area != 0.0 ? classVolume.at(l) / area : 0.0);
-        }
+        if (!threeD)
+            put(" %16.4lf", AverageThickness(l));
         variables(classGrades.at(l));
     }
     reportScriptErrors = false;
@@ -269,7 +288,7 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
         put(" %16.16s", "Total");
     put(" %16.1lf %16.1lf %16.4lf", classTonnage.at(0), classVolume.at(0), classDensity.at(0));
     if (!threeD)
-        put(" %16.4lf", reportArea != 0.0 ? classVolume.at(0) / reportArea : 0.0);
+        put(" %16.4lf", AverageThickness(0));
     variables(classGrades.at(0));
     reportScriptErrors = false;
 

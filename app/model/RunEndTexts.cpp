@@ -90,18 +90,37 @@ std::string SeamsNowValuedLine()
            "density)";
 }
 
+namespace {
+
+// The blocks of a classification without a class at its end: those it
+// gave none and those outside its surfaces or seams that had none.
+long long unclassified(const ClassificationRunStats& run)
+{
+    return without(run.stored, run.classified) + std::max<std::int64_t>(run.outsideWithout, 0);
+}
+
+} // namespace
+
 std::string ClassificationEndText(const ClassificationRunStats& run)
 {
-    return std::string("Classification ") + ending(run.stopped)
-           + format(": %lld blocks classified, %lld left unclassified.", run.classified,
-                    without(run.stored, run.classified));
+    std::string text = std::string("Classification ") + ending(run.stopped)
+                       + format(": %lld blocks classified, %lld left unclassified", run.classified, unclassified(run));
+    if (run.outsideWithout > 0)
+        text += format(" (%lld of them outside the seams or surfaces chosen)", run.outsideWithout);
+    if (run.outsideKept > 0)
+        text += format(", %lld outside them kept their earlier class", run.outsideKept);
+    return text + ".";
 }
 
 std::string ClassificationCountLines(const ClassificationRunStats& run)
 {
-    return format("\n    Blocks Classified     : %lld\n    Blocks Unclassified   : %lld", run.classified,
-                  without(run.stored, run.classified))
-           + (run.stopped ? "\n    Stopped by the user" : "");
+    std::string lines = format("\n    Blocks Classified     : %lld\n    Blocks Unclassified   : %lld", run.classified,
+                               unclassified(run));
+    if (run.outsideWithout > 0)
+        lines += format(" (%lld outside the seams or surfaces chosen)", run.outsideWithout);
+    if (run.outsideKept > 0)
+        lines += format("\n    Earlier Class Kept    : %lld (outside the seams or surfaces chosen)", run.outsideKept);
+    return lines + (run.stopped ? "\n    Stopped by the user" : "");
 }
 
 std::string KrigingEndText(std::int64_t written, const BlocksLeft& left)

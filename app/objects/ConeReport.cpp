@@ -34,7 +34,7 @@ std::string ConeSet::ReportText(const std::string& title, const std::string& whe
         if (NeverMeasured(cone))
             cone.CalculateReserves();
     for (const FigureCone& cone : measured)
-        AppendUnweighed(out, "Cone", cone.name, cone.unweighedBlocks, cone.ungradedBlocks);
+        AppendUnweighed(out, "Cone", cone.name, cone.unweighedBlocks, cone.uncutBlocks, cone.ungradedBlocks);
     AppendRule(out, 134, nL + nC);
     out += "\n  Cone                                    Volume     Total Tonnage  Tonnage Ore     Ton. Waste  "
            "Ton. Overburden  %Tot Area";

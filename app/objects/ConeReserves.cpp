@@ -26,7 +26,9 @@ std::int32_t FigureCone::CalculateReserves()
     std::vector<double> weights(nL, 0.0);
     const bool variableSG = ps.m_bVariableSG == 1;
     const std::int32_t sgVariable = ps.m_nSGVariable;
-    unweighedBlocks = ungradedBlocks = 0;
+    unweighedBlocks = 0;
+    uncutBlocks.assign(nL, 0);
+    ungradedBlocks.assign(nL, 0);
 
     for (Figure& level : levels) {
         level.CalculateArea();
@@ -39,7 +41,10 @@ std::int32_t FigureCone::CalculateReserves()
             weights[m] += level.gradeWeights[m];
         }
         unweighedBlocks += level.unweighedBlocks;
-        ungradedBlocks += level.ungradedBlocks;
+        for (std::size_t m = 0; m < nL && m < level.uncutBlocks.size(); ++m)
+            uncutBlocks[m] += level.uncutBlocks[m];
+        for (std::size_t m = 0; m < nL && m < level.ungradedBlocks.size(); ++m)
+            ungradedBlocks[m] += level.ungradedBlocks[m];
         totalTonnage += level.totalTonnage;
         oreTonnage += level.oreTonnage;
         wasteTonnage += level.wasteTonnage;

@@ -359,7 +359,12 @@ std::string TextField(LineText line, const ColumnLayout& layout, std::size_t fie
     // Held in UTF-8 as the exports write it: a name read from a Windows
     // file is the same name as one read from a UTF-8 file.
     std::string text(line.Field(layout.starts[field], layout.widths[field]));
-    platform::holdAsUtf8(text, platform::textReading(line.utf8 ? line.text : std::string_view(text)));
+    // A line the reader read is held in UTF-8 whole (LineReader), as it was
+    // read in its file; another reads as its text alone does.
+    if (line.utf8)
+        platform::holdAsUtf8(text);
+    else
+        platform::holdAsUtf8(text, platform::textReading(text));
     return platform::trimmed(text);
 }
 
@@ -392,7 +397,10 @@ FieldRead TextFieldRead(LineText line, const ColumnLayout& layout, std::size_t f
     read.cut = true;
     // Held in UTF-8 as the text read is.
     read.whole = Trimmed(line.Field(start, end - start));
-    platform::holdAsUtf8(read.whole, platform::textReading(line.utf8 ? line.text : std::string_view(read.whole)));
+    if (line.utf8)
+        platform::holdAsUtf8(read.whole);
+    else
+        platform::holdAsUtf8(read.whole, platform::textReading(read.whole));
     return read;
 }
 
@@ -512,8 +520,8 @@ LineReader::LineReader(std::istream& in)
 {
 }
 
-bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& ended, StrayBytes* strays,
-                      long number) const
+bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& ended,
+                      platform::TextReadingFile& file, StrayBytes* strays, long number) const
 {
     FixedLineEnd end;
     if (!ReadFixedLine(line, kReadWidth, m_in, &end, false))
@@ -525,15 +533,20 @@ bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& 
     // do not read.
     if (first && platform::beginsUtf16(line))
         throw LineError(1, platform::kUtf16Told);
-    if (first && platform::skipByteOrderMark(line) && line.empty() && !end.ended)
-        return false;
+    if (first && platform::skipByteOrderMark(line)) {
+        // A file that begins with the mark is UTF-8.
+        file.markUtf8();
+        if (line.empty() && !end.ended)
+            return false;
+    }
     ended = end.ended;
-    // The line is read in one encoding: its bytes as they are, or, where
-    // they read as code page 1252 though some form UTF-8 characters,
-    // converted, so that each byte is one column.
-    if (strays && !platform::isAscii(line))
-        strays->look(line, number);
-    platform::holdCodePageLineAsUtf8(line);
+    // The line is read in one encoding, in its file (platform::
+    // TextReadingFile), and held whole in UTF-8: a line read as code page
+    // 1252 converted, so that each byte is one column, and a byte of no
+    // UTF-8 character beside UTF-8 text one character, so that every text
+    // cut from it is UTF-8.
+    if (!platform::isAscii(line))
+        platform::holdAsUtf8(line, strays ? strays->look(line, number, file) : file.read(line));
     // 511 columns: characters, each line counted by what it holds (see
     // LineText).
     std::size_t bytes = std::min(line.size(), kColumns);
@@ -549,7 +562,7 @@ bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& 
 
 bool LineReader::Next(std::string& line)
 {
-    if (!Read(line, m_number == 0, m_length, m_ended, &m_strays, m_number + 1))
+    if (!Read(line, m_number == 0, m_length, m_ended, m_file, &m_strays, m_number + 1))
         return false;
     ++m_number;
     return true;
@@ -580,7 +593,9 @@ void LineReader::RequireColumns(const ColumnLayout& layout, std::size_t first, s
         std::string line;
         std::size_t length = 0;
         bool ended = false;
-        for (long number = 1; number < m_number && Read(line, number == 1, length, ended); ++number)
+        // Read again as they were first read.
+        platform::TextReadingFile file;
+        for (long number = 1; number < m_number && Read(line, number == 1, length, ended, file); ++number)
             if (line.find_first_not_of(" \t") != std::string::npos && (tag == '\0' || line[0] == tag))
                 lastLine.other(static_cast<long>(length));
         buffer->pubseekpos(here, std::ios::in);

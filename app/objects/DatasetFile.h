@@ -311,8 +311,9 @@ private:
     // whether a line end closed it; false at the end of the stream.
     // The line's bytes are looked at for strays, as line number, before
     // the line is held in one encoding.
-    bool Read(std::string& line, bool first, std::size_t& length, bool& ended, StrayBytes* strays = nullptr,
-              long number = 0) const;
+    // file: what the lines before it showed of the file's encoding.
+    bool Read(std::string& line, bool first, std::size_t& length, bool& ended, platform::TextReadingFile& file,
+              StrayBytes* strays = nullptr, long number = 0) const;
 
     std::istream& m_in;
     std::streambuf::pos_type m_start;
@@ -320,6 +321,7 @@ private:
     std::size_t m_length = 0;
     bool m_ended = true;
     StrayBytes m_strays;
+    platform::TextReadingFile m_file;
 };
 
 // The line just read from a file of header lines ("1") and point lines

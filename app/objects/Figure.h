@@ -110,10 +110,13 @@ public:
 
     // What the last Calculate could not weigh, kept for the reports and not
     // stored: blocks without a value of the thickness or recovery variable
-    // add no tonnage, blocks of ore without a value of a grade add none of
-    // that grade.
+    // add no tonnage; per loaded variable, blocks without a value of it
+    // while its cutoffs sort ore from waste add no tonnage either (each
+    // counted under the first such variable), and blocks of ore without a
+    // value of it add none of that grade.
     std::int32_t unweighedBlocks = 0;
-    std::int32_t ungradedBlocks = 0;
+    std::vector<std::int32_t> uncutBlocks;
+    std::vector<std::int32_t> ungradedBlocks;
     // Per loaded variable, what its grade in the last Calculate is a grade
     // of: the tonnage its blocks weighed (the volume for the specific
     // gravity, the area for the thickness). Not stored.

@@ -73,5 +73,6 @@ public:
     // The levels' blocks the last CalculateReserves could not weigh (see
     // Figure); not stored.
     std::int32_t unweighedBlocks = 0;
-    std::int32_t ungradedBlocks = 0;
+    std::vector<std::int32_t> uncutBlocks;
+    std::vector<std::int32_t> ungradedBlocks;
 };

@@ -41,7 +41,7 @@ std::string FigureSet::ReportText(const std::string& title, const std::string& w
         if (NeverCalculated(f))
             Remeasure(f);
     for (const Figure& f : measured)
-        AppendUnweighed(out, "Figure", f.name, f.unweighedBlocks, f.ungradedBlocks);
+        AppendUnweighed(out, "Figure", f.name, f.unweighedBlocks, f.uncutBlocks, f.ungradedBlocks);
 
     const bool twoD = ps.m_nModelType == 1;
     AppendRule(out, twoD ? 163 : 192, nL + nC);

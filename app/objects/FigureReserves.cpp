@@ -12,6 +12,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/SampleSearch.h"
+#include "model/WeightFactor.h"
 
 #include "project/CProjectSettings.h"
 
@@ -225,13 +226,12 @@ std::int32_t Figure::Calculate()
     const std::int32_t sgVariable = ps.m_nSGVariable;
     const std::int32_t thicknessVariable = ps.m_nThicknessVariable;
 
-    unweighedBlocks = ungradedBlocks = 0;
+    unweighedBlocks = 0;
+    uncutBlocks.assign(static_cast<std::size_t>(nL), 0);
+    ungradedBlocks.assign(static_cast<std::size_t>(nL), 0);
     gradeWeights.assign(static_cast<std::size_t>(nL), 0.0);
     // A loaded variable's missing-value code is no value to weigh by.
-    auto missing = [&](std::int32_t i, double v) {
-        return i >= 0 && i < nL
-            && static_cast<float>(v) == static_cast<float>(composites.missingValues.at(static_cast<std::size_t>(i)));
-    };
+    const auto missing = [](std::int32_t i, double v) { return IsMissingValue(v, i); };
 
     if (model.storedBlockCount <= 0) {
         // Nothing measured: the defaults, all waste.
@@ -353,6 +353,15 @@ std::int32_t Figure::Calculate()
                 r = blockValue(block, ps.m_nRecoveryVariable);
                 weighable = weighable && !missing(ps.m_nRecoveryVariable, r);
             }
+            // A value missing where its cutoffs sort ore from waste leaves
+            // the block neither: it is not weighed.
+            std::int32_t uncutBy = -1;
+            if (stored && loadedCutoffs)
+                for (std::int32_t i = 0; i < nL && uncutBy < 0; ++i) {
+                    const auto k = static_cast<std::size_t>(i);
+                    if (set.highCutoffs.at(k) != set.lowCutoffs.at(k) && missing(i, block.blockValues.at(k)))
+                        uncutBy = i;
+                }
             if (loadedCutoffs)
                 for (std::int32_t i = 0; i < nL; ++i) {
                     const auto k = static_cast<std::size_t>(i);
@@ -392,12 +401,16 @@ std::int32_t Figure::Calculate()
                     ++unweighedBlocks;
                 continue;
             }
+            if (uncutBy >= 0) {
+                if (A > 0.0)
+                    ++uncutBlocks[static_cast<std::size_t>(uncutBy)];
+                continue;
+            }
             const double T = twoD ? seamValue(block, thicknessVariable) : thickness;
             const double V = T * A;
             if (V < tol)
                 continue;
             const double W = V * r;
-            bool ungraded = false;
             volumeSum += W * (fb + fw + fo);
             oreVolumeSum += W * fo;
             const double oreSG = block.oreDensity, wasteSG = block.wasteDensity;
@@ -406,7 +419,8 @@ std::int32_t Figure::Calculate()
                 const double v = block.blockValues.at(k);
                 // A missing value is no measurement: it weighs nothing.
                 if (missing(i, v)) {
-                    ungraded = ungraded || fo > 0.0 || set.useDilution == 1;
+                    if (fo > 0.0 || set.useDilution == 1)
+                        ++ungradedBlocks[k];
                     continue;
                 }
                 const double g = set.defaultGrades.at(k);
@@ -429,8 +443,6 @@ std::int32_t Figure::Calculate()
                     }
                 }
             }
-            if (ungraded)
-                ++ungradedBlocks;
             oreSum += std::max(fo * oreSG * W, 0.0);
             overburdenSum += std::max(fb * ps.m_dOverburdenSG * W, 0.0);
             wasteSum += std::max(fw * wasteSG * W, 0.0);
@@ -548,8 +560,6 @@ std::int32_t FigureSet::RecalculateAllFigures()
 
 void FigureSet::MergeZoneFigures(Figure& n) const
 {
-    const std::int32_t thicknessVariable = theProjectSettings().m_nThicknessVariable;
-    const std::int32_t sgVariable = theProjectSettings().m_nSGVariable;
     std::vector<std::string> names;
     std::vector<bool> calculatedFlags;
     theCompositeModel().GetVariableNames(names, calculatedFlags);
@@ -589,6 +599,15 @@ void FigureSet::MergeZoneFigures(Figure& n) const
                             error);
         if (!(overlap > 0.0001f) || count < 1)
             continue;
+        // What the zone's grades are grades of: its own last measure, or,
+        // for a zone not measured since it was read, a measure of a copy.
+        Figure measured;
+        const Figure* weighed = &z;
+        if (z.gradeWeights.size() < n.grades.size()) {
+            measured = z;
+            Remeasure(measured);
+            weighed = &measured;
+        }
         std::size_t at = 0;
         for (std::int32_t poly = 0; poly < count && at + 1 < out.size(); ++poly) {
             const auto m = static_cast<std::size_t>(out[2 * at]);
@@ -617,20 +636,19 @@ void FigureSet::MergeZoneFigures(Figure& n) const
             const double a = t.volume / z.volume * z.totalTonnage;
             const std::size_t nL = std::min({n.grades.size(), t.grades.size(), z.grades.size()});
             const double newTotal = (n.totalTonnage - t.totalTonnage) + a;
+            // Each grade is its metal over what it weighed, as a cone's is:
+            // the part's metal and weight leave, the zone's share of its
+            // own come in.
+            const double share = weighed->volume != 0.0 ? t.volume / weighed->volume : 0.0;
+            n.gradeWeights.resize(std::max(n.gradeWeights.size(), nL), 0.0);
             for (std::size_t i = 0; i < nL; ++i) {
-                const auto vi = static_cast<std::int32_t>(i);
-                double sum = 0.0, divisor = 0.0;
-                if (vi == thicknessVariable) {
-                    sum = n.area * n.grades[i] - t.grades[i] * t.area + z.grades[i] * t.area;
-                    divisor = n.area;
-                } else if (vi == sgVariable) {
-                    sum = n.volume * n.grades[i] - t.volume * t.grades[i] + t.volume * z.grades[i];
-                    divisor = n.volume;
-                } else {
-                    sum = n.totalTonnage * n.grades[i] - t.grades[i] * t.totalTonnage + z.grades[i] * a;
-                    divisor = newTotal;
-                }
-                n.grades[i] = divisor != 0.0 && std::isfinite(sum / divisor) ? sum / divisor : defaultGrades.at(i);
+                const double partWeight = i < t.gradeWeights.size() ? t.gradeWeights[i] : 0.0;
+                const double zoneWeight = i < weighed->gradeWeights.size() ? weighed->gradeWeights[i] * share : 0.0;
+                const double weight = n.gradeWeights[i] - partWeight + zoneWeight;
+                const double metal =
+                    n.grades[i] * n.gradeWeights[i] - t.grades[i] * partWeight + z.grades[i] * zoneWeight;
+                n.grades[i] = weight > 0.0 && std::isfinite(metal / weight) ? metal / weight : defaultGrades.at(i);
+                n.gradeWeights[i] = std::max(weight, 0.0);
             }
             n.totalTonnage = newTotal;
             evaluateCalculated(n, names, calculatedFlags);

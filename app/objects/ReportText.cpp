@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 void AppendFormatted(std::string& out, const char* format, ...)
 {
@@ -31,16 +32,32 @@ void AppendRule(std::string& out, std::size_t width, std::size_t variables)
 }
 
 void AppendUnweighed(std::string& out, const char* kind, const std::string& name, std::int32_t unweighed,
-                     std::int32_t ungraded)
+                     const std::vector<std::int32_t>& uncut, const std::vector<std::int32_t>& ungraded)
 {
-    if (unweighed <= 0 && ungraded <= 0)
+    std::vector<std::string> loaded, calculated;
+    ReportVariableNames(loaded, calculated);
+    // One clause a variable that lacks values, its blocks counted by name.
+    const auto byVariable = [&](const std::vector<std::int32_t>& counts, const char* before, const char* after,
+                                const char* ending) {
+        std::string clause;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] > 0)
+                clause += (clause.empty() ? "" : ", ") + CountOf(counts[i], "block", "blocks") + before
+                    + (i < loaded.size() ? loaded[i] : "variable " + std::to_string(i + 1)) + after;
+        return clause.empty() ? clause : clause + ending;
+    };
+    std::vector<std::string> clauses;
+    if (unweighed > 0)
+        clauses.push_back(CountOf(unweighed, "block", "blocks") + " without a thickness or recovery, no tonnage counted");
+    for (std::string clause : {byVariable(uncut, " without a grade of ", " under its cutoffs", ", no tonnage counted"),
+                               byVariable(ungraded, " of ore without a grade of ", "", ", none of it counted")})
+        if (!clause.empty())
+            clauses.push_back(std::move(clause));
+    if (clauses.empty())
         return;
     out += std::string("         ") + kind + " " + name + " :";
-    if (unweighed > 0)
-        out += " " + CountOf(unweighed, "block", "blocks") + " without a thickness or recovery, no tonnage counted"
-            + (ungraded > 0 ? ";" : "");
-    if (ungraded > 0)
-        out += " " + CountOf(ungraded, "block", "blocks") + " of ore without a grade, none of it counted";
+    for (std::size_t k = 0; k < clauses.size(); ++k)
+        out += (k == 0 ? " " : "; ") + clauses[k];
     out += "\n";
 }
 

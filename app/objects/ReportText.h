@@ -23,9 +23,12 @@ void ReportVariableNames(std::vector<std::string>& loaded, std::vector<std::stri
 void AppendVariableHeadings(std::string& out, const std::vector<std::string>& loaded,
                             const std::vector<std::string>& calculated);
 // The line telling what a figure or cone ("Figure", "Cone") could not
-// weigh for a missing value, nothing when it weighed every block.
+// weigh for a missing value, nothing when it weighed every block: the
+// blocks without a thickness or recovery, then per loaded variable, by
+// name, the blocks without its value under its cutoffs and the blocks of
+// ore without its grade.
 void AppendUnweighed(std::string& out, const char* kind, const std::string& name, std::int32_t unweighed,
-                     std::int32_t ungraded);
+                     const std::vector<std::int32_t>& uncut, const std::vector<std::int32_t>& ungraded);
 // Writes the report through the safe writer with the current time in its
 // heading; false with the reason, the old file kept.
 bool WriteReportFile(const std::string& path, const std::function<std::string(const std::string& when)>& text,

@@ -35,14 +35,15 @@ constexpr std::size_t kLineLimit = 512;
 const std::vector<FixedLineCut::Column> kHeaderColumns = {{12, 21}, {22, 31}, {32, 41}, {42, 46}};
 const std::vector<FixedLineCut::Column> kStrokeColumns = {{2, 11}, {12, 21}, {22, 22}};
 
-// The width columns from column first (from 1) of a line, counted as every
+// The width columns from column first (from 1) of a line held in UTF-8 as
+// it was read in its file (platform::holdLineAsUtf8), counted as every
 // fixed-column reader counts them: a UTF-8 character one (a pattern's name
 // with an accent), and every byte of none; a byte one in a line read as
-// code page 1252.
+// code page 1252, each now one character.
 std::string_view columns(std::string_view line, int first, int width)
 {
     return platform::columnText(line, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(width),
-                                platform::countsCharacters(line));
+                                !platform::isAscii(line));
 }
 
 // The numbers of one line of a pattern file. A blank field reads as 0, as
@@ -167,7 +168,7 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
         return refuse(file.string() + ": " + platform::kUtf16Told);
     // A pattern file saved by an editor may begin with a byte-order mark:
     // the first header's columns count from after it.
-    platform::skipByteOrderMark(in);
+    platform::TextReadingFile reading(platform::skipByteOrderMark(in));
     HatchPattern read;
     bool found = false;
     std::string line;
@@ -186,6 +187,7 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
         }
         if (line.size() > kLineLimit)
             line.resize(kLineLimit);
+        platform::holdLineAsUtf8(line, reading);
         PatternFields fields(line, lineNumber, file.string());
         if (header) {
             if (found)

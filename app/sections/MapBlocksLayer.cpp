@@ -4,6 +4,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/SampleSearch.h"
+#include "model/WeightFactor.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/PlaneGeometry.h"
 #include "objects/SeamSet.h"
@@ -94,6 +95,8 @@ public:
             m_classes = source->ClassNames();
     }
 
+    // volume: what the block weighs, or below 0 for a block of a thickness
+    // model without a thickness.
     bool Text(const MapVariablesDef& v, const Block& b, const std::vector<float>& values, std::size_t seam,
               double volume, std::string& text, long& colour) const
     {
@@ -147,15 +150,21 @@ public:
             const bool known = b.classIndex >= 0 && static_cast<std::size_t>(b.classIndex) < m_classes.size();
             return name(known ? m_classes[static_cast<std::size_t>(b.classIndex)] : std::string("Unclassified"));
         }
+        // A block without its thickness or recovery has no ore figure: it
+        // says so in place of a number that a missing value made up.
+        const auto unweighed = [&]() { return name("missing"); };
         if (v.name == "Ore Volume")
-            return value(ore * volume);
+            return volume < 0.0 ? unweighed() : value(ore * volume);
         if (v.name == "Ore Tonnage") {
-            double tonnage = ore * volume * b.oreDensity;
+            double recovery = 1.0;
             if (ps.m_nRecoveryMode == 1)
-                tonnage *= ps.m_dFixedRecovery;
+                recovery = ps.m_dFixedRecovery;
             else if (ps.m_nRecoveryMode == 2)
-                tonnage *= variableValue(b, ps.m_nRecoveryVariable);
-            return value(tonnage);
+                recovery = variableValue(b, ps.m_nRecoveryVariable);
+            const std::int32_t recoveryVariable = ps.m_nRecoveryMode == 2 ? ps.m_nRecoveryVariable : -1;
+            if (volume < 0.0 || !WeighsAsFactor(recovery, recoveryVariable))
+                return unweighed();
+            return value(ore * volume * b.oreDensity * recovery);
         }
         if (v.name == "%Ore")
             return value(ore);
@@ -320,9 +329,13 @@ void PlotBlocksLayer(double xMin, double xMax, double yMin, double yMax, double 
 
                 tableScope.Set(outlineTable);
                 model.ComputeSurfaceFractions(block, ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
-                const double volume = twoD ? model.blockSizeX * model.blockSizeY
-                        * variableValue(block, ps.m_nThicknessVariable)
-                                           : fullVolume;
+                double volume = fullVolume;
+                if (twoD) {
+                    const double thickness = variableValue(block, ps.m_nThicknessVariable);
+                    volume = WeighsAsFactor(thickness, ps.m_nThicknessVariable)
+                        ? std::abs(model.blockSizeX * model.blockSizeY) * thickness
+                        : -1.0;
+                }
                 colourValues(block, seam, values);
                 const int bin = validOutlineTable
                     ? theColorTable().GetBlockBin(values, GetBinVariableSource(), outlineTable)

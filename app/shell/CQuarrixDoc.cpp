@@ -37,6 +37,8 @@
 #include "flatfile/FlatFileWriter.h"
 #include "platform/TextLine.h"
 
+#include <angelscript.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -111,7 +113,7 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
         // The script editor compiles into "main" too; once it is done there
         // the project script goes back in, so that calculated fields keep
         // working.
-        m_script.SetMainReplacedHandler([this] { CompileProjectScript(); });
+        m_script.SetMainReplacedHandler([this] { PutProjectScriptBack(); });
         break;
     case DocumentScriptEngine::Result::NoEngine:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create script engine."));
@@ -154,6 +156,16 @@ bool CQuarrixDoc::CompileProjectScript()
         return m_script.CompileMain(theProjectScript());
     ::CompileProjectScript();
     return !projectScriptDisabled;
+}
+
+void CQuarrixDoc::PutProjectScriptBack()
+{
+    if (!ScriptEngine())
+        return;
+    if (theProjectScript().find_first_not_of(" \t\r\n") == std::string::npos)
+        ScriptEngine()->GetModule("main", AngelScript::asGM_ALWAYS_CREATE);
+    else
+        CompileProjectScript();
 }
 
 bool CQuarrixDoc::OnNewDocument()

@@ -90,6 +90,10 @@ public:
     // Compiles the project script into the module "main" of the document's
     // engine; false when there is no engine or the script does not build.
     bool CompileProjectScript();
+    // The project script back in the module "main" after the editor or a
+    // user script of a run compiled there: an empty one leaves an empty
+    // module, as it would compile, and has nothing to report.
+    void PutProjectScriptBack();
 
     // The main frame's colour-table list and the floating legend refilled.
     void RefreshColourDisplays();

@@ -499,7 +499,9 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                                  "each a name of its own."));
     }
     SettleProjectScript(path);
-    SetModifiedFlag(false);
+    // A setting brought into range or left out holds otherwise than the
+    // file: closing asks, and a save keeps it so.
+    SetModifiedFlag(!settingLeftOut.empty());
     emit projectReplaced();
     emit viewsUpdated();
     return true;

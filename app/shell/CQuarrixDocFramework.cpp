@@ -3,9 +3,9 @@
 // estimation by script and classification by script, each with its settings
 // command, and the write-back of their results into the blocks.
 #include "shell/CQuarrixDoc.h"
-#include "project/ProjectScript.h"
 
 #include "shell/EstimatorSheets.h"
+#include "shell/ScriptRunChanges.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -261,13 +261,8 @@ bool runScriptEstimator(CQuarrixDoc& doc, GeoEstimationByScript& estimator, Fram
     estimator.setCompileFunction(&CompileScript);
     const bool finished = run.Run();
     double p1 = 0.0, p2 = 0.0, p3 = 0.0;
-    if (estimator.getMethod(&p1, &p2, &p3) != 0 || !doc.ScriptEngine())
-        return finished;
-    // An empty project script leaves an empty module, as it would compile.
-    if (theProjectScript().find_first_not_of(" \t\r\n") == std::string::npos)
-        doc.ScriptEngine()->GetModule(kModuleName, AngelScript::asGM_ALWAYS_CREATE);
-    else
-        doc.CompileProjectScript();
+    if (estimator.getMethod(&p1, &p2, &p3) == 0)
+        doc.PutProjectScriptBack();
     return finished;
 }
 
@@ -308,6 +303,9 @@ void runByScript(CQuarrixDoc& doc, GeoEstimationByScript& estimator, const RunTe
             return;
         addScriptComposites(estimator, assays);
         beforeRun();
+        // What the script sets that the project keeps (a cookie, a search
+        // count) marks it modified however the run ends.
+        const ScriptRunChanges runs(doc);
         FrameworkRun run(estimator, texts.progressTitle);
         const bool finished = runScriptEstimator(doc, estimator, run);
         if (!resultsUsable(parent, run, finished, texts))
@@ -329,6 +327,9 @@ void openScriptSheet(CQuarrixDoc& doc, Estimator& estimator, const Sheet& sheet)
 {
     estimator.setMachine(doc.ScriptEngine(), doc.ScriptContext(), kModuleName);
     SetLoadedAssays(estimator, true);
+    // A script run in the editor of its method page counts too, also when
+    // the sheet is cancelled.
+    const ScriptRunChanges runs(doc);
     if (sheet && sheet(estimator, kScriptSheetFlags))
         doc.SetModifiedFlag(true);
 }

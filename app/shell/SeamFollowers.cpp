@@ -107,10 +107,11 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     if (!blocks.MoveSeamEntries(seams))
         followers.blocksNotMoved = blocks.Store().getError();
     // The export's seam, where none (0) is the whole model: one that went is
-    // none until the export is confirmed.
+    // none until the export is confirmed. The part outside all seams stays.
     if (blocks.exportSeam > 0 && seams.Removes(blocks.exportSeam))
         theEnvelopeSet().choicesGone |= GoneEnvelopeChoices::kBlockExportSeam;
-    followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
+    if (blocks.exportSeam != BlockModel::kExportOutsideAllSeams)
+        followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
     followChoice(seams, blocks.displaySeam, "Block Display", cleared);
     SeamSet& set = theSeamSet();
     tellEmptiedSelections(seams, before, set, followers);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/StoredDialogSettings.h"
 
+#include "model/CEstimationSettings.h"
 #include "model/FrameworkObjects.h"
 #include "objects/SeamSet.h"
 #include "project/ArchiveCounts.h"
@@ -9,12 +10,15 @@
 
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include "platform/CArchive.h"
+#include "platform/DataExchange.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <list>
 #include <set>
 
@@ -39,41 +43,138 @@ constexpr std::size_t kMinNamedTableBytes = 1 + 4;
     throw platform::CArchiveException(platform::CArchiveException::badSchema, what);
 }
 
-std::int32_t minSamples(const GeoEstimationAlgorithm& estimator)
+void addParagraph(std::string& words, const std::string& paragraph)
 {
-    std::int32_t least = 0;
-    estimator.getSearchParameters(nullptr, &least, nullptr, nullptr, nullptr, nullptr);
-    return least;
+    if (!paragraph.empty())
+        words += (words.empty() ? "" : "\n\n") + paragraph;
 }
 
-std::int32_t maxSamples(const GeoEstimationAlgorithm& estimator)
+constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+// What the search pages take for the samples of one drill hole while the
+// limit is on.
+constexpr std::int32_t kMostPerHole = 100000;
+
+// A framework estimator's search as its search page edits it.
+struct Search {
+    std::int32_t type = 0, least = 0, most = 0, octants = 0, perOctant = 0, perHole = 0;
+    bool limitPerHole = false;
+};
+
+Search searchOf(const GeoEstimationAlgorithm& estimator)
 {
-    std::int32_t most = 0;
-    estimator.getSearchParameters(nullptr, nullptr, &most, nullptr, nullptr, nullptr);
-    return most;
+    Search s;
+    estimator.getSearchParameters(&s.type, &s.least, &s.most, &s.octants, &s.perOctant, &s.perHole);
+    s.limitPerHole = estimator.getLimitPerDrillhole();
+    return s;
 }
 
-// Only the fewest and the most samples change: the per-hole count passes as
-// it stands when its limit is on, and as 0 (which leaves it) when off.
-void setSamples(GeoEstimationAlgorithm& estimator, std::int32_t least, std::int32_t most)
+// A count of 0 for the samples of one hole switches the limit off and keeps
+// the count the estimator holds.
+void setSearch(GeoEstimationAlgorithm& estimator, const Search& s)
 {
-    std::int32_t type = 0, octants = 0, perOctant = 0, perHole = 0;
-    estimator.getSearchParameters(&type, nullptr, nullptr, &octants, &perOctant, &perHole);
-    estimator.setSearchParameters(type, least, most, octants, perOctant,
-                                  estimator.getLimitPerDrillhole() ? perHole : 0);
+    estimator.setSearchParameters(s.type, s.least, s.most, s.octants, s.perOctant, s.limitPerHole ? s.perHole : 0);
 }
 
 void setMinSamples(GeoEstimationAlgorithm& estimator, std::int32_t least)
 {
-    setSamples(estimator, least, maxSamples(estimator));
+    Search s = searchOf(estimator);
+    s.least = least;
+    setSearch(estimator, s);
 }
 
-// The words for a count of a script search brought to the 1 its search page
-// takes at least.
-std::string samplesSetToOne(const char* count, const char* of, std::int32_t was)
+// "1 or more", "0 to 8".
+std::string takes(std::int32_t least, std::int32_t most)
 {
-    return "It keeps the " + std::string(count) + " samples of the script " + of + " at " + std::to_string(was) +
-           ", and its search page takes 1 or more: they were set to 1.";
+    return std::to_string(least) + (most == kNoLimit ? " or more" : " to " + std::to_string(most));
+}
+
+// Brings a stored count into what its page takes, the nearest value there;
+// the words say what it was and what it became, else they are empty.
+// what names the setting, page where it is set, set is "it was" or "they
+// were".
+std::string intoRange(std::int32_t& value, std::int32_t least, std::int32_t most, const std::string& what,
+                      const char* page, const char* set, const std::string& range = std::string())
+{
+    if (value >= least && value <= most)
+        return std::string();
+    const std::int32_t was = value;
+    value = std::clamp(value, least, most);
+    return "It keeps " + what + " at " + std::to_string(was) + ", and " + page + " takes " +
+           (range.empty() ? takes(least, most) : range) + ": " + set + " set to " + std::to_string(value) + ".";
+}
+
+// A colour table of composite names past the tables, or below none, is the
+// nearest table or none.
+std::string tableIntoRange(std::int32_t& table, const std::string& profile)
+{
+    return intoRange(table, -1, CColorTable::kTables - 1,
+                     "the colour table of composite names of the map profile \"" + profile + "\"", "its page",
+                     "it was", "-1 (none) to " + std::to_string(CColorTable::kTables - 1));
+}
+
+// The searches of the framework's estimators as their search pages take
+// them: at least 1 sample, and while the limit of samples of one drill hole
+// is on, 1 to 100000 of them. A limit on with no sample (a count of 0 is
+// how the program switches it off) is switched off.
+std::string searchIntoRange(GeoEstimationAlgorithm& estimator, const std::string& of, bool fewestStored)
+{
+    Search s = searchOf(estimator);
+    std::string told;
+    if (fewestStored)
+        addParagraph(told,
+                     intoRange(s.least, 1, kNoLimit, "the fewest samples of " + of, "its search page", "they were"));
+    addParagraph(told, intoRange(s.most, 1, kNoLimit, "the most samples of " + of, "its search page", "they were"));
+    if (s.limitPerHole && s.perHole < 1) {
+        addParagraph(told, "It keeps the limit of samples per drill hole of " + of + " on with a count of " +
+                               std::to_string(s.perHole) + ", and its search page takes a count of " +
+                               takes(1, kMostPerHole) + " while the limit is on: the limit was switched off.");
+        s.limitPerHole = false;
+    } else if (s.limitPerHole) {
+        addParagraph(told, intoRange(s.perHole, 1, kMostPerHole, "the samples per drill hole of " + of,
+                                     "its search page", "they were"));
+    }
+    if (!told.empty())
+        setSearch(estimator, s);
+    return told;
+}
+
+// The settings of the records that their pages take only within bounds,
+// brought into them; the words say which.
+std::string recordsIntoRange()
+{
+    std::string told;
+    CEstimationSettings& e = theEstimationSettings();
+    const char* estimationPage = "its page of \"Estimation Settings\"";
+    const auto estimation = [&](std::int32_t& value, std::int32_t least, std::int32_t most, const char* label) {
+        addParagraph(told, intoRange(value, least, most, "\"" + std::string(label) + "\"", estimationPage, "it was"));
+    };
+    estimation(e.m_maxSamples, 1, kNoLimit, "Maximum Number of Samples To Use");
+    estimation(e.m_minSamples, 1, kNoLimit, "Minimum Number of Samples To Use");
+    estimation(e.m_sameNameMax, 1, 1000, "Limit Number of Samples with Same Names");
+    estimation(e.m_minOctants, 0, 8, "Min# Octants with at least 1 sample");
+    estimation(e.m_maxPerOctant, 0, 1000, "Maximum # of Samples per Octant");
+
+    // The kriging keeps its fewest samples in its record; the script
+    // searches keep theirs beside the records.
+    addParagraph(told, searchIntoRange(theKrigingObject(), "the kriging", true));
+    addParagraph(told, searchIntoRange(theEstimationByScript(), "the script estimation", false));
+    addParagraph(told, searchIntoRange(theClassificationByScript(), "the script classification", false));
+
+    // The classical classification's factor, which its method page takes
+    // from 1 to 100 whatever the method.
+    GeoClassificationByScript& classification = theClassificationByScript();
+    double factor = 0.0, p2 = 0.0, p3 = 0.0;
+    const std::int32_t method = classification.getMethod(&factor, &p2, &p3);
+    if (!(factor >= 1.0 && factor <= 100.0)) {
+        const double was = factor;
+        factor = factor > 100.0 ? 100.0 : 1.0;
+        classification.setMethod(method, factor, p2, p3);
+        addParagraph(told, "It keeps the \"Indicated ellipsoid size\" of the script classification at " +
+                               platform::formatExchangeNumber(was) +
+                               ", and its method page takes 1 to 100: it was set to " +
+                               platform::formatExchangeNumber(factor) + ".");
+    }
+    return told;
 }
 
 // The settings of kinds this program does not know that the project holds,
@@ -89,13 +190,6 @@ std::string mapProfiles(std::size_t count)
     return std::to_string(count) + (count == 1 ? " map profile" : " map profiles");
 }
 
-void checkTable(std::int32_t table, const std::string& which)
-{
-    if (table < -1 || table >= CColorTable::kTables)
-        damaged(which + " names a colour table that is none of the " + std::to_string(CColorTable::kTables) + " (" +
-                std::to_string(table) + ")");
-}
-
 // "A", "A" and "B", "A", "B" and "C".
 std::string quotedList(const std::vector<std::string>& names)
 {
@@ -108,20 +202,14 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-void addParagraph(std::string& words, const std::string& paragraph)
-{
-    if (!paragraph.empty())
-        words += (words.empty() ? "" : "\n\n") + paragraph;
-}
-
 } // namespace
 
 StoredDialogSettings StoredDialogSettings::Taken()
 {
     StoredDialogSettings taken;
     taken.m_classifyEntireModel = theSeamSet().classifyEntireModel;
-    taken.m_estimationMinSamples = minSamples(theEstimationByScript());
-    taken.m_classificationMinSamples = minSamples(theClassificationByScript());
+    taken.m_estimationMinSamples = searchOf(theEstimationByScript()).least;
+    taken.m_classificationMinSamples = searchOf(theClassificationByScript()).least;
     const std::list<MapProfileDef>& profiles = MapProfiles();
     const auto coloured = [](const MapProfileDef& p) { return p.style.compositeNameTable != 0; };
     if (std::any_of(profiles.begin(), profiles.end(), coloured))
@@ -177,10 +265,8 @@ std::vector<StoredDialogSettings::NamedTable> StoredDialogSettings::ReadNamedTab
     if (profiles == 0)
         damaged(which + " gives colour tables for no map profile");
     std::vector<NamedTable> tables(static_cast<std::size_t>(profiles));
-    for (NamedTable& named : tables) {
+    for (NamedTable& named : tables)
         ar >> named.profile >> named.table;
-        checkTable(named.table, which);
-    }
     if (ar.remaining() != 0)
         damaged(which + " is followed by " + std::to_string(ar.remaining()) + " bytes within its size");
     return tables;
@@ -203,19 +289,24 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
             damaged(which + " is of no kind (" + std::to_string(number) + ")");
         if (!seen.insert(number).second)
             damaged(which + " is given twice (" + std::to_string(number) + ")");
-        // A fewest samples its search page does not take (a script could
-        // set one once) is the nearest it takes.
+        // A value its page does not take (a script could set a fewest
+        // samples below 1 once) is the nearest it takes.
         const auto samples = [&read](std::int32_t& least, const char* of) {
-            if (least >= 1)
-                return;
-            addParagraph(read.m_adjusted, samplesSetToOne("fewest", of, least));
-            least = 1;
+            addParagraph(read.m_adjusted, intoRange(least, 1, kNoLimit,
+                                                    std::string("the fewest samples of the script ") + of,
+                                                    "its search page", "they were"));
         };
         switch (number) {
         case kClassifyEntireModel:
             ar >> read.m_classifyEntireModel;
-            if (read.m_classifyEntireModel != 0 && read.m_classifyEntireModel != 1)
-                damaged(which + ", \"Entire Model\", is neither 0 nor 1");
+            if (read.m_classifyEntireModel != 0 && read.m_classifyEntireModel != 1) {
+                const std::int32_t was = read.m_classifyEntireModel;
+                read.m_classifyEntireModel = was > 1 ? 1 : 0;
+                addParagraph(read.m_adjusted,
+                             "It keeps \"Entire Model\" of the classification's seams at " + std::to_string(was) +
+                                 ", and its page takes 0 (off) or 1 (on): it was set to " +
+                                 (read.m_classifyEntireModel == 1 ? "1 (on)." : "0 (off)."));
+            }
             break;
         case kEstimationMinSamples:
             ar >> read.m_estimationMinSamples;
@@ -230,10 +321,8 @@ StoredDialogSettings StoredDialogSettings::FromBytes(const std::string& bytes)
             if (profiles == 0)
                 damaged(which + " gives colour tables for no map profile");
             read.m_placedTables.assign(static_cast<std::size_t>(profiles), 0);
-            for (std::int32_t& table : read.m_placedTables) {
+            for (std::int32_t& table : read.m_placedTables)
                 ar >> table;
-                checkTable(table, which);
-            }
             break;
         }
         default: {
@@ -280,13 +369,16 @@ std::string StoredDialogSettings::Set() const
             return told;
         }
         std::size_t place = 0;
-        for (MapProfileDef& profile : profiles)
+        for (MapProfileDef& profile : profiles) {
             profile.style.compositeNameTable = m_placedTables[place++];
+            addParagraph(told, tableIntoRange(profile.style.compositeNameTable, profile.name));
+        }
         return told;
     }
     // Each table goes to the first profile of its name that none took yet.
     std::vector<bool> taken(profiles.size(), false);
     std::vector<std::string> gone;
+    std::string brought;
     for (const NamedTable& named : m_namedTables) {
         std::size_t place = 0;
         auto profile = profiles.begin();
@@ -297,6 +389,7 @@ std::string StoredDialogSettings::Set() const
         if (profile != profiles.end()) {
             taken[place] = true;
             profile->style.compositeNameTable = named.table;
+            addParagraph(brought, tableIntoRange(profile->style.compositeNameTable, profile->name));
         } else if (named.table != 0) {
             gone.push_back(named.profile);
         }
@@ -306,21 +399,14 @@ std::string StoredDialogSettings::Set() const
                " of composite names for the map " + (gone.size() == 1 ? "profile " : "profiles ") + quotedList(gone) +
                ", which it does not hold: " + (gone.size() == 1 ? "the table was" : "the tables were") +
                " left out.";
+    addParagraph(told, brought);
     return told;
 }
 
 std::string StoredDialogSettings::Apply() const
 {
     std::string told = m_adjusted;
-    // The most samples is the records': one below 1 (a script could set one
-    // once) is the nearest its search page takes.
-    const std::pair<GeoEstimationAlgorithm*, const char*> searches[] = {
-        {&theEstimationByScript(), "estimation"}, {&theClassificationByScript(), "classification"}};
-    for (const auto& [estimator, of] : searches)
-        if (const std::int32_t most = maxSamples(*estimator); most < 1) {
-            addParagraph(told, samplesSetToOne("most", of, most));
-            setSamples(*estimator, minSamples(*estimator), 1);
-        }
+    addParagraph(told, recordsIntoRange());
     addParagraph(told, Set());
     // The profile maps are drawn from is the last one read, as it was the
     // last one written.

@@ -38,6 +38,10 @@
 // colour table. A setting of a kind this program does not know is kept as
 // the project read it and written back after the others, for the program
 // that wrote it.
+//
+// A project read lands its dialogs' settings here once its records are
+// read (Apply): what of them, the stream's or the records', a dialog does
+// not take is brought to the nearest value it takes, with a word.
 class StoredDialogSettings {
 public:
     static constexpr const char* kStreamName = "Dialog Settings";
@@ -51,14 +55,27 @@ public:
     std::string Bytes() const;
     // The settings a stream holds. A stream cut short, or with anything
     // else than the layout above, raises the archive's error, which says
-    // what is wrong. A fewest samples below 1 reads as 1, which Apply tells.
+    // what is wrong. A value the layout allows that no dialog takes reads
+    // as the nearest one it takes, which Apply tells: "Entire Model" other
+    // than 0 or 1, a fewest samples below 1; a colour table past the ten
+    // or below none is brought in by Apply.
     static StoredDialogSettings FromBytes(const std::string& bytes);
     // Makes them the project's settings, once its records are read: the
     // profile maps are drawn from, the last one read, takes its colour
-    // table too. What no longer fits the project is left out, and the
-    // words returned tell it, each a paragraph; else they are empty:
-    // - a fewest samples the stream gave below 1, or a most samples the
-    //   script estimators' records gave below 1 (either is 1);
+    // table too. What no longer fits the project is left out, and what its
+    // dialogs do not take is the nearest value they take; the words
+    // returned tell it, each a paragraph naming the setting; else they are
+    // empty:
+    // - a value the stream gave out of range (above), a colour table the
+    //   nearest of -1 (none) to 9;
+    // - a setting of the records out of what its page takes: the counts of
+    //   the "Estimation Settings" page (most and fewest samples 1 or more,
+    //   same names 1 to 1000, octants 0 to 8, samples per octant 0 to
+    //   1000); the searches of the kriging and the script estimators (most
+    //   samples, and the kriging's fewest, 1 or more; samples per drill
+    //   hole 1 to 100000 while that limit is on, a limit on with a count
+    //   below 1 switched off); the script classification's "Indicated
+    //   ellipsoid size", 1 to 100;
     // - tables by place for another number of profiles than the records
     //   hold (kept by a program that did not know them through a change of
     //   the list): every profile on the first table;

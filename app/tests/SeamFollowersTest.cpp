@@ -359,10 +359,10 @@ TEST_F(SeamFollowersTest, TheProjectAsBuiltHoldsEachSeamsOwnValues)
                            .compositeSeam = 2,
                            .estimationSeamTags = {1, 2, 0},
                            .tags = {"Body:1", "Cap:0"},
-                           // Cap's fifth of two blocks of 1000 m3 at 2.5; their Au
-                           // 100, 110 and 120 in two, four and two tenths.
+                           // Cap's fifth of two blocks of 1000 m3 at 2.5, at Cap's
+                           // own Au.
                            .reportTonnage = 1000000,
-                           .reportAu = 108000,
+                           .reportAu = 120000,
                            .profileSeams = {"Outside All Seams=0/100", "Body=1/30", "Cap=0/40"},
                            .drawn = {1, 1}};
     EXPECT_EQ(Read(), expected);
@@ -385,14 +385,13 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                            .estimationSeamTags = {1, 0},
                            .tags = {"Cap:0"},
                            .reportTonnage = 1000000,
-                           .reportAu = 104000,
+                           .reportAu = 120000,
                            .profileSeams = {"Outside All Seams=0/100", "Cap=0/40"},
                            .drawn = {0, 0}};
     Holders overwritten = bodyGone;
     // The new surface lies above the blocks: Cap fills them.
     overwritten.fractions = {0, 100};
     overwritten.reportTonnage = 5000000;
-    overwritten.reportAu = 120000;
     // Body given its values again under its name is the same seam, now after
     // Cap: it keeps its values, its place in the display, the estimation,
     // the priority order (after Cap), its tag and the profile, and nothing
@@ -409,7 +408,7 @@ TEST_F(SeamFollowersTest, EveryHolderFollowsTheFirstSeamByEachRoad)
                                .estimationSeamTags = {2, 1, 0},
                                .tags = {"Body:1", "Cap:0"},
                                .reportTonnage = 1000000,
-                               .reportAu = 108000,
+                               .reportAu = 120000,
                                .profileSeams = {"Outside All Seams=0/100", "Cap=0/40", "Body=1/30"},
                                .drawn = {1, 1}};
     const std::string told = "Seams chosen in these settings were removed and are now none: Block Display, "
@@ -707,6 +706,20 @@ TEST_F(SeamFollowersTest, TwoSeamsThatSwapNamesSwapTheirTags)
     // name Cap.
     expected.tags = {"Cap:1", "Body:0"};
     EXPECT_EQ(Read().tags, expected.tags);
+}
+
+// The export's part outside all seams is no seam that can go: it stays
+// chosen whatever seams go, and nothing is told of it.
+TEST_F(SeamFollowersTest, TheExportsPartOutsideAllSeamsStaysWhenSeamsGo)
+{
+    theBlockModel().exportSeam = BlockModel::kExportOutsideAllSeams;
+    const std::vector<Seam> before = theSeamSet().seams;
+    theSeamSet().seams.erase(theSeamSet().seams.begin() + 1);
+    theSeamSet().count = 2;
+    const SeamFollowers followers = FollowSeams(ListChange::Removal({"Outside All Seams", "Body", "Cap"}, 1), before);
+    EXPECT_EQ(theBlockModel().exportSeam, BlockModel::kExportOutsideAllSeams);
+    const std::vector<std::string>& cleared = followers.choicesCleared.Names();
+    EXPECT_EQ(std::find(cleared.begin(), cleared.end(), "Export Blocks"), cleared.end());
 }
 
 // A choice that lost one of its seams but keeps another is told, as one

@@ -12,8 +12,11 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/StoredDialogSettings.h"
 
+#include "model/CEstimationSettings.h"
+
 #include "platform/CArchive.h"
 #include "platform/CompoundFile.h"
+#include "platform/DataExchange.h"
 
 #include <QTemporaryDir>
 
@@ -142,27 +145,42 @@ protected:
             ModalAnswerer answers;
             ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
         }
-        const QStringList told = openInANewProcess(path);
+        bool asked = true;
+        const QStringList told = openInANewProcess(path, &asked);
         EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+        // Opened as saved: closing has nothing to ask.
+        EXPECT_FALSE(asked);
     }
 
     // Every process-wide object reset as a new program starts, and the file
-    // opened: what the open said.
-    QStringList openInANewProcess(const std::string& path)
+    // opened: what the open said, and whether closing the project then asks
+    // to save it.
+    QStringList openInANewProcess(const std::string& path, bool* asksToSave = nullptr)
     {
         freshProject();
-        ModalAnswerer answers;
         CQuarrixDoc reader;
         reader.m_askTrust = [](const QString&, const std::string&) { return true; };
-        EXPECT_TRUE(reader.OnOpenDocument(QString::fromStdString(path))) << answers.messages.join("|").toStdString();
-        return answers.messages;
+        QStringList told;
+        {
+            ModalAnswerer answers;
+            EXPECT_TRUE(reader.OnOpenDocument(QString::fromStdString(path)))
+                << answers.messages.join("|").toStdString();
+            told = answers.messages;
+        }
+        BoxAnswer no(QMessageBox::No);
+        EXPECT_TRUE(reader.SaveModified());
+        if (asksToSave)
+            *asksToSave = no.seen;
+        return told;
     }
 
     // The project saved, with the given bytes for its stream of the
-    // dialogs' settings.
+    // dialogs' settings (none: as the project writes it).
     void saveWithStream(const std::string& path, const std::string& bytes)
     {
         ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(path)));
+        if (bytes.empty())
+            return;
         platform::CompoundStorage root = platform::readCompoundFile(path);
         root.streams[StoredDialogSettings::kStreamName] = bytes;
         platform::writeCompoundFile(path, root);
@@ -225,18 +243,12 @@ TEST_F(StoredDialogSettingsTest, ACutOrDamagedStreamIsRefusedWhole)
         {"a later kind of a negative size", one("06 00 00 00 ff ff ff ff")},
         {"a setting given twice", fromHex("02 00 00 00 02 00 00 00 05 00 00 00 02 00 00 00 05 00 00 00")},
         {"a later kind given twice", fromHex("02 00 00 00 06 00 00 00 00 00 00 00 06 00 00 00 00 00 00 00")},
-        {"\"Entire Model\" 2", one("01 00 00 00 02 00 00 00")},
-        {"\"Entire Model\" -1", one("01 00 00 00 ff ff ff ff")},
         {"tables for no profile", one("04 00 00 00 00 00 00 00")},
         {"tables for more profiles than bytes", one("04 00 00 00 03 00 00 00 00 00 00 00 00 00 00 00")},
-        {"a table past the ten", one("04 00 00 00 01 00 00 00 0a 00 00 00")},
-        {"a table below none", one("04 00 00 00 01 00 00 00 fe ff ff ff")},
         {"named tables for no profile", one("05 00 00 00 04 00 00 00 00 00 00 00")},
         {"named tables for more profiles than their size holds",
          one("05 00 00 00 0d 00 00 00 02 00 00 00 04 50 6c 61 6e 02 00 00 00")},
         {"a name passing the size", one("05 00 00 00 09 00 00 00 01 00 00 00 05 50 6c 61 6e 02 00 00")},
-        {"a table by name past the ten", fromHex("01 00 00 00") + namedTables({{"Plan", 10}})},
-        {"a table by name below none", fromHex("01 00 00 00") + namedTables({{"Plan", -2}})},
         {"a byte after the named tables within their size",
          one("05 00 00 00 0a 00 00 00 01 00 00 00 00 02 00 00 00 00")},
         {"named tables given twice",
@@ -396,7 +408,7 @@ TEST_F(StoredDialogSettingsTest, AProjectWithACutOrDamagedStreamIsRefusedAndTheO
     const std::pair<const char*, std::string> cases[] = {
         {"cut short", stream.substr(0, stream.size() - 1)},
         {"damaged", fromHex("07 00 00 00") + stream.substr(4)},
-        {"a table by name past the ten", fromHex("01 00 00 00") + namedTables({{"Plan", 10}})},
+        {"a setting of no kind", fromHex("01 00 00 00 00 00 00 00 01 00 00 00")},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -470,6 +482,179 @@ TEST_F(StoredDialogSettingsTest, AProjectWithSearchCountsNoPageTakesOpensWithThe
     // Saved, it reads back without a word.
     saveAndOpenInANewProcess(path);
     EXPECT_EQ(held(), "entire 0, samples 1 3, tables 0 0, current 0");
+}
+
+namespace {
+
+// A framework estimator's search as its search page shows it.
+std::string searchHeld(const GeoEstimationAlgorithm& estimator)
+{
+    std::int32_t least = 0, most = 0, perHole = 0;
+    estimator.getSearchParameters(nullptr, &least, &most, nullptr, nullptr, &perHole);
+    return "fewest " + std::to_string(least) + ", most " + std::to_string(most) + ", per hole " +
+           (estimator.getLimitPerDrillhole() ? std::to_string(perHole) : "off");
+}
+
+// The estimator with its limit of samples per drill hole on and the count
+// given, which neither its page nor setSearchParameters makes (they switch
+// the limit off for a count below 1): through its tagged stored form.
+void limitPerHoleOnWith(GeoEstimationAlgorithm& estimator, std::int32_t count)
+{
+    std::int32_t type = 0, least = 0, most = 0, octants = 0, perOctant = 0;
+    estimator.getSearchParameters(&type, &least, &most, &octants, &perOctant, nullptr);
+    estimator.setSearchParameters(type, least, most, octants, perOctant, 5);
+    const std::int32_t mode = estimator.getSerialMode();
+    estimator.setSerialMode(GEO_SERIAL_TAGGED);
+    std::string form = estimator.getStream();
+    const auto tagged = [](std::int32_t n) {
+        return "<nNbSamplesPerDrillhole>\n" + std::to_string(n) + "\n</nNbSamplesPerDrillhole>";
+    };
+    const std::size_t at = form.find(tagged(5));
+    ASSERT_NE(at, std::string::npos) << form;
+    form.replace(at, tagged(5).size(), tagged(count));
+    estimator.setStream(form);
+    estimator.setSerialMode(mode);
+    ASSERT_TRUE(estimator.getLimitPerDrillhole());
+    std::int32_t perHole = 0;
+    estimator.getSearchParameters(nullptr, nullptr, nullptr, nullptr, nullptr, &perHole);
+    ASSERT_EQ(perHole, count);
+}
+
+std::string estimationCounts()
+{
+    const CEstimationSettings& e = theEstimationSettings();
+    return "most " + std::to_string(e.m_maxSamples) + ", fewest " + std::to_string(e.m_minSamples) + ", same names " +
+           std::to_string(e.m_sameNameMax) + ", octants " + std::to_string(e.m_minOctants) + ", per octant " +
+           std::to_string(e.m_maxPerOctant);
+}
+
+std::string classificationFactor()
+{
+    double factor = 0.0;
+    theClassificationByScript().getMethod(&factor, nullptr, nullptr);
+    return platform::formatExchangeNumber(factor);
+}
+
+} // namespace
+
+// A value of the stream or of the records that its dialog does not take (a
+// damaged file, a program of another version, a script of an earlier one)
+// opens as the nearest value the dialog takes, with a word naming the
+// setting; the project opens changed from its file, so that closing asks to
+// save it. Saved, it reads back as it opened, without a word.
+TEST_F(StoredDialogSettingsTest, ValuesNoDialogTakesOpenAsTheNearestItTakesWithAWordAndTheProjectChanged)
+{
+    const auto entire = [] { return "entire " + std::to_string(theSeamSet().classifyEntireModel); };
+    const auto tables = [] {
+        return "tables " + std::to_string(MapProfiles().front().style.compositeNameTable) + " " +
+               std::to_string(MapProfiles().back().style.compositeNameTable) + ", current " +
+               std::to_string(CurrentMapProfile().style.compositeNameTable);
+    };
+    const auto searches = [] {
+        return searchHeld(theKrigingObject()) + "; " + searchHeld(theEstimationByScript()) + "; " +
+               searchHeld(theClassificationByScript());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        std::string stream;
+        std::vector<std::string> told;
+        std::function<std::string()> held;
+        std::string opened;
+    } cases[] = {
+        {"\"Entire Model\" 2", [] {}, fromHex("01 00 00 00 01 00 00 00 02 00 00 00"),
+         {"It keeps \"Entire Model\" of the classification's seams at 2, and its page takes 0 (off) or 1 (on): it "
+          "was set to 1 (on)."},
+         entire, "entire 1"},
+        {"\"Entire Model\" -1", [] {}, fromHex("01 00 00 00 01 00 00 00 ff ff ff ff"),
+         {"It keeps \"Entire Model\" of the classification's seams at -1, and its page takes 0 (off) or 1 (on): it "
+          "was set to 0 (off)."},
+         entire, "entire 0"},
+        {"tables by name past the ten and below none", [] {},
+         fromHex("01 00 00 00") + namedTables({{"Plan", 10}, {"Section", -2}}),
+         {"It keeps the colour table of composite names of the map profile \"Plan\" at 10, and its page takes -1 "
+          "(none) to 9: it was set to 9.",
+          "It keeps the colour table of composite names of the map profile \"Section\" at -2, and its page takes -1 "
+          "(none) to 9: it was set to -1."},
+         tables, "tables 9 -1, current -1"},
+        {"a table by place past the ten", [] {},
+         fromHex("01 00 00 00 04 00 00 00 02 00 00 00 0a 00 00 00 03 00 00 00"),
+         {"It keeps the colour table of composite names of the map profile \"Plan\" at 10, and its page takes -1 "
+          "(none) to 9: it was set to 9."},
+         tables, "tables 9 3, current 3"},
+        {"the counts of \"Estimation Settings\"",
+         [] {
+             CEstimationSettings& e = theEstimationSettings();
+             e.m_maxSamples = 0;
+             e.m_minSamples = -5;
+             e.m_sameNameMax = 1001;
+             e.m_minOctants = 9;
+             e.m_maxPerOctant = -1;
+         },
+         "",
+         {"It keeps \"Maximum Number of Samples To Use\" at 0, and its page of \"Estimation Settings\" takes 1 or "
+          "more: it was set to 1.",
+          "It keeps \"Minimum Number of Samples To Use\" at -5, and its page of \"Estimation Settings\" takes 1 or "
+          "more: it was set to 1.",
+          "It keeps \"Limit Number of Samples with Same Names\" at 1001, and its page of \"Estimation Settings\" "
+          "takes 1 to 1000: it was set to 1000.",
+          "It keeps \"Min# Octants with at least 1 sample\" at 9, and its page of \"Estimation Settings\" takes 0 to "
+          "8: it was set to 8.",
+          "It keeps \"Maximum # of Samples per Octant\" at -1, and its page of \"Estimation Settings\" takes 0 to "
+          "1000: it was set to 0."},
+         estimationCounts, "most 1, fewest 1, same names 1000, octants 8, per octant 0"},
+        {"the kriging's counts",
+         [] { theKrigingObject().setSearchParameters(1, 0, -1, 2, 3, 0); },
+         "",
+         {"It keeps the fewest samples of the kriging at 0, and its search page takes 1 or more: they were set to 1.",
+          "It keeps the most samples of the kriging at -1, and its search page takes 1 or more: they were set to 1."},
+         searches, "fewest 1, most 1, per hole off; fewest 1, most 1, per hole off; fewest 1, most 1, per hole off"},
+        {"limits per drill hole on with no sample and with too many",
+         [] {
+             limitPerHoleOnWith(theKrigingObject(), -3);
+             limitPerHoleOnWith(theEstimationByScript(), 0);
+             limitPerHoleOnWith(theClassificationByScript(), 100001);
+         },
+         "",
+         {"It keeps the limit of samples per drill hole of the kriging on with a count of -3, and its search page "
+          "takes a count of 1 to 100000 while the limit is on: the limit was switched off.",
+          "It keeps the limit of samples per drill hole of the script estimation on with a count of 0, and its "
+          "search page takes a count of 1 to 100000 while the limit is on: the limit was switched off.",
+          "It keeps the samples per drill hole of the script classification at 100001, and its search page takes 1 "
+          "to 100000: they were set to 100000."},
+         searches, "fewest 1, most 1, per hole off; fewest 1, most 1, per hole off; fewest 1, most 1, per hole 100000"},
+        {"the classical classification's factor below 1",
+         [] { theClassificationByScript().setMethod(0, 0.5, 0.0, 0.0); },
+         "",
+         {"It keeps the \"Indicated ellipsoid size\" of the script classification at 0.5, and its method page takes 1 "
+          "to 100: it was set to 1."},
+         classificationFactor, "1"},
+        {"the classical classification's factor past 100",
+         [] { theClassificationByScript().setMethod(1, 250.0, 0.0, 0.0); },
+         "",
+         {"It keeps the \"Indicated ellipsoid size\" of the script classification at 250, and its method page takes 1 "
+          "to 100: it was set to 100."},
+         classificationFactor, "100"},
+    };
+    const std::string path = file("range.qrd");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProject();
+        twoProfiles();
+        c.set();
+        saveWithStream(path, c.stream);
+        bool asked = false;
+        const QStringList told = openInANewProcess(path, &asked);
+        std::string words = "The project file range.qrd holds settings of its dialogs that could not be taken as they "
+                            "were.";
+        for (const std::string& paragraph : c.told)
+            words += "\n\n" + paragraph;
+        EXPECT_EQ(told, QStringList{QString::fromStdString(words)});
+        EXPECT_EQ(c.held(), c.opened);
+        EXPECT_TRUE(asked);
+        saveAndOpenInANewProcess(path);
+        EXPECT_EQ(c.held(), c.opened);
+    }
 }
 
 // Settings of kinds a later version adds come back as they were written,

@@ -117,9 +117,11 @@ std::string describeBlock(std::int32_t id, CQuarrixView& view, CQuarrixDoc* docu
             text += st.word;
             break;
         }
+    // The class by its label, as the reports, the export and the maps name it.
     const std::vector<BlockClassification>& classes = theClassificationSettings().selectedClasses;
     if (block.classIndex >= 0 && block.classIndex < static_cast<std::int32_t>(classes.size()))
-        text += platform::formatClassic("     Classification: %s", classes[static_cast<std::size_t>(block.classIndex)].name.c_str());
+        text += platform::formatClassic("     Classification: %s",
+                                        classes[static_cast<std::size_t>(block.classIndex)].classLabel.c_str());
     else
         text += "     Classification: UNCLASSIFIED";
 

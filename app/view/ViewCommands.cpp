@@ -14,6 +14,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
+#include "shell/ScriptRunChanges.h"
 #include "project/ProjectLoadSteps.h"
 #include "project/ProjectScript.h"
 
@@ -187,7 +188,12 @@ bool OnEditScript(CQuarrixDoc& doc, QWidget* parent, const ScriptEditorFunction&
         std::filesystem::current_path(CQuarrixDoc::ProgramFolder(), ignored);
 
     std::string text = theProjectScript();
-    editor(doc.ScriptEngine(), doc.ScriptContext(), &text, std::string());
+    {
+        // A script run in the editor may set cookies or its searches'
+        // counts, which the project keeps.
+        const ScriptRunChanges runs(doc);
+        editor(doc.ScriptEngine(), doc.ScriptContext(), &text, std::string());
+    }
     if (text == theProjectScript())
         return false;
     if (QMessageBox::question(parent, QStringLiteral("Quarrix"),

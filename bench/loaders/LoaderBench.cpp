@@ -17,16 +17,22 @@
 // whatever the names. Figures: rows a second
 // (the target is 500,000 block rows a second on one core, store included;
 // composites under a second; mode 0 on the machine's cores 1.5 M), by the
-// clock, and the peak memory of the process, beside the floor measured
-// after each load in the same run (BenchFloors.h): the same file parsed by
-// the fastest parser in the tree on as many threads as the load reads on,
-// whose rate each load is to reach; mode 2 on one core also one record at a
-// time, as before runs. The files go into a folder of their own, removed at
-// the end.
+// clock, and the case's own memory ("case peak MB": the most the process's
+// resident size rose during one of the case's timed loads above what was
+// resident before it, the kernel's peak reset before each load), beside the
+// floor measured after each load in the same run (BenchFloors.h): the same
+// file parsed by the fastest parser in the tree on as many threads as the
+// load reads on, whose rate each load is to reach (for the cut-name loads
+// the same columns cut from each line, the numbers parsed and the envelope
+// name, trimmed, looked up in a set of the names and the text past its
+// column looked at, as the load must); mode 2 on one core also one record
+// at a time, as before runs. The files go into a folder of their own,
+// removed at the end.
 #include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
+#include "ResidentMemory.h"
 
 #include "shell/loaders/BlockLoader.h"
 #include "shell/loaders/CompositeLoader.h"
@@ -57,6 +63,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -66,12 +73,25 @@ constexpr int kSide = 100;
 constexpr std::int64_t kLayer = kSide * kSide;
 constexpr std::int64_t kComposites = 100'000;
 
-double peakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+// The case's own memory: the most the resident size rose during one of
+// its timed runs above what was resident before that run, the kernel's
+// peak (VmHWM) reset before each; not the process's peak so far, which an
+// earlier case may have set.
+class CasePeak {
+public:
+    template <typename F>
+    void measure(F&& run)
+    {
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        run();
+        m_megabytes = std::max(m_megabytes, statusMegabytes("VmHWM") - before);
+    }
+    void report(benchmark::State& state) const { state.counters["case peak MB"] = m_megabytes; }
+
+private:
+    double m_megabytes = 0.0;
+};
 
 void application()
 {
@@ -160,10 +180,11 @@ public:
 
 // The seconds LoadBlocks takes; a load refused skips the benchmark with
 // what it told.
-double timedLoad(benchmark::State& state, const BenchUi& ui)
+double timedLoad(benchmark::State& state, const BenchUi& ui, CasePeak& peak)
 {
     LoadResult result = LoadResult::Failed;
-    const double seconds = bench_floor::secondsOf([&] { result = LoadBlocks(); });
+    double seconds = 0.0;
+    peak.measure([&] { seconds = bench_floor::secondsOf([&] { result = LoadBlocks(); }); });
     benchmark::DoNotOptimize(result);
     if (result != LoadResult::Loaded)
         state.SkipWithError(ui.last.c_str());
@@ -303,6 +324,7 @@ void BM_LoadBlocks(benchmark::State& state)
     const auto names = static_cast<Names>(state.range(6));
     ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0, rows, true, false, names);
     double took = 0.0;
+    CasePeak peak;
     for (auto _ : state) {
         state.PauseTiming();
         theEnvelopeSet().Reset();
@@ -319,7 +341,7 @@ void BM_LoadBlocks(benchmark::State& state)
             ui.blocks = first;
         }
         state.ResumeTiming();
-        took += timedLoad(state, ui);
+        took += timedLoad(state, ui, peak);
     }
     LoaderUi::Install(nullptr);
     SetBlockFileReading(0, 0);
@@ -327,7 +349,7 @@ void BM_LoadBlocks(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
-    state.counters["peak MB"] = peakMegabytes();
+    peak.report(state);
     // The floor: the same file parsed by the fastest parser in the tree on
     // as many threads as the load reads it on.
     const bool whole = state.range(4) == 1;
@@ -395,6 +417,106 @@ std::string cutNamesFile(CutLayout layout, std::int64_t rows)
     return path.string();
 }
 
+// A column the cut-name floor cuts from each line: its first byte (from 0),
+// its width, and whether it holds text.
+struct FloorColumn {
+    std::size_t first = 0;
+    std::size_t width = 0;
+    bool text = false;
+};
+
+// The columns CutNamesUi reads: the indices, the envelope, the values and
+// the class.
+std::vector<FloorColumn> cutNamesColumns(long envelopeWidth)
+{
+    std::vector<FloorColumn> columns = {{0, 10, false}, {10, 10, false}, {20, 10, false},
+                                        {30, static_cast<std::size_t>(envelopeWidth), true}};
+    for (int v = 0; v <= kLoaded; ++v)
+        columns.push_back({50 + 10 * static_cast<std::size_t>(v), 10, v == kLoaded});
+    return columns;
+}
+
+// The floor of a fixed-width load with text columns, on the same path as
+// the load: the file read once, the lines shared out over the threads in
+// equal parts, each line cut at the columns; a number column parsed with
+// from_chars into a number array, a text column trimmed and looked up in a
+// set of the part's texts (the set a data-frame parser keeps for a column
+// of categories), and the text between a text column's end and the next
+// column looked at for a word (what the load tells as a name cut at a
+// blank). The least of three runs, after the read.
+double readAndCutColumns(const std::filesystem::path& path, unsigned threads, const std::vector<FloorColumn>& columns)
+{
+    const std::string bytes = bench_floor::fileBytes(path);
+    const double read = bench_floor::readFile(path);
+    const std::string_view text(bytes);
+    threads = std::max(1u, threads);
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (unsigned t = 1; t <= threads; ++t) {
+        std::size_t to = t == threads ? text.size() : text.size() * t / threads;
+        while (to < text.size() && text[to - 1] != '\n')
+            ++to;
+        if (to > from)
+            parts.push_back(text.substr(from, to - from));
+        from = std::max(from, to);
+    }
+    // Where the text past each text column ends: the next column's start.
+    std::vector<std::size_t> nextStart(columns.size(), std::string_view::npos);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        for (const FloorColumn& other : columns)
+            if (other.first >= columns[c].first + columns[c].width)
+                nextStart[c] = std::min(nextStart[c], other.first);
+    const auto trim = [](std::string_view field) {
+        const std::size_t first = field.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            return std::string_view();
+        return field.substr(first, field.find_last_not_of(' ') - first + 1);
+    };
+    return read + bench_floor::least([&] {
+        std::vector<std::vector<double>> numbers(parts.size());
+        std::vector<std::unordered_set<std::string_view>> texts(parts.size());
+        std::vector<std::size_t> wordsPast(parts.size(), 0);
+        const auto cutPart = [&](std::size_t k) {
+            std::string_view rest = parts[k];
+            numbers[k].reserve(rest.size() / 8);
+            while (!rest.empty()) {
+                const std::size_t end = std::min(rest.find('\n'), rest.size());
+                const std::string_view line = rest.substr(0, end);
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (columns[c].first >= line.size())
+                        break;
+                    const std::string_view field = trim(line.substr(columns[c].first, columns[c].width));
+                    if (columns[c].text) {
+                        texts[k].insert(field);
+                        const std::size_t after = columns[c].first + columns[c].width;
+                        if (after < line.size()) {
+                            const std::string_view past = trim(line.substr(after, nextStart[c] - after));
+                            wordsPast[k] += past.empty() ? 0 : 1;
+                        }
+                        continue;
+                    }
+                    double value = 0.0;
+                    std::from_chars(field.data(), field.data() + field.size(), value);
+                    numbers[k].push_back(value);
+                }
+            }
+        };
+        return bench_floor::secondsOf([&] {
+            std::vector<std::thread> pool;
+            for (std::size_t k = 1; k < parts.size(); ++k)
+                pool.emplace_back(cutPart, k);
+            if (!parts.empty())
+                cutPart(0);
+            for (std::thread& t : pool)
+                t.join();
+            benchmark::DoNotOptimize(numbers.data());
+            benchmark::DoNotOptimize(texts.data());
+            benchmark::DoNotOptimize(wordsPast.data());
+        });
+    });
+}
+
 // Args: the layout (CutLayout) and the rows as a power of ten (5 or 6),
 // loaded in mode 0 with the envelopes read from the file, in parts on the
 // machine's cores. A load's cost is to grow with its rows, whatever its
@@ -412,11 +534,12 @@ void BM_LoadBlocksCutNames(benchmark::State& state)
     ui.blocks = BlockLoadChoice{0, 0, ""};
     ui.path = cutNamesFile(layout, rows);
     double took = 0.0;
+    CasePeak peak;
     for (auto _ : state) {
         state.PauseTiming();
         theEnvelopeSet().Reset();
         state.ResumeTiming();
-        took += timedLoad(state, ui);
+        took += timedLoad(state, ui, peak);
     }
     LoaderUi::Install(nullptr);
     const std::vector<std::string> names = theEnvelopeSet().Names();
@@ -426,10 +549,13 @@ void BM_LoadBlocksCutNames(benchmark::State& state)
     const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
     state.counters["rows/s"] = benchmark::Counter(rowsDone, benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(names.size());
-    state.counters["peak MB"] = peakMegabytes();
+    peak.report(state);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    defineLoadFloor();
-    const double floor = bench_floor::readAndParse(ui.path, threads, 0);
+    bench_floor::define("cut names", "the same file read once, each line cut at the load's columns, every number "
+                                     "column parsed with from_chars into a number array and the envelope column "
+                                     "trimmed, looked up in a set of the names and the text past it up to the next "
+                                     "column read looked at, the parts on the machine's cores");
+    const double floor = readAndCutColumns(ui.path, threads, cutNamesColumns(ui.envelopeWidth));
     static const char* const kLayouts[] = {"a word after the blank that ends the column",
                                            "a number after the blank that ends the column",
                                            "a word after a blank past the filled column",
@@ -458,6 +584,7 @@ void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
     const std::string full = blockFile(false, false, rows, false);
     const std::string cut = blockFile(false, false, rows, true, true);
     double took = 0.0;
+    CasePeak peak;
     for (auto _ : state) {
         state.PauseTiming();
         theEnvelopeSet().Reset();
@@ -467,7 +594,7 @@ void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
         ui.path = cut;
         state.ResumeTiming();
         LoadResult result = LoadResult::Failed;
-        took += bench_floor::secondsOf([&] { result = LoadBlocks(); });
+        peak.measure([&] { took += bench_floor::secondsOf([&] { result = LoadBlocks(); }); });
         benchmark::DoNotOptimize(result);
         if (result != LoadResult::Loaded || ui.last.find("were not read") == std::string::npos)
             state.SkipWithError(("the blank line was not told: " + ui.last).c_str());
@@ -477,7 +604,7 @@ void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
     const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
     state.counters["rows/s"] = benchmark::Counter(rowsDone, benchmark::Counter::kIsRate);
     state.counters["stored"] = static_cast<double>(theBlockModel().storedBlockCount);
-    state.counters["peak MB"] = peakMegabytes();
+    peak.report(state);
     const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
     defineLoadFloor();
     const double floor = bench_floor::readAndParse(ui.path, threads, 1);
@@ -516,16 +643,17 @@ void BM_LoadComposites(benchmark::State& state)
     }
     ui.path = path.string();
     double took = 0.0;
+    CasePeak peak;
     for (auto _ : state) {
         LoadResult result = LoadResult::Failed;
-        took += bench_floor::secondsOf([&] { result = LoadComposites(3); });
+        peak.measure([&] { took += bench_floor::secondsOf([&] { result = LoadComposites(3); }); });
         benchmark::DoNotOptimize(result);
         if (result != LoadResult::Loaded)
             state.SkipWithError(ui.last.c_str());
     }
     LoaderUi::Install(nullptr);
     state.counters["composites"] = static_cast<double>(theCompositeModel().composites.size());
-    state.counters["peak MB"] = peakMegabytes();
+    peak.report(state);
     bench_floor::define("composites", "the same file read once and every field parsed with from_chars, on the one "
                                       "thread the composite loader reads on");
     bench_floor::target(state,

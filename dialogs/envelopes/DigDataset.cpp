@@ -103,16 +103,17 @@ std::string GetFileSample(const std::string& path)
         return std::string();
     // Under the ruler the first line shows the columns the reading counts:
     // those after a byte-order mark.
-    platform::skipByteOrderMark(file.get());
+    platform::TextReadingFile reading(platform::skipByteOrderMark(file.get()));
     std::string lines;
     std::size_t firstLength = 0;
     std::string line;
     for (int n = 0; n < kSampleLines; ++n) {
         if (!platform::readTextLine(file.get(), line, nullptr, kSampleLineSize - 1))
             break;
-        // Shown as the reading counts its columns, line by line: a UTF-8
-        // character one, and every byte of none, as code page 1252 has it.
-        platform::holdAsUtf8(line, platform::textReading(line));
+        // Shown as the reading counts its columns, line by line in its file
+        // (GeoDigEnvelopeLines): a UTF-8 character one, and every byte of
+        // none, as code page 1252 has it.
+        platform::holdLineAsUtf8(line, reading);
         if (n == 0)
             firstLength = platform::utf8Characters(line);
         lines += line + "\r\n";

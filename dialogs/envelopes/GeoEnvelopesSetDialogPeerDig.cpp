@@ -116,6 +116,8 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
     std::map<std::string, std::string> badColours;
     // A vertex record under a header: the file holds an outline.
     bool outline = false;
+    // What the lines held that is told: a line read two ways.
+    std::string words;
     {
         const File file(std::fopen(path.c_str(), "rb"), &std::fclose);
         if (!file)
@@ -150,6 +152,7 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
             if (!added && known->second != value)
                 known->second = -1;
         }
+        words = lines.strays().text(fileName);
         // A read that fails is no end of the file: the names after it would
         // be missed.
         if (std::ferror(file.get())) {
@@ -192,6 +195,10 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
                                 0);
         added.push_back(final);
     }
+    // Told once for the file, the envelopes read kept.
+    if (!added.empty() && !words.empty())
+        message("Warning", words, dialtrix::MessageIcon::Warning, dialtrix::MessageButtons::Ok,
+                dialtrix::MessageOwner::ActiveWindow);
     // Only the names that became envelopes: the caller selects them.
     if (names)
         *names = std::move(added);

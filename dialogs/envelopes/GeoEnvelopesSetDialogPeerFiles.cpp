@@ -287,7 +287,15 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::reread(const std::string& name, const st
             return nullptr;
         auto sections = std::make_unique<GeoDigEnvelope>();
         before->copyTo(sections.get());
-        return sections->loadFromDig(&m_readReason) ? sections.release() : nullptr;
+        std::string words;
+        if (!sections->loadFromDig(&m_readReason, &words))
+            return nullptr;
+        // A line read two ways, its columns cut otherwise in the other
+        // reading, is told; the envelope read is kept.
+        if (!words.empty())
+            message("Warning", words, dialtrix::MessageIcon::Warning, dialtrix::MessageButtons::Ok,
+                    dialtrix::MessageOwner::ActiveWindow);
+        return sections.release();
     }
     return load(path, kind);
 }

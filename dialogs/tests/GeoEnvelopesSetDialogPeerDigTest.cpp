@@ -192,7 +192,9 @@ TEST_F(DigFiles, aColourThatIsNotAWholeNumberRefusesItsName)
 
 // A name with a character of two bytes in UTF-8 (one in Latin-1), padded by
 // characters as an editor pads it: the colour after it is read from its
-// columns in either file, where a count of bytes read 25 for 255 in UTF-8.
+// columns in either file, where a count of bytes read 25 for 255 in UTF-8;
+// the name is held in UTF-8 either way. The UTF-8 file, whose line reads as
+// code page 1252 too, its colour cut otherwise there, says so once.
 TEST_F(DigFiles, aNameAndColourAfterAnAccentAreReadFromTheirColumns)
 {
     const struct {
@@ -219,16 +221,26 @@ TEST_F(DigFiles, aNameAndColourAfterAnAccentAreReadFromTheirColumns)
         EXPECT_EQ(colour("pit_dig_Or_"), (std::vector<int>{255, 0, 0}));
         auto* dig = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope("pit_dig_Or_"));
         ASSERT_NE(dig, nullptr);
-        EXPECT_EQ(dig->getEnvelopeName(), c.name);
+        EXPECT_EQ(dig->getEnvelopeName(), "Or\xC3\xA9");
         EXPECT_EQ(dig->size(), 1);
-        EXPECT_TRUE(prompts.messages.empty());
+        if (c.name == "Or\xE9") {
+            EXPECT_TRUE(prompts.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text.rfind("pit.dig holds a line whose bytes read as UTF-8 and as code page 1252 "
+                                                 "alike, their columns falling elsewhere in each: read in UTF-8", 0),
+                  0u)
+            << prompts.messages[0].text;
     }
 }
 
 // A byte that is not UTF-8 elsewhere in a UTF-8 file (an unread tail, a
 // no-break space typed in a code-page editor after a name) moves no column
 // of an accented line, and a name keeps its UTF-8 letters: the colour after
-// "Oré" reads 255 (not 25), and "Zoné" with a no-break space is "Zoné".
+// "Oré" reads 255 (not 25), and "Zoné" with a no-break space is "Zoné". The
+// stray byte is told once, and the line "Oré" read as UTF-8 where code page
+// 1252 would cut its colour otherwise.
 TEST_F(DigFiles, aStrayByteElsewhereMovesNoColumnAndKeepsTheNamesLetters)
 {
     char colourField[16];
@@ -257,7 +269,16 @@ TEST_F(DigFiles, aStrayByteElsewhereMovesNoColumnAndKeepsTheNamesLetters)
         ASSERT_NE(dig, nullptr);
         EXPECT_EQ(dig->size(), 1);
     }
-    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.rfind("pit.dig holds UTF-8 text and a byte that is not UTF-8, the first 0xA0 at "
+                                             "line 2",
+                                             0),
+              0u)
+        << prompts.messages[0].text;
+    EXPECT_NE(prompts.messages[0].text.find("\npit.dig holds a line whose bytes read as UTF-8 and as code page 1252 "
+                                            "alike"),
+              std::string::npos)
+        << prompts.messages[0].text;
 }
 
 // A spreadsheet's "Unicode Text" is told as UTF-16 before any layout is

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ void GeoDigEnvelope::trim(std::string& text)
     text = platform::trimmed(text);
 }
 
-bool GeoDigEnvelope::loadFromDig(std::string* reason)
+bool GeoDigEnvelope::loadFromDig(std::string* reason, std::string* words)
 {
     // The outlines are read into a new envelope and take the place of this
     // one's only when the whole file was read.
@@ -134,12 +135,14 @@ bool GeoDigEnvelope::loadFromDig(std::string* reason)
     incoming.m_envelopeName = m_envelopeName;
     incoming.m_thicknessType = m_thicknessType;
     incoming.m_fixedThickness = m_fixedThickness;
-    std::string why;
-    if (!incoming.readDig(why)) {
+    std::string why, told;
+    if (!incoming.readDig(why, told)) {
         if (reason)
             *reason = why;
         return false;
     }
+    if (words)
+        *words = told;
     setIsModified(true);
     std::swap(m_polygons, incoming.m_polygons);
     std::swap(m_position, incoming.m_position);
@@ -175,7 +178,7 @@ std::string notInLines(long pos, long len, const std::string& what)
 
 } // namespace
 
-bool GeoDigEnvelope::readDig(std::string& reason)
+bool GeoDigEnvelope::readDig(std::string& reason, std::string& words)
 {
     clear();
     double back = m_thicknessType == 0 ? m_fixedThickness : 0.0;
@@ -249,8 +252,8 @@ bool GeoDigEnvelope::readDig(std::string& reason)
                 break;
             }
             // Trimmed once in UTF-8, where a Windows file's no-break space
-            // is one, read as its line is.
-            platform::holdAsUtf8(text, platform::textReading(line));
+            // is one: the line is held in UTF-8 as it was read.
+            platform::holdAsUtf8(text);
             trim(text);
             // A header without its line end ends the file before the outline
             // it opens: the file was cut, inside the header or after it, when
@@ -315,6 +318,7 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     }
     if (m_thicknessType == 2)
         computeThickness();
+    words = lines.strays().text(std::filesystem::path(m_fileName).filename().string());
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoDigEnvelopeLines.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/CodePage1252.h"
 #include "platform/TextReading.h"
 #include "platform/TextLine.h"
 #include "platform/Utf8Characters.h"
@@ -22,19 +23,24 @@ GeoDigEnvelopeLines::GeoDigEnvelopeLines(std::FILE* file) : m_file(file)
     // A byte-order mark is no part of the first line: its columns count
     // from after it, or the first header would read as a record of no kind.
     if (platform::skipByteOrderMark(m_file)) {
+        // The file is UTF-8.
         m_start = 3;
+        m_reading.markUtf8();
         return;
     }
     m_utf16 = platform::beginsUtf16(m_file);
 }
 
-bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
+bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended, platform::TextReadingFile& file,
+                               long number)
 {
     if (!platform::readTextLine(m_file, line, &ended, kReadBytes))
         return false;
-    // Read in one encoding: a line read as code page 1252 though some of its
-    // bytes form UTF-8 characters is converted, each byte one column.
-    platform::holdCodePageLineAsUtf8(line);
+    // Read in one encoding in its file and held in UTF-8: a line read as
+    // code page 1252 is converted, each byte one column, and so is a byte
+    // of no UTF-8 character beside UTF-8 text.
+    if (!platform::isAscii(line))
+        platform::holdAsUtf8(line, number > 0 ? m_strays.look(line, number, file) : file.read(line));
     std::size_t bytes = std::min(line.size(), static_cast<std::size_t>(kColumns));
     length = static_cast<long>(bytes);
     // Characters, each line counted by what it holds.
@@ -48,7 +54,7 @@ bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
 
 bool GeoDigEnvelopeLines::next(std::string& line)
 {
-    if (!read(line, m_length, m_ended))
+    if (!read(line, m_length, m_ended, m_reading, m_number + 1))
         return false;
     ++m_number;
     return true;
@@ -84,7 +90,9 @@ bool GeoDigEnvelopeLines::cutShort(std::vector<FixedLineCut::Column> columns, lo
         std::string line;
         long other = 0;
         bool ended = false;
-        for (long number = 1; number < m_number && read(line, other, ended); ++number)
+        // Read again as they were first read.
+        platform::TextReadingFile file(m_start > 0);
+        for (long number = 1; number < m_number && read(line, other, ended, file, 0); ++number)
             if (line.find_first_not_of(" \t") != std::string::npos &&
                 std::atol(std::string(field(line, idPos, idLen)).c_str()) == id)
                 last.other(other);

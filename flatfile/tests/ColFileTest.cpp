@@ -323,7 +323,10 @@ TEST(ColFileReader, ATextRunningOnPastItsColumnIsToldWhole)
 // unread tail of the same line, moves no column of a UTF-8 line; a Latin-1
 // byte is one character, with or without a byte-order mark. Each text is
 // held in UTF-8. A file that holds UTF-8 text and a byte that is not UTF-8
-// says so, naming the first such byte. Columns: name 1-6, code 7-9.
+// says so, naming the first such byte; one whose UTF-8 lines read as code
+// page 1252 too, their code cut otherwise there, with nothing in the file to
+// settle it (no mark, no line only UTF-8 reads), says which it read as UTF-8.
+// Columns: name 1-6, code 7-9.
 TEST(ColFileReader, EachLineCountsItsOwnCharacters)
 {
     TempFolder temp;
@@ -338,9 +341,10 @@ TEST(ColFileReader, EachLineCountsItsOwnCharacters)
         std::string text;
         std::vector<std::pair<std::string, std::string>> rows; // the first and last row: name, code
         std::string stray;                                     // where the first stray byte is told
+        bool guessed = false; // the UTF-8 lines are told as read so where code page 1252 would cut them otherwise
     } cases[] = {
         {"UTF-8", "F\xC3\xA9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
-         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, ""},
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, "", true},
         {"UTF-8 and a Latin-1 byte far below", "F\xC3\xA9    ABC\n" + filler + "Z\xE9    DEF\n",
          {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}, "0xE9 at line " + last + ", byte 2:"},
         {"UTF-8 and a stray byte in the line's tail", "F\xC3\xA9    ABC \xA0\n" + filler + "Z\xC3\xA9    DEF\n",
@@ -365,7 +369,14 @@ TEST(ColFileReader, EachLineCountsItsOwnCharacters)
         EXPECT_EQ(rows.back(), c.rows[1]);
         ASSERT_NE(reader.strayBytes(), nullptr);
         const std::string told = reader.strayBytes()->text("names.dat");
-        if (c.stray.empty()) {
+        if (c.guessed) {
+            EXPECT_EQ(told, "names.dat holds 2 lines whose bytes read as UTF-8 and as code page 1252 alike, their "
+                            "columns falling elsewhere in each: read in UTF-8, as their letters are those of names; "
+                            "the first, line 1 read \"F\xC3\xA9\" | \"ABC\", where code page 1252 would read "
+                            "\"F\xC3\x83\xC2\xA9\" | \"AB\". Where the file is code page 1252, check the values of "
+                            "such lines; a file saved as UTF-8 with a byte-order mark is read as UTF-8 without this "
+                            "word.");
+        } else if (c.stray.empty()) {
             EXPECT_EQ(told, "");
         } else {
             EXPECT_NE(told.find("names.dat holds UTF-8 text and a byte that is not UTF-8, the first " + c.stray),
@@ -398,8 +409,8 @@ TEST(ColFileReader, ALineIsReadInOneEncoding)
         {"code page 1252",
          "\xC9T\xC9\x96" "1 " + x + "Ouest\n" "CAF\xC9\xA0 " + x + "Ouest\n" "\xE9t\xC9\xA0  " + x + "Ouest\n",
          {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1 ", "CAF\xC3\x89\xC2\xA0 ", "\xC3\xA9t\xC3\x89\xC2\xA0  "},
-         "holds a line whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, in which the "
-         "project holds its names, since UTF-8 would give a character it lacks; line 2 was read \"CAF\xC3\x89\xC2\xA0  "
+         "holds a line whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, since UTF-8 "
+         "would give a character no name holds (\"\xC9\xA0\", U+0260); line 2 was read \"CAF\xC3\x89\xC2\xA0  "
          "512346.25Ouest\", not \"CAF\xC9\xA0  512346.25Ouest\" as in UTF-8."},
         {"the same names in UTF-8",
          "\xC3\x89T\xC3\x89\xE2\x80\x93" "1 " + x + "Ouest\n" "CAF\xC3\x89\xC2\xA0 " + x + "Ouest\n"

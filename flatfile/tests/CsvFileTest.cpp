@@ -116,8 +116,8 @@ TEST(CsvFileReader, ARowIsReadInOneEncoding)
          "Nom\xC9\x96,X,Tag\n\xC9T\xC9\x96" "1,512346.25,Ouest\n\xC3\xA9,512346.25,\xC9\x96\n"
          "CAF\xC9\xA0,512346.25,Ouest\n",
          {"\xC3\x89T\xC3\x89\xE2\x80\x93" "1", "\xC3\x83\xC2\xA9", "CAF\xC3\x89\xC2\xA0"},
-         "holds 3 lines whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, in which the "
-         "project holds its names, since UTF-8 would give a character it lacks; the first, line 1 was read "
+         "holds 3 lines whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, since UTF-8 "
+         "would give a character no name holds (\"\xC9\x96\", U+0256); the first, line 1 was read "
          "\"Nom\xC3\x89\xE2\x80\x93,X,Tag\", not \"Nom\xC9\x96,X,Tag\" as in UTF-8."},
         {"UTF-8",
          "Nom\xC3\x89\xE2\x80\x93,X,Tag\n\xC3\x89T\xC3\x89\xE2\x80\x93" "1,512346.25,Ouest\n"

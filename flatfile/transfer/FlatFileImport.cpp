@@ -132,7 +132,8 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         return false;
     // The readers count a line's columns from after a byte-order mark: so
     // does the preview that columns are chosen on.
-    platform::skipByteOrderMark(in);
+    // A file that begins with the mark is UTF-8, as the readers read it.
+    platform::TextReadingFile file(platform::skipByteOrderMark(in));
     // The bytes the ten reads can take, four a character at most.
     std::string head(10 * (kPreviewRead * 4 + 2), '\0');
     head.resize(std::fread(head.data(), 1, head.size(), in));
@@ -144,10 +145,11 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         // One read: to its line end, or 511 characters of a longer line,
         // counted as the fixed-width reader counts each line: a UTF-8
         // character one, and every byte that is part of none, or every
-        // byte one in a line read as code page 1252.
+        // byte one in a line read as code page 1252, each line read in its
+        // file as the readers read it.
         const std::string_view line = rest.substr(0, rest.find_first_of("\r\n"));
-        const platform::TextReading reading = platform::textReading(line);
-        const bool counted = platform::countsCharacters(line);
+        const platform::TextReading reading = file.read(line);
+        const bool counted = file.countsCharacters();
         std::size_t bytes = 0, characters = 0;
         while (bytes < line.size() && characters < kPreviewRead) {
             bytes += counted ? platform::utf8CharacterBytes(line.substr(bytes)) : 1;

@@ -92,10 +92,10 @@ int WhittleExportSettings::WriteModelFile(int which, std::string& fileName, std:
     std::unique_ptr<FrameworkProgress> window = FrameworkProgress::Make();
     window->Open(progress);
     WhittleFileWriter::ReferenceCosts costs;
-    std::int64_t ungraded = 0;
+    WhittleFileWriter::LeftOut leftOut;
     std::optional<CPersistentWaitCursor> wait(std::in_place);
     try {
-        const bool written = WhittleFileWriter::Write(kind, path, progress, costs, blocks, &ungraded);
+        const bool written = WhittleFileWriter::Write(kind, path, progress, costs, blocks, &leftOut);
         window->Close();
         wait.reset();
         if (!written)
@@ -108,16 +108,16 @@ int WhittleExportSettings::WriteModelFile(int which, std::string& fileName, std:
         return 0;
     }
     fileName = path;
-    const std::string ungradedText = WhittleFileWriter::UngradedText(ungraded);
+    const std::string endText = WhittleFileWriter::EndText(leftOut);
     if (kind != WhittleFileWriter::Kind::Economic) {
         char text[256];
         std::snprintf(text, sizeof text,
                       "Note the following cost reference numbers\nReference Mining Cost: %.2lf\n"
                       "Reference Processing Cost: %.2lf",
                       costs.mining, costs.processing);
-        prompts.Information(ungradedText.empty() ? std::string(text) : text + ("\n" + ungradedText));
-    } else if (!ungradedText.empty()) {
-        prompts.Information(ungradedText);
+        prompts.Information(endText.empty() ? std::string(text) : text + ("\n" + endText));
+    } else if (!endText.empty()) {
+        prompts.Information(endText);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/RunEndTexts.h"
+#include "model/WeightFactor.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/GoneEnvelopeChoices.h"
 #include "objects/SurfaceSet.h"
@@ -207,10 +208,55 @@ public:
     BlockWalk()
         : m(theBlockModel()), ws(theWhittleExportSettings()), envelopes(theEnvelopeSet()),
           block(theCompositeModel().loadedCount, theCompositeModel().calculatedCount, m.seamEntryCount),
-          volume(std::fabs(m.blockSizeX * m.blockSizeY * m.blockSizeZ))
+          volume(std::fabs(m.blockSizeX * m.blockSizeY * m.blockSizeZ)),
+          area(std::fabs(m.blockSizeX * m.blockSizeY))
     {
         // The blocks' envelopes are read from the bench limits.
         envelopes.ComputeBenchEstimationLimits();
+        const CProjectSettings& ps = theProjectSettings();
+        twoD = ps.m_nModelType == 1;
+        thicknessVariable = ps.m_nThicknessVariable;
+        recoveryMode = ps.m_nRecoveryMode == 1 || ps.m_nRecoveryMode == 2 ? ps.m_nRecoveryMode : 0;
+        fixedRecovery = ps.m_dFixedRecovery;
+        recoveryVariable = recoveryMode == 2 ? ps.m_nRecoveryVariable : -1;
+        leftOut.ungraded.assign(ws.useAsCommodity.size(), 0);
+    }
+
+    // The volume the block read weighs: the grid's block; in a thickness
+    // model its area times its thickness and the project's recovery, as the
+    // resource report and the figures weigh it. False, counted, for a block
+    // whose thickness or recovery is missing: it is not weighed.
+    bool Weigh(double& v)
+    {
+        v = volume;
+        if (!twoD)
+            return true;
+        const auto loaded = static_cast<std::int32_t>(block.blockValues.size());
+        const double thickness = thicknessVariable < loaded
+            ? block.values.at(0).at(static_cast<std::size_t>(thicknessVariable))
+            : block.calcValues.at(0).at(static_cast<std::size_t>(thicknessVariable - loaded));
+        double recovery = 1.0;
+        if (recoveryMode == 1)
+            recovery = fixedRecovery;
+        else if (recoveryMode == 2)
+            recovery = recoveryVariable < loaded
+                ? block.blockValues.at(static_cast<std::size_t>(recoveryVariable))
+                : block.blockCalcValues.at(static_cast<std::size_t>(recoveryVariable - loaded));
+        if (!WeighsAsFactor(thickness, thicknessVariable) || !WeighsAsFactor(recovery, recoveryVariable)) {
+            ++leftOut.unweighed;
+            return false;
+        }
+        v = area * thickness * recovery;
+        return true;
+    }
+
+    // Counts, by commodity, a block of ore whose grade of it is missing;
+    // after ComputeBlockRecoveries.
+    void CountUngraded()
+    {
+        for (std::size_t k = 0; k < scratch.missing.size() && k < leftOut.ungraded.size(); ++k)
+            if (scratch.missing[k] && ws.useAsCommodity.at(k) == 1)
+                ++leftOut.ungraded[k];
     }
 
     // Fills the block; false when the envelope selection or the empty-block
@@ -257,21 +303,29 @@ public:
     Block block;
     BlockValueScratch scratch;
     const double volume;
+    const double area;
+    bool twoD = false;
+    std::int32_t thicknessVariable = -1;
+    int recoveryMode = 0;
+    double fixedRecovery = 1.0;
+    std::int32_t recoveryVariable = -1;
+    LeftOut leftOut;
 };
 
 void writeEconomic(BlockWalk& walk, GeoProgressBlock& progress, std::ofstream& out, const std::filesystem::path& path,
-                   bool& finished, std::int64_t& lines, std::int64_t& ungraded)
+                   bool& finished, std::int64_t& lines)
 {
     char line[400];
     finished = walk.Run(progress, out, path, [&](std::int32_t c, std::int32_t r, std::int32_t b) {
         const Block& block = walk.block;
         double value = 0.0;
         if (block.fracBetweenTopos > 0.0001f) {
-            if (!walk.Selected())
+            double volume = 0.0;
+            if (!walk.Selected() || !walk.Weigh(volume))
                 return;
-            ComputeBlockEconomicValue(block, walk.volume, value, walk.scratch);
-            if (block.fracOre * block.oreDensity > 0.0f && LacksCommodityGrade(walk.scratch))
-                ++ungraded;
+            ComputeBlockEconomicValue(block, volume, value, walk.scratch);
+            if (block.fracOre * block.oreDensity > 0.0f)
+                walk.CountUngraded();
             if (value == 0.0)
                 value = -0.001;
         }
@@ -328,9 +382,9 @@ public:
             ++blocks;
             return;
         }
-        if (!w.Selected())
+        double V = 0.0;
+        if (!w.Selected() || !w.Weigh(V))
             return;
-        const double V = w.volume;
         const double tOb = block.fracOverburden * V * overburdenGravity;
         const double tOre = block.fracOre * V * block.oreDensity;
         const double tWaste = block.fracWaste * V * block.wasteDensity;
@@ -342,8 +396,7 @@ public:
             // The grades and recoveries the factors and parcels read.
             ComputeBlockRecoveries(block, w.scratch, false);
             processing = ProcessingFactor(block);
-            if (LacksCommodityGrade(w.scratch))
-                ++ungraded;
+            w.CountUngraded();
         }
         blockLine(line, column, row, bench, ore ? 1 : 0, mining, processing, tTotal);
         const char* p = line.End(kBlockLine, size);
@@ -375,7 +428,6 @@ public:
 
     ReferenceCosts reference;
     std::int64_t blocks = 0;
-    std::int64_t ungraded = 0;
 
 private:
     double MiningFactor(const Block& block, bool ore, double tOb, double tOre, double tWaste, double tTotal,
@@ -474,6 +526,15 @@ std::string Refusal(Kind kind)
     if (!matches)
         return "The Whittle export settings do not match the block model's variables and envelopes.\n"
                "Open \"Whittle Export Settings\" to bring them up to date.";
+    // A thickness model's block weighs by its thickness, as in the report.
+    const CProjectSettings& ps = theProjectSettings();
+    const auto held = static_cast<std::int32_t>(variables);
+    if (ps.m_nModelType == 1 && (ps.m_nThicknessVariable < 0 || ps.m_nThicknessVariable >= held))
+        return "A two-dimensional model needs a thickness variable to weigh its blocks for Whittle.\n"
+               "Choose its \"Thickness Variable\" in \"Calculation Settings\". Nothing was written.";
+    if (ps.m_nModelType == 1 && ps.m_nRecoveryMode == 2
+        && (ps.m_nRecoveryVariable < 0 || ps.m_nRecoveryVariable >= held))
+        return "The recovery is set by a variable, but no recovery variable is chosen. Nothing was written.";
     const auto surfaces = static_cast<std::int32_t>(theSurfaceSet().surfaces.size());
     for (const std::int32_t s : {ws.topSurface, ws.overburdenSurface, ws.bottomSurface})
         if (s < -1 || s >= surfaces)
@@ -506,7 +567,7 @@ std::string Refusal(Kind kind)
 }
 
 bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs,
-           std::int64_t* blocks, std::int64_t* ungraded)
+           std::int64_t* blocks, LeftOut* leftOut)
 {
     const std::string refused = Refusal(kind);
     if (!refused.empty())
@@ -519,34 +580,62 @@ bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progr
     platform::SafeFileWriter writer(path);
     std::ofstream& out = writer.stream();
     bool finished = false;
-    std::int64_t written = 0, lacking = 0;
+    std::int64_t written = 0;
     if (kind == Kind::Economic) {
-        writeEconomic(walk, progress, out, path, finished, written, lacking);
+        writeEconomic(walk, progress, out, path, finished, written);
     } else {
         ModelWriter model(walk, kind);
         finished = walk.Run(progress, out, path,
                             [&](std::int32_t c, std::int32_t r, std::int32_t b) { model.Visit(c, r, b, out); });
         costs = model.reference;
         written = model.blocks;
-        lacking = model.ungraded;
     }
     if (!finished)
         return false;
     writer.commit();
     if (blocks)
         *blocks = written;
-    if (ungraded)
-        *ungraded = lacking;
+    if (leftOut)
+        *leftOut = walk.leftOut;
     return true;
 }
 
-std::string UngradedText(std::int64_t ungraded)
+std::string EndText(const LeftOut& leftOut)
 {
-    if (ungraded <= 0)
-        return {};
-    return CountOf(ungraded, "block", "blocks")
-        + " of ore without a value of a commodity: none of that commodity was counted in "
-        + (ungraded == 1 ? "it." : "them.");
+    const CProjectSettings& ps = theProjectSettings();
+    const WhittleExportSettings& ws = theWhittleExportSettings();
+    std::vector<std::string> names;
+    std::vector<bool> calculated;
+    theCompositeModel().GetVariableNames(names, calculated);
+    const auto nameOf = [&](std::int32_t i) {
+        return i >= 0 && static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)]
+                                                                     : std::string("(none)");
+    };
+    std::vector<std::string> lines;
+    if (ps.m_nModelType == 1) {
+        std::string weight = "Blocks weighed by their area x thickness (" + nameOf(ps.m_nThicknessVariable) + ")";
+        char recovery[64];
+        std::snprintf(recovery, sizeof recovery, " x recovery %.4lf", ps.m_dFixedRecovery);
+        if (ps.m_nRecoveryMode == 1)
+            weight += recovery;
+        else if (ps.m_nRecoveryMode == 2)
+            weight += " x recovery (" + nameOf(ps.m_nRecoveryVariable) + ")";
+        lines.push_back(weight + " x specific gravity, as the resource report weighs them.");
+    }
+    if (leftOut.unweighed > 0)
+        lines.push_back(CountOf(leftOut.unweighed, "block", "blocks") + " without a thickness or recovery "
+                        + (leftOut.unweighed == 1 ? "was" : "were") + " not written: no tonnage counted.");
+    for (std::size_t k = 0; k < leftOut.ungraded.size(); ++k) {
+        if (leftOut.ungraded[k] <= 0)
+            continue;
+        const std::string name = k < ws.variableNames.size() ? ws.variableNames[k] : nameOf(static_cast<std::int32_t>(k));
+        lines.push_back(CountOf(leftOut.ungraded[k], "block", "blocks") + " of ore without a grade of " + name
+                        + ": none of " + (leftOut.ungraded[k] == 1 ? "its " : "their ") + name + " counted.");
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 std::string EconomicLine(std::uint32_t number, double value)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class GeoProgressBlock;
 
@@ -29,18 +30,30 @@ struct ReferenceCosts {
 // cannot hold, a single model without a priced first commodity.
 std::string Refusal(Kind kind);
 
+// What an export could not weigh for a missing value.
+struct LeftOut {
+    // Blocks of a thickness model without a thickness or recovery: not
+    // written, no tonnage counted.
+    std::int64_t unweighed = 0;
+    // Per variable of the settings (loaded, then calculated): the blocks of
+    // ore without its value, which carry none of that commodity.
+    std::vector<std::int64_t> ungraded;
+};
+
 // Writes the file through a temporary file renamed over path, reporting
 // each bench to the progress block. False, with the old file untouched,
 // when the user stopped it; std::runtime_error with the reason when the
 // file cannot be written. The project's block-calculation surfaces are the
-// settings' while it runs and are put back after. blocks receives the
-// number of blocks the file holds (its block lines), ungraded the number of
-// blocks of ore whose value of a commodity is missing, which carry none of
-// that commodity.
+// settings' while it runs and are put back after. A block of a thickness
+// model weighs its area times its thickness and the project's recovery,
+// as the resource report weighs it. blocks receives the number of blocks
+// the file holds (its block lines), leftOut what was not weighed.
 bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs,
-           std::int64_t* blocks = nullptr, std::int64_t* ungraded = nullptr);
-// What the end of an export tells of those blocks; empty when none.
-std::string UngradedText(std::int64_t ungraded);
+           std::int64_t* blocks = nullptr, LeftOut* leftOut = nullptr);
+// What the end of an export tells: how a thickness model's blocks were
+// weighed, and what was left out, by variable; empty when a 3-D model's
+// export left nothing out.
+std::string EndText(const LeftOut& leftOut);
 
 // The lines, for the writer and its tests: the economic line
 // "%10u%20.5lf\n"; the 48-character block line; the parcel lines (n

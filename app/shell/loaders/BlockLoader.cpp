@@ -435,6 +435,9 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         parser.Parse(file, parsed);
         std::size_t valueAt = 0, countAt = 0;
         if (!TakeRow(parsed, parsed.rows.front(), row, parser.ValueStride(), valueAt, countAt, envelopeOf)) {
+            // What the lines read so far held is told with the refusal.
+            if (const StrayBytes* strays = file.strayBytes())
+                m_strays.merge(*strays, 0);
             if (parsed.rows.front().kind == ParsedBlockRow::BadIndex
                 || parsed.rows.front().kind == ParsedBlockRow::BadValues) {
                 GeoUserFlatFile again(file);
@@ -470,6 +473,7 @@ namespace {
 struct PartJob {
     std::string text;
     bool fileStart = false;
+    bool marked = false; // the file began with a UTF-8 byte-order mark
     std::unique_ptr<GeoUserFlatFile> reader; // a copy of the file's description
     ParsedBlockRows parsed;
     // A part that begins after the blank line that ended the table is not
@@ -494,7 +498,7 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
     ParsedBlockRows& parsed = job.parsed;
     try {
         GeoUserFlatFile& file = *job.reader;
-        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart)) {
+        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart, job.marked)) {
             parsed.readFailed = true;
             return;
         }
@@ -578,6 +582,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                     }
                     taken->countOnly = tableEnded;
                     next = parts.next(taken->text, taken->fileStart);
+                    taken->marked = parts.marked();
                     if (next == FlatFileTextParts::Next::Part)
                         taken->reader = std::make_unique<GeoUserFlatFile>(file);
                 } catch (...) {
@@ -664,7 +669,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                     std::lock_guard<std::mutex> lock(mutex);
                     again = std::make_unique<GeoUserFlatFile>(file);
                 }
-                if (again->openForReadingText(job->text.data(), job->text.size(), job->fileStart))
+                if (again->openForReadingText(job->text.data(), job->text.size(), job->fileStart, job->marked))
                     TellUnread(*again, static_cast<std::int64_t>(m_unreadAt), m_partLines, row);
                 again->close();
             }
@@ -1374,9 +1379,12 @@ LoadResult LoadBlocks()
             // The line the reason names, where it names one: the row's
             // number is not its line under a title line or after blank lines.
             const long line = told.line > 0 ? told.line : static_cast<long>(-result);
+            // A line read two ways, or read as UTF-8 where code page 1252
+            // would cut its columns otherwise, may be the refusal's cause.
             ui.Message(platform::formatClassic(
                            "An Error Occured At Line #%ld While Trying To Load From Specified File", line)
-                           + (told.why.empty() ? std::string() : "\n\n" + told.why),
+                           + (told.why.empty() ? std::string() : "\n\n" + told.why)
+                           + (told.strayBytes.empty() ? std::string() : "\n\n" + told.strayBytes),
                        LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }

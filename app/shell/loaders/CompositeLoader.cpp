@@ -282,8 +282,15 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     const Composite fresh(model.loadedCount, model.calculatedCount);
     long row = 0;
     auto fail = [&](const std::string& message) {
+        // A line read two ways before the refusal, or a guess of its
+        // reading that cut its columns otherwise, may be its cause: told
+        // after it.
+        const StrayBytes* strays = file.strayBytes();
+        const std::string told =
+            strays && strays->tells() ? strays->text(std::filesystem::path(file.getFullPath()).filename().string())
+                                      : std::string();
         file.close();
-        ui.Message(message, LoaderUi::Icon::Error);
+        ui.Message(told.empty() ? message : message + "\n\n" + told, LoaderUi::Icon::Error);
         return LoadResult::Failed;
     };
     TableEnd end;

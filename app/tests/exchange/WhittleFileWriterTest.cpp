@@ -5,6 +5,7 @@
 
 #include "domain/framework/GeoProgressBlock.h"
 
+#include <array>
 #include <sstream>
 
 namespace {
@@ -64,6 +65,31 @@ protected:
         return result;
     }
     std::string Written() const { return tabulix_test::readAll(answers.file); }
+    // A model of the loaded variables on a grid of the sizes and last
+    // indices: blocks 0, 1, ... estimated with the values; Whittle settings
+    // at their defaults with the commodities chosen, every block exported.
+    static void Define(const std::vector<std::string>& names, const std::vector<std::int32_t>& commodities,
+                       const std::vector<std::vector<float>>& values, const std::array<double, 3>& size,
+                       const std::array<std::int32_t, 3>& last)
+    {
+        resetCollections();
+        BlockModel& m = theBlockModel();
+        defineVariables(m, {names, std::vector<double>(names.size(), 0.0), std::vector<double>(names.size(), -1.0),
+                            {}, {}});
+        ASSERT_TRUE(m.SetUpGrid(size[0], size[1], size[2], 0, 0, 0, 0, 0, 0, last[0], last[1], last[2]));
+        for (std::size_t n = 0; n < values.size(); ++n) {
+            Block b(static_cast<std::int32_t>(names.size()), 0, m.seamEntryCount);
+            b.status = Block::kEstimated;
+            b.values[0] = values[n];
+            ASSERT_TRUE(m.PutBlock(static_cast<std::int64_t>(n), b));
+        }
+        WhittleExportSettings& ws = theWhittleExportSettings();
+        ws = WhittleExportSettings{};
+        ws.ResetForModel(names.size(), 0);
+        ws.variableNames = names;
+        ws.useAsCommodity = commodities;
+        theEnvelopeSet().whittleOutside = 1;
+    }
 };
 
 TEST_F(WhittleFileWriterTest, SmallModelFilesByteForByte)
@@ -116,7 +142,7 @@ TEST_F(WhittleFileWriterTest, AMissingGradeAddsNoMetalAndIsTold)
     std::string economic = kEconomic;
     const std::string valued = "         6         66000.00000\n";
     economic.replace(economic.find(valued), valued.size(), "         6         -4000.00000\n");
-    const std::string told = "1 block of ore without a value of a commodity: none of that commodity was counted in it.";
+    const std::string told = "1 block of ore without a grade of Au: none of its Au counted.";
     const std::string costs = "Note the following cost reference numbers\nReference Mining Cost: 2.00\n"
                               "Reference Processing Cost: 15.00\n";
     const struct {
@@ -131,6 +157,99 @@ TEST_F(WhittleFileWriterTest, AMissingGradeAddsNoMetalAndIsTold)
         EXPECT_EQ(Written(), c.expected);
         EXPECT_EQ(answers.informations, std::vector<std::string>{c.information});
     }
+}
+
+// The end counts the blocks without a grade by commodity, by name: block 1
+// lacks Au, blocks 2 and 3 lack Ag, block 4 its Rec, which is no commodity
+// (in all, 4 blocks lack a value, 3 a commodity's).
+TEST_F(WhittleFileWriterTest, BlocksWithoutAGradeAreCountedByCommodity)
+{
+    Define({"Au", "Ag", "Rec"}, {1, 1, 0},
+           {{1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, -1.0f}},
+           {10, 10, 10}, {1, 1, 1});
+    const std::string told = "1 block of ore without a grade of Au: none of its Au counted.\n"
+                             "2 blocks of ore without a grade of Ag: none of their Ag counted.";
+    for (const int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        answers.file = folder.file("named" + std::to_string(type));
+        answers.informations.clear();
+        ASSERT_EQ(Export(type), 1);
+        ASSERT_EQ(answers.informations.size(), 1u);
+        const std::string& information = answers.informations[0];
+        EXPECT_EQ(information.substr(information.size() - std::min(information.size(), told.size())), told);
+    }
+}
+
+// A thickness model's block weighs its area x its thickness x the project's
+// recovery x its density, as the resource report weighs it: block 1 of
+// 10 x 8 m, 2.4 m of it at 2.7 t/m3, is 518.4 t by hand (not the 80 m2 x
+// 5 m bench, 1,080 t), its Au 1.08 x 518.4 = 559.87; block 2 has no
+// thickness: it is not written, and the end says so.
+TEST_F(WhittleFileWriterTest, AThicknessModelsBlockWeighsItsAreaTimesItsThickness)
+{
+    Define({"Au", "Thk", "Rec"}, {1, 0, 0}, {{1.08f, 2.4f, 0.9f}, {2.0f, -1.0f, 0.9f}}, {10, 8, 5}, {1, 0, 0});
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 1;
+    ps.m_nThicknessVariable = 1;
+    ps.m_nRecoveryVariable = 2;
+    ps.m_dFixedRecovery = 0.8;
+    ps.m_dDefaultSG = 2.7;
+    ps.m_dOverburdenSG = 2.0;
+    ps.m_bVariableSG = 0;
+    const std::string notWritten = "1 block without a thickness or recovery was not written: no tonnage counted.";
+    const std::string costs = "Note the following cost reference numbers\nReference Mining Cost: 2.00\n"
+                              "Reference Processing Cost: 15.00\n";
+    const struct {
+        int recoveryMode;
+        double tonnage;
+        const char* weighed;
+    } cases[] = {
+        {0, 518.4, "Blocks weighed by their area x thickness (Thk) x specific gravity"},
+        {1, 518.4 * 0.8, "Blocks weighed by their area x thickness (Thk) x recovery 0.8000 x specific gravity"},
+        {2, 518.4 * 0.9, "Blocks weighed by their area x thickness (Thk) x recovery (Rec) x specific gravity"},
+    };
+    // A number of the file's text at its offset.
+    const auto number = [](const std::string& line, std::size_t offset, std::size_t width) {
+        return line.size() >= offset + width ? std::stod(line.substr(offset, width)) : -1.0;
+    };
+    for (const auto& c : cases) {
+        ps.m_nRecoveryMode = c.recoveryMode;
+        const std::string end = std::string(c.weighed) + ", as the resource report weighs them.\n" + notWritten;
+        for (const int type : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(c.recoveryMode) + " type " + std::to_string(type));
+            answers.file = folder.file("thickness" + std::to_string(type));
+            answers.informations.clear();
+            std::int64_t blocks = -1;
+            ASSERT_EQ(Export(type, &blocks), 1);
+            EXPECT_EQ(blocks, 1);
+            std::istringstream in(Written());
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (type == 0) {
+                // Revenue 108 a tonne of Au 1.08 at 100, less processing 15
+                // and mining 2: 91 a tonne.
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_NEAR(number(lines[0], 10, 20), 91.0 * c.tonnage, 0.01);
+                EXPECT_EQ(answers.informations, std::vector<std::string>{end});
+                continue;
+            }
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_NEAR(number(lines[0], 37, 11), c.tonnage, 0.001);
+            EXPECT_NEAR(number(lines[1], 16, 10), c.tonnage, 0.001);
+            EXPECT_NEAR(number(lines[1], 27, 10), 1.08 * c.tonnage, 0.01);
+            EXPECT_EQ(answers.informations, std::vector<std::string>{costs + end});
+        }
+    }
+    // Without a thickness variable a block cannot be weighed: nothing is
+    // written.
+    ps.m_nThicknessVariable = -1;
+    answers.file = folder.file("none.mod");
+    answers.warnings.clear();
+    EXPECT_EQ(Export(1), 0);
+    EXPECT_FALSE(std::filesystem::exists(answers.file));
+    ASSERT_EQ(answers.warnings.size(), 1u);
+    EXPECT_EQ(answers.warnings[0].rfind("A two-dimensional model needs a thickness variable", 0), 0u);
 }
 
 TEST_F(WhittleFileWriterTest, NumbersCountFromTheFirstBlockAndTheLowestBench)

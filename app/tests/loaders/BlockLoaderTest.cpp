@@ -9,6 +9,7 @@
 #include "DialectText.h"
 #include "LineEnds.h"
 #include "LoaderFixture.h"
+#include "RealNames.h"
 #include "../NameForms.h"
 
 #include "platform/ClassicFormat.h"
@@ -2239,4 +2240,130 @@ TEST_F(BlockLoader, AStrayByteInAUtf8FileMovesNoColumnAndIsTold)
                   std::string::npos)
             << m_ui.messages.back().first;
     }
+}
+
+// Blocks whose envelopes are named after real places, three a language and
+// three of three languages together, in fixed columns (the name 20
+// characters wide, padded by characters) and delimited by titles, in UTF-8
+// with and without a byte-order mark and in code page 1252 where it holds
+// them, whole and in parts on several threads: each envelope named as
+// written and every grade whole. Only a UTF-8 fixed-width file without a
+// mark may say that a line read as UTF-8 would have read otherwise in code
+// page 1252.
+TEST_F(BlockLoader, EnvelopeNamesOfEveryLanguageLoadAsWritten)
+{
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Envelope", "Au", "Cu",
+                                             "Classification"};
+    const auto fixedColumns = [](GeoUserFlatFile& f) {
+        DialectText::TenWideColumns(f);
+        for (long i = 3; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = i == 3 ? 31 : 51 + 10 * (i - 4);
+            f.column(i)->length = i == 3 ? 20 : 10;
+        }
+    };
+    std::vector<real_names::Language> sets = real_names::languages();
+    const std::vector<std::string> every = real_names::allNames();
+    sets.push_back({"mixed", {every[15], every[39], every[0]}, false});
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const real_names::Language& set : sets)
+        for (const bool fixed : {false, true})
+            for (int encoding = 0; encoding < 3; ++encoding) {
+                if (encoding == 2 && !set.codePage)
+                    continue;
+                std::vector<std::string> names = {"waste"};
+                names.insert(names.end(), set.names.begin(), set.names.end());
+                DialectText::Rows rows;
+                std::string text = encoding == 1 ? real_names::kMark : std::string();
+                for (int iz = 1; iz <= 2; ++iz)
+                    for (int ix = 1; ix <= 10; ++ix)
+                        for (int iy = 1; iy <= 10; ++iy) {
+                            const std::string& name = names[static_cast<std::size_t>(ix < 8 ? 0 : ix - 7)];
+                            rows.push_back({std::to_string(ix), std::to_string(iy), std::to_string(iz), name,
+                                            platform::formatClassic("%d.25", ix),
+                                            platform::formatClassic("%d.5", iy + iz), ""});
+                            if (fixed)
+                                text += platform::formatClassic("%-10d%-10d%-10d", ix, iy, iz) +
+                                        real_names::padded(name, 20) +
+                                        platform::formatClassic("%10s%10s", rows.back()[4].c_str(),
+                                                                rows.back()[5].c_str()) +
+                                        "\n";
+                        }
+                if (!fixed)
+                    text += DialectText{rows}.Write(titles);
+                if (encoding == 2)
+                    text = platform::utf8ToCp1252(text);
+                for (const bool inParts : {false, true}) {
+                    SCOPED_TRACE(std::string(set.language) + (fixed ? ", fixed" : ", delimited") +
+                                 (encoding == 0 ? ", UTF-8" : encoding == 1 ? ", marked" : ", 1252") +
+                                 (inParts ? ", in parts" : ", whole"));
+                    SetBlockFileReading(inParts ? 256 : 0, inParts ? 4 : 1);
+                    theBlockModel().InitializeBlocks();
+                    theEnvelopeSet().Reset();
+                    m_ui.messages.clear();
+                    m_ui.envelopeDialogs.clear();
+                    m_ui.describeFile = fixed ? std::function<void(GeoUserFlatFile&)>(fixedColumns) : nullptr;
+                    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+                    m_ui.importPath = File(fixed ? "blocks.dat" : "blocks.csv", text);
+                    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded)
+                        << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+                    EXPECT_EQ(theEnvelopeSet().Names(), names);
+                    for (int iz = 1; iz <= 2; ++iz)
+                        for (int ix = 1; ix <= 10; ++ix)
+                            for (int iy = 1; iy <= 10; ++iy) {
+                                const Block b = StoredBlock(theBlockModel().GetBlockNumber(ix - 1, iy - 1, iz - 1));
+                                EXPECT_EQ(b.values[0], (std::vector<float>{ix + 0.25f, iy + iz + 0.5f}))
+                                    << ix << "," << iy << "," << iz;
+                                EXPECT_EQ(b.envelope, ix < 8 ? 0 : ix - 7) << ix << "," << iy << "," << iz;
+                            }
+                    for (const auto& message : m_ui.messages) {
+                        EXPECT_EQ(message.first.find("as code page 1252 and as UTF-8 alike"), std::string::npos)
+                            << message.first;
+                        if (!fixed || encoding != 0) {
+                            EXPECT_EQ(message.first.find("alike"), std::string::npos) << message.first;
+                        }
+                    }
+                }
+            }
+}
+
+// A code page 1252 block file whose only envelope name has "Ã" before a
+// symbol ("IRMÃ–-1", the UTF-8 "IRMÖ-1"): read as UTF-8, its Au that fills
+// its column is cut into no number ("12345.250-"), and the refusal says
+// which line was read so and what code page 1252 would have read; after a
+// line only the code page reads, the file loads, its name and grades whole.
+TEST_F(BlockLoader, ALineReadTwoWaysIsToldWithTheNumberItCutOtherwise)
+{
+    const std::string irma = "IRM\xC3\x83\xE2\x80\x93-1"; // in UTF-8, as the project holds it
+    const auto row = [](const char* ix, const std::string& name) {
+        return platform::formatClassic("%-10s%-10s%-10s", ix, "1", "1") + name +
+               std::string(10 - platform::utf8Characters(name), ' ') + "512345.250-9000.5000          \n";
+    };
+    m_ui.describeFile = TenWide;
+    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+    theEnvelopeSet().Reset();
+    m_ui.messages.clear();
+    m_ui.importPath = File("alone.dat", platform::utf8ToCp1252(row("1", irma)));
+    ASSERT_EQ(LoadBlocks(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    const std::string& refused = m_ui.messages[0].first;
+    EXPECT_EQ(refused.rfind(RefusedAt(1), 0), 0u) << refused;
+    EXPECT_NE(refused.find("\n\nalone.dat holds a line whose bytes read as UTF-8 and as code page 1252 alike"),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("where code page 1252 would read \"1\" | \"1\" | \"1\" | \"" + irma +
+                           "\" | \"512345.250\" | \"-9000.5000\""),
+              std::string::npos)
+        << refused;
+
+    theBlockModel().InitializeBlocks();
+    theEnvelopeSet().Reset();
+    m_ui.messages.clear();
+    m_ui.envelopeDialogs.clear();
+    m_ui.importPath = File("both.dat", platform::utf8ToCp1252(row("1", "Zon\xC3\xA9-0") + row("2", irma)));
+    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+    EXPECT_EQ(theEnvelopeSet().Names(), (std::vector<std::string>{"Zon\xC3\xA9-0", irma}));
+    const Block b = StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0));
+    EXPECT_EQ(b.values[0], (std::vector<float>{512345.25f, -9000.5f}));
 }

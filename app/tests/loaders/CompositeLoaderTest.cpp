@@ -5,6 +5,7 @@
 #include "DialectText.h"
 #include "LineEnds.h"
 #include "LoaderFixture.h"
+#include "RealNames.h"
 
 #include "flatfile/ExcelFileWriter.h"
 #include "platform/ClassicFormat.h"
@@ -1300,4 +1301,112 @@ TEST_F(CompositeLoader, NamesLongerThanTheirColumnAreToldAndNeverMadeOne)
             loaded.push_back(composite.name);
         EXPECT_EQ(loaded, c.loaded);
     }
+}
+
+// Composites named after real places, three a language and every language
+// in one file, delimited by titles and in fixed columns ("%-20s%12.2f..."
+// padded by characters), in UTF-8 with and without a byte-order mark and in
+// code page 1252 where it holds them: each composite's name as written and
+// its coordinates and grades whole. Only a UTF-8 fixed-width file without a
+// mark may say that a line read as UTF-8 would have read otherwise in code
+// page 1252; nothing is read two ways in the code page.
+TEST_F(CompositeLoader, NamesOfEveryLanguageLoadAsWrittenWithEveryNumberWhole)
+{
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const auto fixedColumns = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setLoadType(0);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = i == 0 ? 1 : 21 + 12 * (i - 1);
+            f.column(i)->length = i == 0 ? 20 : 12;
+        }
+    };
+    std::vector<real_names::Language> sets = real_names::languages();
+    sets.push_back({"every language", real_names::allNames(), false});
+    for (const real_names::Language& set : sets)
+        for (const bool fixed : {false, true})
+            for (int encoding = 0; encoding < 3; ++encoding) {
+                if (encoding == 2 && !set.codePage)
+                    continue;
+                SCOPED_TRACE(std::string(set.language) + (fixed ? ", fixed" : ", delimited") +
+                             (encoding == 0 ? ", UTF-8" : encoding == 1 ? ", marked" : ", 1252"));
+                DialectText::Rows rows;
+                std::string text = encoding == 1 ? real_names::kMark : std::string();
+                for (std::size_t k = 0; k < set.names.size(); ++k) {
+                    rows.push_back({set.names[k] + "-" + std::to_string(k + 1),
+                                    platform::formatClassic("%.2f", 414095.25 + static_cast<double>(k)), "9000.50",
+                                    "1590.25", "1.25", "0.50"});
+                    if (fixed) {
+                        text += real_names::padded(rows.back()[0], 20);
+                        for (std::size_t f = 1; f < rows.back().size(); ++f)
+                            text += platform::formatClassic("%12s", rows.back()[f].c_str());
+                        text += "\n";
+                    }
+                }
+                if (!fixed)
+                    text += DialectText{rows}.Write(titles);
+                m_ui.messages.clear();
+                m_ui.composites = CompositeLoadChoice{};
+                m_ui.describeFile = fixed ? std::function<void(GeoUserFlatFile&)>(fixedColumns) : nullptr;
+                m_ui.importPath = File("holes.dat", encoding == 2 ? platform::utf8ToCp1252(text) : text);
+                ASSERT_EQ(LoadComposites(3), LoadResult::Loaded)
+                    << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+                const auto& list = theCompositeModel().composites;
+                ASSERT_EQ(list.size(), rows.size());
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    SCOPED_TRACE(rows[r][0]);
+                    EXPECT_EQ(list[r].name, rows[r][0]);
+                    EXPECT_EQ(list[r].x, std::stod(rows[r][1]));
+                    EXPECT_EQ(list[r].y, 9000.5);
+                    EXPECT_EQ(list[r].z, 1590.25);
+                    EXPECT_EQ(list[r].values, (std::vector<float>{1.25f, 0.5f}));
+                }
+                for (const auto& message : m_ui.messages) {
+                    EXPECT_EQ(message.first.find("as code page 1252 and as UTF-8 alike"), std::string::npos)
+                        << message.first;
+                    if (!fixed || encoding != 0) {
+                        EXPECT_EQ(message.first.find("alike"), std::string::npos) << message.first;
+                    }
+                }
+            }
+}
+
+// A code page 1252 line whose "Ã" before a symbol ("IRMÃ–-1") is the UTF-8
+// "Ö": after a line only the code page reads, it reads as the code page,
+// every number whole; alone in its file it reads as UTF-8, and where that
+// cuts a number that fills its column ("512345.250" beside "-9000.5000")
+// into no number, the refusal says which line was read so and what code
+// page 1252 would have read, not only the number.
+TEST_F(CompositeLoader, ALineReadTwoWaysIsToldWithTheNumberItCutOtherwise)
+{
+    const std::string irma = "IRM\xC3\x83\xE2\x80\x93-1"; // in UTF-8, as the project holds it
+    const auto row = [](const std::string& name) {
+        return name + std::string(10 - platform::utf8Characters(name), ' ') +
+               "512345.250-9000.50001590.250001.250000000.50000000\n";
+    };
+    m_ui.describeFile = DialectText::TenWideColumns;
+    m_ui.composites = CompositeLoadChoice{};
+    m_ui.messages.clear();
+    m_ui.importPath = File("holes.dat", platform::utf8ToCp1252(row("Zon\xC3\xA9-0") + row(irma)));
+    ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+    const auto& list = theCompositeModel().composites;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, irma);
+    EXPECT_EQ(list[1].x, 512345.25);
+    EXPECT_EQ(list[1].y, -9000.5);
+
+    m_ui.messages.clear();
+    m_ui.importPath = File("alone.dat", platform::utf8ToCp1252(row(irma)));
+    ASSERT_EQ(LoadComposites(3), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    const std::string& refused = m_ui.messages[0].first;
+    EXPECT_NE(refused.find("\"12345.250-\""), std::string::npos) << refused;
+    EXPECT_NE(refused.find("\n\nalone.dat holds a line whose bytes read as UTF-8 and as code page 1252 alike, their "
+                           "columns falling elsewhere in each: read in UTF-8, as their letters are those of names; "
+                           "line 1 read \"IRM\xC3\x96-1   5\" | \"12345.250-\""),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("where code page 1252 would read \"" + irma + "\" | \"512345.250\" | \"-9000.5000\""),
+              std::string::npos)
+        << refused;
 }

@@ -365,17 +365,22 @@ TEST_F(BlockExportTest, PagesShowTheSettingsAndGiveThemBack)
     EXPECT_EQ(model().exportSeam, 1);
     EXPECT_EQ(model().exportEnvelopes, (std::vector<std::int32_t>{1}));
 
-    // "Entire Model" and seam entry 0 both store 0; two envelopes of one
-    // name are listed once each, not twice.
+    // "Entire Model" and "Outside All Seams" (seam entry 0) are two
+    // choices, each shown again as itself; two envelopes of one name are
+    // listed once each, not twice.
     theEnvelopeSet().envelopes[1].name = "Ore";
-    for (const std::int32_t choice : {0, 1}) {
-        prompts.editBlocks = [choice](BlockExportPages& p) {
+    for (const auto& [choice, stored] : {std::pair{0, 0}, std::pair{1, BlockModel::kExportOutsideAllSeams}}) {
+        prompts.editBlocks = [choice = choice](BlockExportPages& p) {
             p.seamChoice = choice;
             p.exported = {"Ore", "Ore"};
         };
         ASSERT_EQ(model().AskExportSettings(), 1);
-        EXPECT_EQ(model().exportSeam, 0) << choice;
+        EXPECT_EQ(model().exportSeam, stored) << choice;
         EXPECT_EQ(model().exportEnvelopes, (std::vector<std::int32_t>{0, 1}));
+        prompts.editBlocks = nullptr;
+        ASSERT_EQ(model().AskExportSettings(), 1);
+        EXPECT_EQ(prompts.shownBlockPages.seamChoice, choice);
+        EXPECT_EQ(model().exportSeam, stored) << choice;
     }
 
     // Envelope by envelope without an envelope is refused at Finish.

@@ -73,6 +73,20 @@ private:
     bool m_disabled;
 };
 
+// Keeps a process-wide object as it is and puts it back when the test ends.
+template <typename T>
+class PutBack {
+public:
+    explicit PutBack(T& live) : m_live(live), m_saved(live) {}
+    ~PutBack() { m_live = m_saved; }
+    PutBack(const PutBack&) = delete;
+    PutBack& operator=(const PutBack&) = delete;
+
+private:
+    T& m_live;
+    T m_saved;
+};
+
 // Puts the process-wide block model back to a new model's grid,
 // discretisation, fields, counts and file descriptions (declared after a
 // ProcessWideGuard, which then restores the rest).

@@ -247,6 +247,8 @@ TEST_F(BlockModelRecordTest, SaveAndLoadGiveTheSameStoreAndFields)
     }
     Block b = numberedBlock(model, 99.0f, 4, 2);
     ASSERT_TRUE(model.PutBlock(5, b));
+    // "Outside All Seams" comes back as itself, not as "Entire Model".
+    model.exportSeam = BlockModel::kExportOutsideAllSeams;
     const std::string record = storedBytes(model);
 
     SettingsVersionGuard version(1095);
@@ -258,6 +260,7 @@ TEST_F(BlockModelRecordTest, SaveAndLoadGiveTheSameStoreAndFields)
     EXPECT_EQ(std::make_tuple(loaded.columnCount, loaded.rowCount, loaded.benchCount), std::make_tuple(2, 2, 3));
     EXPECT_EQ(loaded.exportEnvelopes, (std::vector<std::int32_t>{2, 0}));
     EXPECT_EQ(loaded.exportRotation.GetTheta(), 30.0);
+    EXPECT_EQ(loaded.exportSeam, BlockModel::kExportOutsideAllSeams);
 }
 
 TEST_F(BlockModelRecordTest, VersionGatesChooseTheRowsThatAreRead)

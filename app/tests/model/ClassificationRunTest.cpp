@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EstimationFixture.h"
 
+#include "model/RunEndTexts.h"
+
 #include <set>
 
 namespace {
@@ -30,14 +32,14 @@ protected:
         c.endIz = 2;
     }
 
-    static void storeEveryBlock()
+    static void storeEveryBlock(std::int32_t classIndex = kOld)
     {
         BlockModel& m = theBlockModel();
         m.InitializeBlocks();
         const CompositeModel& c = theCompositeModel();
         Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
         b.status = Block::kLoaded;
-        b.classIndex = kOld;
+        b.classIndex = classIndex;
         for (std::int64_t n = 0; n < m.BlockCount(); ++n)
             ASSERT_TRUE(m.PutBlock(n, b));
     }
@@ -222,6 +224,9 @@ TEST_F(ClassificationRunTest, EnvelopesThenOutsideAndTheClassificationSurfaces)
     EXPECT_EQ(changed, storedBlocks().size());
     EXPECT_EQ(classAt(4, 0, 2), 0);
     EXPECT_EQ(LastClassificationRun().visited, 5 * 5 * 3);
+    // Column 1 of bench 1 lies in both of A's runs: each block counts once.
+    EXPECT_EQ(LastClassificationRun().stored, 75);
+    EXPECT_EQ(LastClassificationRun().classified, 75);
     EXPECT_EQ(progress.range, 2);
     EXPECT_EQ(progress.steps, 2);
     const std::vector<std::string> expected{"Classifying Envelope A (1 of 2) - Bench #2",
@@ -239,6 +244,45 @@ TEST_F(ClassificationRunTest, EnvelopesThenOutsideAndTheClassificationSurfaces)
     ClassifyBlocks();
     EXPECT_EQ(classAt(1, 1, 1), 0);
     EXPECT_EQ(classAt(1, 1, 2), kOld);
+}
+
+// The blocks a run leaves as they were, above the top surface at 15 m
+// (bench 3's 25), are counted in its end: left unclassified when they had
+// no class, else as keeping their earlier one.
+TEST_F(ClassificationRunTest, TheEndCountsTheBlocksOutsideTheSurfacesChosen)
+{
+    BlockClassificationSettings& c = theClassificationSettings();
+    c.selectedClasses = {rule("All", "default", 0)};
+    setSurfaces({flatSurface(theBlockModel(), 15.0f)});
+    c.topSurface = 0;
+    const struct {
+        std::int32_t earlier;
+        std::int64_t without, kept;
+        const char *ended, *lines;
+    } cases[] = {
+        {-1, 25, 0,
+         "Classification ended: 50 blocks classified, 25 left unclassified (25 of them outside the seams or "
+         "surfaces chosen).",
+         "\n    Blocks Classified     : 50\n    Blocks Unclassified   : 25 (25 outside the seams or surfaces chosen)"},
+        {kOld, 0, 25,
+         "Classification ended: 50 blocks classified, 0 left unclassified, 25 outside them kept their earlier "
+         "class.",
+         "\n    Blocks Classified     : 50\n    Blocks Unclassified   : 0"
+         "\n    Earlier Class Kept    : 25 (outside the seams or surfaces chosen)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.earlier);
+        storeEveryBlock(k.earlier);
+        RecordingProgress progress;
+        ASSERT_EQ(ClassifyBlocks(), 1);
+        const ClassificationRunStats& run = LastClassificationRun();
+        EXPECT_EQ(run.stored, 50);
+        EXPECT_EQ(run.classified, 50);
+        EXPECT_EQ(run.outsideWithout, k.without);
+        EXPECT_EQ(run.outsideKept, k.kept);
+        EXPECT_EQ(ClassificationEndText(run), k.ended);
+        EXPECT_EQ(ClassificationCountLines(run), k.lines);
+    }
 }
 
 TEST_F(ClassificationRunTest, EveryThreadCountGivesWhatOneThreadGives)

@@ -592,6 +592,44 @@ TEST_F(SeamValueTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
 }
 
+// "Classify Blocks" in the seam Ore gives its 25 blocks a class; the 50
+// stored blocks outside it get none and are told, not counted as none.
+TEST_F(SeamValueTest, ClassifyingASeamTellsTheBlocksOutsideItLeftUnclassified)
+{
+    theProjectSettings().m_bIgnoreSeams = 0;
+    SeamSet& seams = theSeamSet();
+    seams.seams[0].estimate = seams.seams[1].estimate = 1;
+    ModalAnswerer answers;
+    EXPECT_EQ(estimate(), "Estimation ended: 75 blocks estimated, 0 not estimated.");
+    seams.seams[1].classify = 1;
+    seams.classifyEntireModel = 0;
+    BlockClassificationSettings& c = theClassificationSettings();
+    c.Clear();
+    c.endIx = c.endIy = 4;
+    c.endIz = 2;
+    BlockClassification every;
+    every.name = "A";
+    every.classLabel = "All";
+    every.ellipsoidName = "default";
+    every.minSamples = 0;
+    c.selectedClasses = {every};
+    const std::string log = logText();
+    run(CommandIds::ID_CLASSIFY_BLOCKS);
+    EXPECT_EQ(frame.messagePane()->text().toStdString(),
+              "Classification ended: 25 blocks classified, 50 left unclassified (50 of them outside the seams or "
+              "surfaces chosen).");
+    const std::string entry = logText().substr(log.size());
+    const std::string counts = "\n    Blocks Classified     : 25"
+                               "\n    Blocks Unclassified   : 50 (50 outside the seams or surfaces chosen)";
+    ASSERT_GE(entry.size(), counts.size());
+    EXPECT_EQ(entry.substr(entry.size() - counts.size()), counts);
+    std::map<std::int32_t, int> classes;
+    for (const auto& [number, block] : storedBlocks())
+        ++classes[block.classIndex];
+    EXPECT_EQ(classes, (std::map<std::int32_t, int>{{-1, 50}, {0, 25}}));
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+}
+
 // A seam given a new specific gravity under its own name ("Replace existing
 // seam named Ore") is the same seam: the estimation, the classification and
 // the report keep it chosen, nothing is told as removed, and the next run

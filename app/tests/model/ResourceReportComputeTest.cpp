@@ -59,11 +59,7 @@ protected:
 
     ProcessWideGuard guard;
     ProcessBlockModelGuard modelGuard;
-    ResourceReport savedReport = theResourceReport();
-    struct ReportBack {
-        ResourceReport& saved;
-        ~ReportBack() { theResourceReport() = saved; }
-    } reportBack{savedReport};
+    PutBack<ResourceReport> reportBack{theResourceReport()};
     RecordingProgress progress;
 };
 
@@ -84,7 +80,7 @@ TEST_F(ResourceReportComputeTest, TwoBlocksGiveTheHandWrittenReport)
         " No Bottom Surface\r\n" + indent27 +
         "\r\n\r\n    Envelopes Used        :"
         "\r\n\r\n    Seams in Block Values : None Defined"
-        "\r\n    Recovery              : None"
+        "\r\n    Recovery              : Not used: the whole tonnage in situ (100 %)"
         "\r\n    Blocks Not Weighed    : None"
         "\r\n    Values Missing        : None"
         "\r\n\r\n" + std::string(73, '=') +
@@ -194,6 +190,98 @@ TEST_F(ResourceReportComputeTest, CutoffsAndMissingValues)
                   "\r\n    Blocks Not Weighed    : None\r\n    Values Missing        : Au in 1 block, left out of "
                   "the grade\r\n"),
               std::string::npos);
+
+    // Under an active cutoff a missing value neither passes nor fails: the
+    // block is not weighed, and the report names the variable. A block out
+    // of another variable's cutoff is out all the same.
+    defineVariables(model(), {{"Au", "Cu"}, {0.0, 0.0}, {-99.0, -99.0}, {}, {}});
+    report().loadedSelected = {1, 1};
+    report().loadedMinCutoffs = {0.5, 0.0};
+    report().loadedMaxCutoffs = {9.0, 0.0};
+    const struct {
+        const char* what;
+        float cu;
+        double cuMinimum, cuMaximum;
+        double tonnage;
+        std::int32_t counted;
+        const char* notWeighed;
+    } cases2[] = {
+        {"Au missing", 1.0f, 0.0, 0.0, 2500.0, 1,
+         "1, adding no tonnage, volume or grade (Au missing under its cutoff: 1)"},
+        {"Au and Cu missing", -99.0f, 0.5, 9.0, 2500.0, 1,
+         "1, adding no tonnage, volume or grade (Au missing under its cutoff: 1, Cu missing under its cutoff: 1)"},
+        {"Au missing, Cu out", 20.0f, 0.5, 9.0, 2500.0, 1, "None"},
+    };
+    for (const auto& c : cases2) {
+        SCOPED_TRACE(c.what);
+        Block first = numberedBlock(model(), 1.0f);
+        first.values[0] = {1.0f, 1.0f};
+        Block second = numberedBlock(model(), 0.0f);
+        second.values[0] = {-99.0f, c.cu};
+        ASSERT_TRUE(model().PutBlock(0, first));
+        ASSERT_TRUE(model().PutBlock(1, second));
+        report().loadedMinCutoffs[1] = c.cuMinimum;
+        report().loadedMaxCutoffs[1] = c.cuMaximum;
+        ASSERT_EQ(report().Compute(), 1);
+        EXPECT_EQ(report().blockCount, c.counted);
+        EXPECT_EQ(report().classTonnage[0], c.tonnage);
+        const std::string text = report().ReportText("Pit", "now");
+        EXPECT_NE(text.find(std::string("\r\n    Blocks Not Weighed    : ") + c.notWeighed
+                            + "\r\n    Values Missing        : None\r\n"),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// A thickness model's TOTAL thickness is the mean of its blocks' own
+// thicknesses, whatever the recovery; its specific-gravity variable
+// averages over the volume, as in three dimensions. Three blocks of 10 x 8 m
+// with T 2, 3 and 3.25, SG 2.0, 2.5 and 3.0, the first two Measured, under a
+// fixed recovery of 0.8: volumes 128, 192 and 208 m3, tonnages 256, 480
+// and 624 t.
+TEST_F(ResourceReportComputeTest, AThicknessModelsTotalsAreThoseOfItsBlocks)
+{
+    defineVariables(model(), {{"Au", "T", "SG"}, {0.0, 0.0, 0.0}, {-99.0, -99.0, -99.0}, {}, {}});
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 1;
+    ps.m_nThicknessVariable = 1;
+    ps.m_nRecoveryMode = 1;
+    ps.m_dFixedRecovery = 0.8;
+    ps.m_bVariableSG = 1;
+    ps.m_nSGVariable = 2;
+    theClassificationSettings().selectedClasses.resize(1);
+    theClassificationSettings().selectedClasses[0].classLabel = "Measured";
+    ASSERT_TRUE(model().SetUpGrid(10, 8, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0));
+    model().classified = 1;
+    report().maxColumn = 2;
+    report().byClass = 1;
+    report().loadedSelected = {1, 0, 1};
+    report().loadedMinCutoffs = {0.0, 0.0, 0.0};
+    report().loadedMaxCutoffs = {0.0, 0.0, 0.0};
+    const std::array<std::array<float, 3>, 3> blocks = {{{1, 2, 2.0f}, {2, 3, 2.5f}, {3, 3.25f, 3.0f}}};
+    for (std::size_t n = 0; n < 3; ++n) {
+        Block b = numberedBlock(model(), 0.0f, Block::kEstimated, n < 2 ? 0 : -1);
+        std::copy(blocks[n].begin(), blocks[n].end(), b.values.at(0).begin());
+        ASSERT_TRUE(model().PutBlock(static_cast<std::int64_t>(n), b));
+    }
+    ASSERT_EQ(report().Compute(), 1) << report().error;
+    EXPECT_NEAR(report().classTonnage[0], 1360.0, 1e-4);
+    EXPECT_NEAR(report().classVolume[0], 528.0, 1e-4);
+    EXPECT_DOUBLE_EQ(report().AverageThickness(0), 2.75); // not 528 / 240 = 2.2
+    EXPECT_DOUBLE_EQ(report().AverageThickness(1), 2.5);
+    // (2.0 x 128 + 2.5 x 192 + 3.0 x 208) / 528, not by the tonnage (2.6353).
+    EXPECT_NEAR(report().classGrades[0][2], 1360.0 / 528.0, 1e-6);
+    // Au by the tonnage: (256 + 960 + 1,872) / 1,360.
+    EXPECT_NEAR(report().classGrades[0][0], 3088.0 / 1360.0, 1e-6);
+    const std::string text = report().ReportText("Pit", "now");
+    EXPECT_NE(text.find("\r\nTOTAL  " + Right("Measured") + Right("736.0") + Right("320.0") + Right("2.3000")
+                        + Right("2.5000")),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Right("Total") + Right("1360.0") + Right("528.0") + Right("2.5758") + Right("2.7500")
+                        + Right("2.2706") + Right("2.5758")),
+              std::string::npos)
+        << text;
 }
 
 // A block whose thickness or recovery is missing has no weight: it adds no
@@ -309,7 +397,7 @@ TEST_F(ResourceReportComputeTest, TheRecoveryAppliesAlikeToEveryEntryAndIsSaid)
         double tonnage, volume, au;
         std::string recovery, notWeighed;
     } cases[] = {
-        {"none", 0, true, true, 5000.0, 2000.0, 2.0, "None", weighed},
+        {"none", 0, true, true, 5000.0, 2000.0, 2.0, "Not used: the whole tonnage in situ (100 %)", weighed},
         {"the whole model", 1, false, false, 5000.0, 2000.0, 2.0, "Fixed 0.8000" + notApplied, weighed},
         {"through A", 1, true, false, 2000.0, 800.0, 1.0, "Fixed 0.8000" + applied, weighed},
         // Not 2,000 t recovered and 2,500 t in situ.

@@ -191,8 +191,8 @@ TEST_F(SeamChoiceSheetsTest, OkStoresWhatTheSeamsPageShowsWhetherItWasShownOrNot
         {"\"Entire Model\", then OK", {entire, std::nullopt}, {"Entire Model"}, {75, 75, 75}},
         {"never chosen, then OK", {std::nullopt}, {"Entire Model"}, {75, 75, 75}},
         {"Seam2, then OK", {seam2, std::nullopt}, {"Seam2"}, {25, 25, 25}},
-        // The report reads no block outside all seams: it only names them.
-        {"outside all seams and Seam1, then OK", {outsideAndSeam1, std::nullopt}, outsideAndSeam1, {50, 50, 25}},
+        // The report reads the blocks outside all seams as it reads a seam's.
+        {"outside all seams and Seam1, then OK", {outsideAndSeam1, std::nullopt}, outsideAndSeam1, {50, 50, 50}},
         {"Seam2, then \"Entire Model\", then OK", {seam2, entire, std::nullopt}, {"Entire Model"}, {75, 75, 75}},
         {"\"Entire Model\", then Seam2, then OK twice", {entire, seam2, std::nullopt, std::nullopt}, {"Seam2"},
          {25, 25, 25}},

@@ -134,11 +134,7 @@ protected:
 
     ProcessWideGuard guard;
     ProcessBlockModelGuard modelGuard;
-    ResourceReport savedReport = theResourceReport();
-    struct ReportBack {
-        ResourceReport& saved;
-        ~ReportBack() { theResourceReport() = saved; }
-    } reportBack{savedReport};
+    PutBack<ResourceReport> reportBack{theResourceReport()};
     RecordingProgress progress;
     ScriptedExportPrompts prompts;
     QTemporaryDir dir;
@@ -205,18 +201,24 @@ TEST_F(SeamTonnageTest, TheReportCountsEachPartOfABlockOnce)
         EXPECT_NEAR(f.volume, c.volume, 0.05);
         // The header says which of the two the figures are.
         const std::string text = theResourceReport().ReportText("Pit", "now");
-        EXPECT_NE(text.find(c.ignore ? "\r\n    Seams in Block Values : Ignored (\"Ignore Seams in Block Value "
-                                       "Calculation\" is on)\r\n"
-                                     : "\r\n    Seams in Block Values : Valued (\"Ignore Seams in Block Value "
-                                       "Calculation\" is off)\r\n"),
-                  std::string::npos)
-            << text;
+        const std::string valued = c.ignore ? "\r\n    Seams in Block Values : Ignored (\"Ignore Seams in Block "
+                                              "Value Calculation\" is on)\r\n"
+                                            : "\r\n    Seams in Block Values : Valued (\"Ignore Seams in Block "
+                                              "Value Calculation\" is off)"
+                                                  + std::string(c.bySeam.empty() ? ""
+                                                                                 : ", each seam's part at that "
+                                                                                   "seam's own values")
+                                                  + "\r\n";
+        EXPECT_NE(text.find(valued), std::string::npos) << text;
     }
 }
 
 // The export's seam columns hold what the report counts: the part of the
 // block in the seam chosen, no negative waste, a specific gravity among
-// the densities it mixes.
+// the densities it mixes. "Outside All Seams" writes the blocks with a part
+// outside the seams, at their values there; "Entire Model" every block at
+// its values mixed over its parts (the envelope's 2.0 outside all seams in
+// the first column, 2.5 in the second).
 TEST_F(SeamTonnageTest, TheExportsSeamColumnsFollowTheGeometry)
 {
     EnvelopeA(false);
@@ -225,6 +227,7 @@ TEST_F(SeamTonnageTest, TheExportsSeamColumnsFollowTheGeometry)
         const char* inSeam;
         const char* waste;
         const char* gravity;
+        const char* au = nullptr; // not checked
     };
     // Keyed by column and bench, 1-based as written.
     using Rows = std::map<std::pair<int, int>, Row>;
@@ -233,25 +236,33 @@ TEST_F(SeamTonnageTest, TheExportsSeamColumnsFollowTheGeometry)
         int seams;
         bool ignore;
         bool topography;
-        std::int32_t seamChoice; // 1 "Outside All Seams", 2 "Ore"
+        std::int32_t seamChoice; // 0 "Entire Model", 1 "Outside All Seams", 2 "Ore"
         Rows rows;
     } cases[] = {
+        // Au 1 outside all seams, 11 in Ore, 21 in Host.
         {"two seams, outside all seams", 2, false, false, 1,
-         {{{1, 1}, {"0.50", "0.00", "2.40"}}, {{2, 1}, {"0.50", "0.00", "2.65"}},
-          {{1, 2}, {"0.00", "0.00", "2.92"}}, {{2, 2}, {"0.00", "0.00", "2.92"}},
-          {{1, 3}, {"0.00", "0.00", "3.00"}}, {{2, 3}, {"0.00", "0.00", "3.00"}},
-          {{1, 4}, {"0.20", "0.00", "2.68"}}, {{2, 4}, {"0.20", "0.00", "2.78"}}}},
+         {{{1, 1}, {"0.50", "0.00", "2.40", "1.00"}}, {{2, 1}, {"0.50", "0.00", "2.65", "1.00"}},
+          {{1, 4}, {"0.20", "0.00", "2.68", "1.00"}}, {{2, 4}, {"0.20", "0.00", "2.78", "1.00"}}}},
+        // Bench 1: (0.5 x 2.0 x 1 + 0.5 x 2.8 x 21) / 2.4 = 12.67, or
+        // 30.65 / 2.65 = 11.57 at 2.5; bench 2: (1.8 x 11 + 1.12 x 21) /
+        // 2.92 = 14.84; bench 4: (0.4 + 6.6 + 35.28) / 2.68 = 15.78, or
+        // (0.5 + 6.6 + 35.28) / 2.78 = 15.24.
+        {"two seams, the entire model", 2, false, false, 0,
+         {{{1, 1}, {"0.50", "0.00", "2.40", "12.67"}}, {{2, 1}, {"0.50", "0.00", "2.65", "11.57"}},
+          {{1, 2}, {"0.00", "0.00", "2.92", "14.84"}}, {{2, 2}, {"0.00", "0.00", "2.92", "14.84"}},
+          {{1, 3}, {"0.00", "0.00", "3.00", "11.00"}}, {{2, 3}, {"0.00", "0.00", "3.00", "11.00"}},
+          {{1, 4}, {"0.20", "0.00", "2.68", "15.78"}}, {{2, 4}, {"0.20", "0.00", "2.78", "15.24"}}}},
         // Wholly outside all seams, valued once.
         {"two seams ignored, outside all seams", 2, true, false, 1,
-         {{{1, 1}, {"1.00", "0.00", "2.00"}}, {{2, 1}, {"1.00", "0.00", "2.50"}},
-          {{1, 2}, {"1.00", "0.00", "2.00"}}, {{2, 2}, {"1.00", "0.00", "2.50"}},
-          {{1, 3}, {"1.00", "0.00", "2.00"}}, {{2, 3}, {"1.00", "0.00", "2.50"}},
-          {{1, 4}, {"1.00", "0.00", "2.00"}}, {{2, 4}, {"1.00", "0.00", "2.50"}}}},
+         {{{1, 1}, {"1.00", "0.00", "2.00", "1.00"}}, {{2, 1}, {"1.00", "0.00", "2.50", "1.00"}},
+          {{1, 2}, {"1.00", "0.00", "2.00", "1.00"}}, {{2, 2}, {"1.00", "0.00", "2.50", "1.00"}},
+          {{1, 3}, {"1.00", "0.00", "2.00", "1.00"}}, {{2, 3}, {"1.00", "0.00", "2.50", "1.00"}},
+          {{1, 4}, {"1.00", "0.00", "2.00", "1.00"}}, {{2, 4}, {"1.00", "0.00", "2.50", "1.00"}}}},
         // Bench 1 holds no Ore and is not written.
         {"two seams under a topography, Ore", 2, false, true, 2,
-         {{{1, 2}, {"0.60", "0.00", "2.92"}}, {{2, 2}, {"0.60", "0.00", "2.92"}},
-          {{1, 3}, {"1.00", "0.00", "3.00"}}, {{2, 3}, {"1.00", "0.00", "3.00"}},
-          {{1, 4}, {"0.40", "0.00", "2.88"}}, {{2, 4}, {"0.40", "0.00", "2.88"}}}},
+         {{{1, 2}, {"0.60", "0.00", "2.92", "11.00"}}, {{2, 2}, {"0.60", "0.00", "2.92", "11.00"}},
+          {{1, 3}, {"1.00", "0.00", "3.00", "11.00"}}, {{2, 3}, {"1.00", "0.00", "3.00", "11.00"}},
+          {{1, 4}, {"0.40", "0.00", "2.88", "11.00"}}, {{2, 4}, {"0.40", "0.00", "2.88", "11.00"}}}},
         {"one seam ignored under a topography, Ore", 1, true, true, 2,
          {{{1, 2}, {"0.60", "0.00", "2.00"}}, {{2, 2}, {"0.60", "0.00", "2.50"}},
           {{1, 3}, {"1.00", "0.00", "2.00"}}, {{2, 3}, {"1.00", "0.00", "2.50"}},
@@ -283,8 +294,8 @@ TEST_F(SeamTonnageTest, TheExportsSeamColumnsFollowTheGeometry)
             return static_cast<std::size_t>(std::find(titles.begin(), titles.end(), title) - titles.begin());
         };
         const std::size_t ix = at("IX (Column)"), iz = at("IZ (Bench)"), inSeam = at("% In Seam"),
-                          waste = at("% Waste"), gravity = at("Spec Gravity");
-        ASSERT_LT(std::max({ix, iz, inSeam, waste, gravity}), titles.size()) << line;
+                          waste = at("% Waste"), gravity = at("Spec Gravity"), au = at("Au");
+        ASSERT_LT(std::max({ix, iz, inSeam, waste, gravity, au}), titles.size()) << line;
         std::set<std::pair<int, int>> written;
         while (std::getline(file, line)) {
             std::vector<std::string> cells;
@@ -299,8 +310,15 @@ TEST_F(SeamTonnageTest, TheExportsSeamColumnsFollowTheGeometry)
             EXPECT_EQ(cells[inSeam], expected.inSeam) << line;
             EXPECT_EQ(cells[waste], expected.waste) << line;
             EXPECT_EQ(cells[gravity], expected.gravity) << line;
+            if (expected.au) {
+                EXPECT_EQ(cells[au], expected.au) << line;
+            }
         }
         EXPECT_EQ(written.size(), c.rows.size());
+        // The choice comes back as itself.
+        EXPECT_EQ(model().exportSeam, c.seamChoice == 0   ? 0
+                                      : c.seamChoice == 1 ? BlockModel::kExportOutsideAllSeams
+                                                          : c.seamChoice - 1);
     }
 }
 
@@ -400,4 +418,97 @@ TEST_F(SeamTonnageTest, TheSeamsLieBetweenTheSurfacesTheFractionsTake)
     EXPECT_NEAR(f.volume, 1000.0, 1e-3);
     EXPECT_NEAR(f.specificGravity, 2.7, 1e-6);
     EXPECT_NEAR(f.grades[0], (0.6 * 2.5 * 1 + 0.4 * 3.0 * 21) / 2.7, 1e-5);
+}
+
+// A report by seam weighs each seam's part at that seam's own values (Au 1
+// outside all seams, 11 in Ore, 21 in Host), "Outside All Seams" being a
+// part like a seam's; cutoffs apply to each part's own value. A seam never
+// estimated has no grade: counted as missing, and not weighed under an
+// active cutoff.
+TEST_F(SeamTonnageTest, EachSeamsPartWeighsItsOwnValues)
+{
+    const struct {
+        const char* what;
+        int seams;
+        bool outside;
+        std::vector<std::int32_t> bySeam;
+        bool oreNeverEstimated;
+        double minimum, maximum;
+        double tonnage, volume, au;
+        std::int32_t counted;
+        std::string seamsUsed;
+        const char* notWeighed;
+        const char* missing;
+    } cases[] = {
+        // Ore: 600, 1,000 and 200 m3 a block at 3.0.
+        {"Ore", 2, false, {1}, false, 0, 0, 10800, 3600, 11.0, 6, "  Ore\r\n", "None", "None"},
+        // Host: 500, 400 and 600 m3 a block at 2.8, 8,400 t.
+        {"Ore and Host", 2, false, {1, 2}, false, 0, 0, 19200, 6600, (10800 * 11.0 + 8400 * 21.0) / 19200, 8,
+         "  Ore\r\n" + std::string(27, ' ') + "  Host\r\n", "None", "None"},
+        // One seam: outside 1,000, 400 and 800 m3 a block at 2.5.
+        {"Outside All Seams alone", 1, true, {}, false, 0, 0, 11000, 4400, 1.0, 6, "  Outside All Seams\r\n", "None",
+         "None"},
+        {"Outside All Seams and Ore: the whole model", 1, true, {1}, false, 0, 0, 21800, 8000,
+         (11000 + 10800 * 11.0) / 21800, 8, "  Outside All Seams\r\n" + std::string(27, ' ') + "  Ore\r\n", "None",
+         "None"},
+        // The parts outside all seams (Au 1) fall below the cutoff; bench 1
+        // holds no Ore and is out.
+        {"Outside All Seams and Ore, Au from 5", 1, true, {1}, false, 5, 100, 10800, 3600, 11.0, 6,
+         "  Outside All Seams\r\n" + std::string(27, ' ') + "  Ore\r\n", "None", "None"},
+        {"Ore never estimated", 1, false, {1}, true, 0, 0, 10800, 3600, 0.0, 6, "  Ore\r\n", "None",
+         "Au in 6 blocks, left out of the grade"},
+        {"Ore never estimated, under a cutoff", 1, false, {1}, true, 0, 100, 0, 0, 0.0, 0, "  Ore\r\n",
+         "6, adding no tonnage, volume or grade (Au missing under its cutoff: 6)", "None"},
+        // Every part weighed, the Ore parts without a grade: Au is that of
+        // the parts outside all seams.
+        {"Outside All Seams and Ore never estimated", 1, true, {1}, true, 0, 0, 21800, 8000, 1.0, 8,
+         "  Outside All Seams\r\n" + std::string(27, ' ') + "  Ore\r\n", "None", "Au in 6 blocks, left out of the grade"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seams(c.seams, false);
+        for (std::int64_t n = 0; n < 8; ++n) {
+            Block b = numberedBlock(model(), 1.0f);
+            if (c.oreNeverEstimated) {
+                b.values[1][0] = 0.0f; // the default
+                b.sampleCounts[1][0] = -1;
+            }
+            ASSERT_TRUE(model().PutBlock(n, b));
+        }
+        ResourceReport& r = theResourceReport();
+        r.outsideAllSeams = c.outside ? 1 : 0;
+        for (const std::int32_t s : c.bySeam)
+            theSeamSet().seams.at(static_cast<std::size_t>(s)).report = 1;
+        r.loadedMinCutoffs = {c.minimum};
+        r.loadedMaxCutoffs = {c.maximum};
+        ASSERT_EQ(r.Compute(), 1) << r.error;
+        EXPECT_NEAR(r.classTonnage[0], c.tonnage, 0.05);
+        EXPECT_NEAR(r.classVolume[0], c.volume, 0.05);
+        EXPECT_NEAR(r.classGrades[0][0], c.au, 1e-5);
+        EXPECT_EQ(r.blockCount, c.counted);
+        const std::string text = r.ReportText("Pit", "now");
+        EXPECT_NE(text.find("\r\n    Seams Used            :" + c.seamsUsed), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\r\n    Blocks Not Weighed    : ") + c.notWeighed + "\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(std::string("\r\n    Values Missing        : ") + c.missing + "\r\n"), std::string::npos)
+            << text;
+    }
+
+    // "Entire Model" is said as itself, not as the first seam's name that
+    // stands for it.
+    Seams(1, false);
+    ResourceReport& r = theResourceReport();
+    r.outsideAllSeams = 0;
+    r.entireModelSeams = 1;
+    theSeamSet().seams[0].report = 1;
+    r.loadedMinCutoffs = {0.0};
+    r.loadedMaxCutoffs = {0.0};
+    ASSERT_EQ(r.Compute(), 1) << r.error;
+    EXPECT_NEAR(r.classTonnage[0], 21800, 0.05);
+    const std::string text = r.ReportText("Pit", "now");
+    EXPECT_NE(text.find("\r\n    Seams Used            :  Entire Model\r\n" + std::string(27, ' ') + "\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Outside All Seams"), std::string::npos) << text;
 }

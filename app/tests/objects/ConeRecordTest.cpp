@@ -77,18 +77,26 @@ TEST_F(ConeRecordTest, AConesGradeIsItsMetalOverItsOre)
     const struct {
         const char* what;
         bool missing; // one ore block of level 2 without a grade
-        double grade;
-        std::int32_t ungraded;
+        bool cutoff;  // Cu cutoffs [1, 5)
+        double ore, total, grade;
+        std::vector<std::int32_t> uncut, ungraded;
+        const char* told;
     } cases[] = {
         // (15,000 x 2 + 7,500 x 4) / 22,500; by the levels' whole tonnage
         // it would be 3.
-        {"levels of different waste shares", false, 60000.0 / 22500.0, 0},
+        {"levels of different waste shares", false, false, 22500.0, 45000.0, 60000.0 / 22500.0, {0}, {0}, nullptr},
         // The block without a grade adds no metal and weighs nothing:
         // (15,000 x 2 + 5,000 x 4) / 20,000.
-        {"a missing grade", true, 2.5, 1},
+        {"a missing grade", true, false, 22500.0, 45000.0, 2.5, {0}, {1},
+         "Cone Pit : 1 block of ore without a grade of Cu, none of it counted\n"},
+        // Under a cutoff it is neither ore nor waste: 2,500 t less of each.
+        {"a missing grade under a cutoff", true, true, 20000.0, 42500.0, 2.5, {1}, {0},
+         "Cone Pit : 1 block without a grade of Cu under its cutoffs, no tonnage counted\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        theFigureSet().lowCutoffs = {c.cutoff ? 1.0f : 0.0f};
+        theFigureSet().highCutoffs = {c.cutoff ? 5.0f : 0.0f};
         theBlockModel().ClearBlocks();
         for (std::int32_t k = 0; k < 6; ++k)
             put(k % 3, k / 3, 0, 2.0f);
@@ -98,16 +106,19 @@ TEST_F(ConeRecordTest, AConesGradeIsItsMetalOverItsOre)
         cone.name = "Pit";
         cone.levels = {level(0), level(1)};
         ASSERT_EQ(cone.CalculateReserves(), 1);
-        EXPECT_NEAR(cone.oreTonnage, 22500.0, 1e-2);
-        EXPECT_NEAR(cone.totalTonnage, 45000.0, 1e-2);
+        EXPECT_NEAR(cone.oreTonnage, c.ore, 1e-2);
+        EXPECT_NEAR(cone.totalTonnage, c.total, 1e-2);
         EXPECT_NEAR(cone.loadedGrades[0], c.grade, 1e-9);
         EXPECT_NEAR(cone.calculatedGrades[0], 2 * c.grade, 1e-9);
+        EXPECT_EQ(cone.uncutBlocks, c.uncut);
         EXPECT_EQ(cone.ungradedBlocks, c.ungraded);
         theConeSet().cones = {cone};
         theConeSet().count = 1;
         const std::string report = theConeSet().ReportText("Quarry", "now");
-        EXPECT_EQ(report.find("Cone Pit : 1 block of ore without a grade, none of it counted\n") != std::string::npos,
-                  c.missing);
+        EXPECT_EQ(report.find("Cone Pit :") != std::string::npos, c.told != nullptr) << report;
+        if (c.told) {
+            EXPECT_NE(report.find(c.told), std::string::npos) << report;
+        }
     }
 }
 

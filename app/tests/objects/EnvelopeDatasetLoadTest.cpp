@@ -20,6 +20,7 @@
 #include "../view/SceneItems.h"
 #include "FileSizeLimit.h"
 #include "LineEnds.h"
+#include "RealNames.h"
 #include "TextDialects.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
         {"code page 1252 that is UTF-8 too", cafe,
          platform::utf8ToCp1252("1 0001   " + cafe + "\n" + contour + "1 0002    " + cafe + "\xC2\xA0 \n" + contour),
          "\n\nzone.dig holds a line whose bytes read as code page 1252 and as UTF-8 alike: read in code page 1252, "
-         "in which the project holds its names, since UTF-8 would give a character it lacks; line 5 was read "
+         "since UTF-8 would give a character no name holds (\"\xC9\xA0\", U+0260); line 5 was read "
          "\"1 0002    CAF\xC3\x89\xC2\xA0\", not \"1 0002    CAF\xC9\xA0\" as in UTF-8."},
     };
     for (const auto& f : files) {
@@ -201,6 +202,50 @@ TEST_F(EnvelopeDatasetLoadTest, ATagFromAWindowsFileIsTheTagFromAUtf8File)
             EXPECT_EQ(loaded, "1 Envelopes Loaded");
         SetUp();
         m_ui.envelopeDialogs.clear();
+    }
+}
+
+// Envelope names of real places, three a language and every language in one
+// file, in UTF-8 with and without a byte-order mark and in code page 1252
+// where it holds them: each envelope takes its name as written and its
+// contour's coordinates, and the load says nothing more.
+TEST_F(EnvelopeDatasetLoadTest, NamesOfEveryLanguageLoadAsWritten)
+{
+    std::vector<real_names::Language> sets = real_names::languages();
+    sets.push_back({"every language", real_names::allNames(), false});
+    for (const real_names::Language& set : sets) {
+        for (int encoding = 0; encoding < 3; ++encoding) {
+            if (encoding == 2 && !set.codePage)
+                continue;
+            SCOPED_TRACE(std::string(set.language) + (encoding == 0 ? ", UTF-8" : encoding == 1 ? ", marked" : ", 1252"));
+            std::string text = encoding == 1 ? real_names::kMark : std::string();
+            for (std::size_t k = 0; k < set.names.size(); ++k) {
+                const double x = 10.25 + static_cast<double>(k);
+                text += "1 0001   " + set.names[k] + "\n" +
+                        platform::formatClassic("2 %9.2f     10.00      5.00\n", x) +
+                        platform::formatClassic("2 %9.2f     10.00      5.00\n", x + 10.0) +
+                        "2     20.00     20.00      5.00\n";
+            }
+            m_ui.messages.clear();
+            m_ui.envelopeDialogs.clear();
+            m_ui.openPaths = {File("zones.dig", encoding == 2 ? platform::utf8ToCp1252(text) : text)};
+            m_ui.datasetPages = {TaggedLayout()};
+            m_ui.envelopeChoices = std::vector<EnvelopeChoice>(set.names.size());
+            ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+            std::vector<std::string> names = {"Kept", "Bare"};
+            names.insert(names.end(), set.names.begin(), set.names.end());
+            EXPECT_EQ(Names(), names);
+            for (std::size_t k = 0; k < set.names.size(); ++k) {
+                const Envelope& envelope = theEnvelopeSet().envelopes.at(k + 2);
+                ASSERT_EQ(envelope.contourCount, 1);
+                ASSERT_EQ(envelope.contours.at(0).size(), 3u);
+                EXPECT_EQ(envelope.contours[0][0].x, 10.25 + static_cast<double>(k));
+                EXPECT_EQ(envelope.contours[0][1].x, 20.25 + static_cast<double>(k));
+            }
+            ASSERT_FALSE(m_ui.messages.empty());
+            EXPECT_EQ(m_ui.messages.back().first, std::to_string(set.names.size()) + " Envelopes Loaded");
+            SetUp();
+        }
     }
 }
 

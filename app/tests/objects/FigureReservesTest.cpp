@@ -15,6 +15,17 @@ protected:
         put(0, 1, 0, 3.0f);
         put(1, 1, 0, 5.0f);
     }
+    // The four blocks again, each with two loaded values.
+    static void putTwo(const float (&first)[4], const float (&second)[4])
+    {
+        BlockModel& m = theBlockModel();
+        for (std::int32_t k = 0; k < 4; ++k) {
+            Block b(2, 1, m.seamEntryCount);
+            b.status = Block::kEstimated;
+            b.values[0] = {first[k], second[k]};
+            ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(k % 2, k / 2, 0), b));
+        }
+    }
 };
 
 TEST_F(FigureReservesTest, PlanFigureOnBlockBoundaries)
@@ -106,8 +117,60 @@ TEST_F(FigureReservesTest, MissingGradeWeighsNothing)
     EXPECT_NEAR(f.grades[0], 6.0 / 3, 1e-6);
     EXPECT_NEAR(f.oreTonnage, 10000.0, 1e-1);
     EXPECT_NEAR(f.gradeWeights[0], 7500.0, 1e-1);
-    EXPECT_EQ(f.ungradedBlocks, 1);
+    EXPECT_EQ(f.ungradedBlocks, std::vector<std::int32_t>{1});
     EXPECT_EQ(f.unweighedBlocks, 0);
+}
+
+// Each missing value is counted under its variable's name. Where a
+// variable's cutoffs sort ore from waste, a block without its value is
+// neither: it adds no tonnage and is told, as a block without a thickness
+// is. Four blocks of 2,500 t: Cu 1, 2, 3, -1 and Ag 10, -1, -1, 20, counted
+// by hand.
+TEST_F(FigureReservesTest, MissingValuesAreCountedByVariableAndAreNoWasteUnderACutoff)
+{
+    BlockModel& m = theBlockModel();
+    defineVariables(m, {{"Cu", "Ag"}, {0.0, 0.0}, {-1.0, -1.0}, {{"Eq", "cu * 2"}}, {0.0}});
+    putTwo({1.0f, 2.0f, 3.0f, -1.0f}, {10.0f, -1.0f, -1.0f, 20.0f});
+    FigureSet& set = theFigureSet();
+    set.defaultGrades = {0.5f, 0.5f};
+    const struct {
+        const char* what;
+        std::vector<float> low, high;
+        double ore, waste, cu, ag;
+        std::vector<std::int32_t> uncut, ungraded;
+        const char* told;
+    } cases[] = {
+        {"no cutoffs", {0, 0}, {0, 0}, 10000.0, 0.0, 2.0, 15.0, {0, 0}, {1, 2},
+         "Figure F : 1 block of ore without a grade of Cu, 2 blocks of ore without a grade of Ag, none of it "
+         "counted\n"},
+        // Cu 1 is waste, Cu 2 and 3 are ore; the block without Cu is neither
+        // (not 2,500 t more waste). No ore holds Ag: its default.
+        {"a Cu cutoff", {2, 0}, {5, 0}, 5000.0, 2500.0, 2.5, 0.5, {1, 0}, {0, 2},
+         "Figure F : 1 block without a grade of Cu under its cutoffs, no tonnage counted; 2 blocks of ore without "
+         "a grade of Ag, none of it counted\n"},
+        {"an Ag cutoff", {0, 0}, {0, 100}, 5000.0, 0.0, 1.0, 15.0, {0, 2}, {1, 0},
+         "Figure F : 2 blocks without a grade of Ag under its cutoffs, no tonnage counted; 1 block of ore without "
+         "a grade of Cu, none of it counted\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.lowCutoffs = c.low;
+        set.highCutoffs = c.high;
+        set.figures.clear();
+        set.AddFigure(figure("F", square(0, 20, 0, 20)));
+        Figure& f = set.figures[0];
+        measure(f);
+        EXPECT_TRUE(prompts.messages.empty()) << "the faces cover the figure";
+        EXPECT_NEAR(f.oreTonnage, c.ore, 1e-2);
+        EXPECT_NEAR(f.wasteTonnage, c.waste, 1e-2);
+        EXPECT_NEAR(f.totalTonnage, c.ore + c.waste, 1e-2);
+        EXPECT_NEAR(f.grades[0], c.cu, 1e-6);
+        EXPECT_NEAR(f.grades[1], c.ag, 1e-6);
+        EXPECT_EQ(f.uncutBlocks, c.uncut);
+        EXPECT_EQ(f.ungradedBlocks, c.ungraded);
+        const std::string report = set.ReportText("Pit", "now");
+        EXPECT_NE(report.find(std::string("\n         ") + c.told), std::string::npos) << report;
+    }
 }
 
 // A block without its recovery or its seam thickness adds no tonnage, no
@@ -118,14 +181,7 @@ TEST_F(FigureReservesTest, ABlockWithoutRecoveryOrThicknessIsNotWeighed)
     BlockModel& m = theBlockModel();
     defineVariables(m, {{"Cu", "Rec"}, {0.0, 0.0}, {-1.0, -99.0}, {{"Eq", "cu * 2"}}, {0.0}});
     theFigureSet().defaultGrades = {0.5f, 0.0f};
-    const float cu[] = {1.0f, 2.0f, 3.0f, 5.0f};
-    const float value[] = {0.9f, 0.8f, 0.5f, -99.0f}; // the last one missing
-    for (std::int32_t k = 0; k < 4; ++k) {
-        Block b(2, 1, m.seamEntryCount);
-        b.status = Block::kEstimated;
-        b.values[0] = {cu[k], value[k]};
-        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(k % 2, k / 2, 0), b));
-    }
+    putTwo({1.0f, 2.0f, 3.0f, 5.0f}, {0.9f, 0.8f, 0.5f, -99.0f}); // the last one missing
     CProjectSettings& ps = theProjectSettings();
     const struct {
         const char* what;
@@ -220,23 +276,35 @@ TEST_F(FigureReservesTest, NoStoredBlocksGivesDefaultsAllWaste)
     EXPECT_EQ(f.totalTonnage, f.wasteTonnage);
 }
 
-// The zone covers block (0, 0): its 1000 m³ of 3 t/m³ at Cu 10 replace the
-// 2500 t at Cu 1 there.
+// A zone figure's material replaces the part of the normal figure it
+// covers, each grade weighed by what it is a grade of: its metal over its
+// ore. With cutoffs [2, 5) the normal figure over the four blocks holds
+// 5,000 t of ore at Cu 2.5 (blocks Cu 2 and 3) and 5,000 t of waste.
 TEST_F(FigureReservesTest, ZoneMerge)
 {
+    theFigureSet().lowCutoffs = {2.0f};
+    theFigureSet().highCutoffs = {5.0f};
     struct Case {
         std::string what;
         std::vector<DPoint3D> zone;
         double zoneVolume, total, grade;
     };
-    const double merged = (10000.0 * 2.75 - 2500.0 * 1 + 3000.0 * 10) / 10500.0;
+    // The zone's 3,000 t of ore at Cu 10 (measured with 3,000 t of ore)
+    // over one block, 1,000 m3 of its 1,000 m3.
     const Case cases[] = {
-        {"overlapping", square(0, 10, 0, 10), 1000.0, 10500.0, merged},
-        {"another level", square(0, 10, 0, 10, 15.0), 1000.0, 10000.0, 2.75},
-        {"apart", square(20, 30, 20, 30), 1000.0, 10000.0, 2.75},
-        {"no volume", square(0, 10, 0, 10), 0.0, 10000.0, 2.75},
+        // Over the ore block of Cu 2: (12,500 - 5,000 + 30,000) / (5,000 -
+        // 2,500 + 3,000); by the whole tonnage it would be 4.7619.
+        {"over ore", square(10, 20, 0, 10), 1000.0, 10500.0, 37500.0 / 5500.0},
+        // Over the waste block of Cu 1: (12,500 + 30,000) / (5,000 + 3,000).
+        {"over waste", square(0, 10, 0, 10), 1000.0, 10500.0, 42500.0 / 8000.0},
+        // Half of the zone's 2,000 m3 over the ore block: half its material.
+        {"half of it", square(10, 20, 0, 10), 2000.0, 9000.0, 22500.0 / 4000.0},
+        {"another level", square(0, 10, 0, 10, 15.0), 1000.0, 10000.0, 2.5},
+        {"apart", square(20, 30, 20, 30), 1000.0, 10000.0, 2.5},
+        {"no volume", square(0, 10, 0, 10), 0.0, 10000.0, 2.5},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FigureSet& set = theFigureSet();
         set.figures.clear();
         set.AddFigure(figure("N", square(0, 20, 0, 20)));
@@ -245,17 +313,39 @@ TEST_F(FigureReservesTest, ZoneMerge)
         z.level = c.zone[0].z > 10 ? 1 : 0;
         z.volume = c.zoneVolume;
         z.totalTonnage = 3000.0;
+        z.oreTonnage = 3000.0;
         z.grades = {10.0};
+        z.gradeWeights = {3000.0};
         set.AddFigure(z);
         prompts.questions.clear();
-        ASSERT_EQ(set.RecalculateFigure("N"), 1) << c.what;
+        ASSERT_EQ(set.RecalculateFigure("N"), 1);
         EXPECT_EQ(prompts.questions, std::vector<std::string>{"Recalculate Normal Figure : N"});
         const Figure& n = set.figures[0];
-        EXPECT_NEAR(n.totalTonnage, c.total, 1e-1) << c.what;
-        EXPECT_NEAR(n.grades[0], c.grade, 1e-5) << c.what;
-        EXPECT_NEAR(n.calculatedValues[0], 2 * c.grade, 1e-4) << c.what;
-        EXPECT_NEAR(n.oreTonnage, 10000.0, 1e-1) << c.what;
+        EXPECT_NEAR(n.totalTonnage, c.total, 1e-1);
+        EXPECT_NEAR(n.grades[0], c.grade, 1e-6);
+        EXPECT_NEAR(n.calculatedValues[0], 2 * c.grade, 1e-5);
+        EXPECT_NEAR(n.oreTonnage, 5000.0, 1e-1);
     }
+}
+
+// A zone read from a project has no measure of what its grades weigh: a
+// measure of it gives it. The zone over block Cu 2 (2,500 t of ore) holds
+// Cu 8 after a read; its material replaces the block's: (12,500 - 5,000 +
+// 8 x 2,500) / 5,000 (by the whole tonnage 4, without a weight 3).
+TEST_F(FigureReservesTest, AZoneReadFromAProjectWeighsWhatItsBlocksWeigh)
+{
+    theFigureSet().lowCutoffs = {2.0f};
+    theFigureSet().highCutoffs = {5.0f};
+    FigureSet& set = theFigureSet();
+    set.AddFigure(figure("N", square(0, 20, 0, 20)));
+    set.AddFigure(figure("Z", square(10, 20, 0, 10), 10.0, 1));
+    ASSERT_EQ(set.RecalculateFigure("Z"), 1);
+    Figure& z = set.figures[1];
+    z.grades = {8.0};
+    z.gradeWeights.clear();
+    ASSERT_EQ(set.RecalculateFigure("N"), 1);
+    EXPECT_NEAR(set.figures[0].grades[0], 27500.0 / 5000.0, 1e-6);
+    EXPECT_TRUE(z.gradeWeights.empty()) << "the zone itself is left as it was";
 }
 
 TEST_F(FigureReservesTest, RecalculateAsksAndKeepsDeclinedFigures)

@@ -62,6 +62,27 @@ protected:
         MapLayerTest::SetUp();
         CurrentMapProfile().style.plotBlocks = 1;
     }
+
+    // The texts of the plan through bench 3 with only the named block
+    // variable plotted, 8 wide with 2 decimals.
+    std::vector<std::string> planTexts(const std::string& name)
+    {
+        MapProfileDef& p = CurrentMapProfile();
+        for (MapVariablesDef& v : p.blockVariables)
+            v.plot = 0;
+        std::vector<std::string> texts;
+        MapVariablesDef* v = variable(p.blockVariables, name);
+        EXPECT_TRUE(v) << name;
+        if (!v)
+            return texts;
+        v->plot = 1;
+        v->fieldWidth = 8;
+        v->decimals = 2;
+        for (const PlotRecord& r : map(section(0, -90, 20, 15, 25, 5, 5, 0)))
+            if (r.code == -9)
+                texts.push_back(r.text);
+        return texts;
+    }
 };
 
 TEST_F(MapBlocksLayerTest, drawsExactlyTheSlabsBlocksInTheirBinColours)
@@ -225,7 +246,6 @@ TEST_F(MapBlocksLayerTest, oreFiguresOfABlockCutByTheTopographyCountItsPartOnce)
     // bottom of overburden.
     setSurfaces({flatSurface(theBlockModel(), 25.0f), flatSurface(theBlockModel(), 22.0f)});
     ps.m_nTopSurface = 0;
-    MapProfileDef& p = CurrentMapProfile();
     struct Case {
         const char* what;
         std::int32_t overburden;
@@ -248,20 +268,68 @@ TEST_F(MapBlocksLayerTest, oreFiguresOfABlockCutByTheTopographyCountItsPartOnce)
         const std::pair<const char*, const char*> shown[] = {
             {"Ore Volume", c.volume}, {"Ore Tonnage", c.tonnage}, {"%Ore", c.part}};
         for (const auto& [name, text] : shown) {
-            for (MapVariablesDef& v : p.blockVariables)
-                v.plot = 0;
-            MapVariablesDef* v = variable(p.blockVariables, name);
-            ASSERT_TRUE(v) << name;
-            v->plot = 1;
-            v->fieldWidth = 8;
-            v->decimals = 2;
-            std::vector<std::string> texts;
-            for (const PlotRecord& r : map(section(0, -90, 20, 15, 25, 5, 5, 0)))
-                if (r.code == -9)
-                    texts.push_back(r.text);
+            const std::vector<std::string> texts = planTexts(name);
             ASSERT_EQ(texts.size(), 12u) << name;
             char expected[16];
             std::snprintf(expected, sizeof expected, "%8s", text);
+            EXPECT_EQ(texts[0], expected) << name;
+        }
+    }
+}
+
+// A block without its thickness (a thickness model) or its recovery shows
+// no ore figure in place of one that the missing value -1 makes negative;
+// the others show what the report weighs. Block (0, 0, bench) of 100 m2 by
+// 10 m at 2.5 t/m3, counted by hand.
+TEST_F(MapBlocksLayerTest, aBlockWithoutItsThicknessOrRecoveryShowsNoOreFigure)
+{
+    BlockModel& m = theBlockModel();
+    defineVariables(m, {{"Thk", "Rec"}, {0.0, 0.0}, {-1.0, -1.0}, {}, {}});
+    ASSERT_TRUE(m.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, 3, 2, 4));
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_ptMin = {0, 0, 0};
+    ps.m_ptMax = {40, 30, 50};
+    ps.m_dDefaultSG = 2.5;
+    ps.m_bVariableSG = 0;
+    ps.m_nRecoveryVariable = 1;
+    MapProfileDef& p = CurrentMapProfile();
+    p.SyncWithProject();
+    p.style.blockOutlineTable = -1; // every block drawn, whatever its bin
+    const struct {
+        const char* what;
+        bool twoD;
+        int recoveryMode;
+        float thickness, recovery;
+        const char *volume, *tonnage;
+    } cases[] = {
+        {"thickness missing", true, 2, -1.0f, 0.8f, "missing ", "missing "},
+        {"thickness missing, no recovery", true, 0, -1.0f, 0.8f, "missing ", "missing "},
+        // 100 m2 x 2.4 m = 240 m3; x 0.8 x 2.5 = 480 t.
+        {"2-D weighed", true, 2, 2.4f, 0.8f, "  240.00", "  480.00"},
+        {"2-D recovery missing", true, 2, 2.4f, -1.0f, "  240.00", "missing "},
+        {"2-D fixed recovery 0.5", true, 1, 2.4f, -1.0f, "  240.00", "  300.00"},
+        // 1,000 m3; x 0.5 x 2.5 = 1,250 t.
+        {"3-D weighed", false, 2, -1.0f, 0.5f, " 1000.00", " 1250.00"},
+        {"3-D recovery missing", false, 2, 2.4f, -1.0f, " 1000.00", "missing "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ps.m_nModelType = c.twoD ? 1 : 0;
+        ps.m_nThicknessVariable = c.twoD ? 0 : -1;
+        ps.m_nRecoveryMode = c.recoveryMode;
+        ps.m_dFixedRecovery = 0.5;
+        for (std::int32_t ix = 0; ix < 4; ++ix)
+            for (std::int32_t iy = 0; iy < 3; ++iy)
+                for (std::int32_t iz = 0; iz < 5; ++iz) {
+                    Block b(2, 0, m.seamEntryCount);
+                    b.status = Block::kEstimated;
+                    b.values[0] = ix + iy == 0 ? std::vector<float>{c.thickness, c.recovery}
+                                               : std::vector<float>{1.0f, 1.0f};
+                    ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(ix, iy, iz), b));
+                }
+        for (const auto& [name, expected] : {std::pair{"Ore Volume", c.volume}, std::pair{"Ore Tonnage", c.tonnage}}) {
+            const std::vector<std::string> texts = planTexts(name);
+            ASSERT_EQ(texts.size(), 12u) << name;
             EXPECT_EQ(texts[0], expected) << name;
         }
     }

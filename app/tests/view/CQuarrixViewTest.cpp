@@ -13,6 +13,7 @@
 #include "view/ViewInteraction.h"
 #include "view/ZoomScale.h"
 
+#include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "objects/ConeSet.h"
@@ -713,11 +714,20 @@ TEST_F(CQuarrixViewTest, BlockDescriptionNamesIndicesStatusAndClassAndSetsTheSpi
 // export's row, counted by hand. One column of four benches of 10 m (bench
 // 1 from 0 to 10 m); Au 1 outside all seams and 3 in the seam "Ore"
 // (surfaces 0 at 32 m and 1 at 14 m, specific gravity 3.0, outside 2.5);
-// surface 2 at 35 m is the topography.
+// surface 2 at 35 m is the topography. Its class is named as the export
+// names it: the rule "M" gives the class "Measured".
 TEST_F(CQuarrixViewTest, ABlocksGradesAreThoseOfItsExportRow)
 {
     ProcessBlockModelGuard modelGuard;
     ScriptedExportPrompts prompts;
+    struct Classes {
+        BlockClassificationSettings saved = theClassificationSettings();
+        ~Classes() { theClassificationSettings() = saved; }
+    } classes;
+    BlockClassification measured;
+    measured.name = "M";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
     BlockModel& model = theBlockModel();
     defineVariables(model, {{"Au"}, {0.0}, {-99.0}, {{"Au2", "au * 2"}}, {0.0}});
     model.seamEntryCount = 2;
@@ -725,6 +735,7 @@ TEST_F(CQuarrixViewTest, ABlocksGradesAreThoseOfItsExportRow)
     for (std::int32_t iz = 0; iz < 4; ++iz) {
         Block b = numberedBlock(model, 1.0f);
         b.values[1][0] = 3.0f;
+        b.classIndex = 0;
         model.GetBlockCoordinates(0, 0, iz, b.x, b.y, b.z);
         ASSERT_TRUE(model.PutBlock(model.GetBlockNumber(0, 0, iz), b));
         view().InsertBlockItem(model.GetBlockNumber(0, 0, iz), 0, b.x, b.y, b.z, 1);
@@ -789,6 +800,7 @@ TEST_F(CQuarrixViewTest, ABlocksGradesAreThoseOfItsExportRow)
         const std::string text = frame->infoEdit()->toPlainText().toStdString();
         EXPECT_EQ(last(text, "Au"), c.au) << text;
         EXPECT_EQ(last(text, "Au2"), c.au2) << text;
+        EXPECT_NE(text.find("     Classification: Measured"), std::string::npos) << text;
         if (*c.parts) {
             EXPECT_NE(text.find(c.parts), std::string::npos) << text;
         }
@@ -810,13 +822,15 @@ TEST_F(CQuarrixViewTest, ABlocksGradesAreThoseOfItsExportRow)
         auto column = [&](const char* name) {
             return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
         };
-        const std::size_t bench = column("IZ (Bench)"), au = column("Au"), au2 = column("Au2");
-        ASSERT_LT(std::max({bench, au, au2}), names.size());
+        const std::size_t bench = column("IZ (Bench)"), au = column("Au"), au2 = column("Au2"),
+                          label = column("Classification");
+        ASSERT_LT(std::max({bench, au, au2, label}), names.size());
         const auto row = std::find_if(rows.rows.begin(), rows.rows.end(),
                                       [&](const std::vector<std::string>& r) { return r.at(bench) == std::to_string(c.bench + 1); });
         ASSERT_NE(row, rows.rows.end());
         EXPECT_EQ(platform::formatClassic("%.4lf", std::stod(row->at(au))), c.au);
         EXPECT_EQ(platform::formatClassic("%.4lf", std::stod(row->at(au2))), c.au2);
+        EXPECT_EQ(row->at(label), "Measured");
     }
 }
 

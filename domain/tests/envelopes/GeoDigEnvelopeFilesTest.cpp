@@ -6,6 +6,8 @@
 #include "domain/geometry/GeoPolygon.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
+#include "RealNames.h"
+#include "platform/CodePage1252.h"
 #include "platform/ByteOrderMark.h"
 
 #include <gtest/gtest.h>
@@ -754,4 +756,79 @@ TEST(GeoDigEnvelopeFilesTest, aColumnAsLargeAsALongNeverWrapsInTheLastLineRuleOr
         EXPECT_EQ(why, c.why);
         EXPECT_EQ(slabs(dig), before);
     }
+}
+
+// Envelope names of real places, three a language and every language in one
+// file, in UTF-8 with and without a byte-order mark and in code page 1252
+// where it holds them, each header "1%-20s" padded by characters with its
+// thicknesses after the name: each envelope asked for by its name as
+// written is found, its thicknesses whole (7.25, not 7.2); a read with a
+// mark, or in the code page, says nothing; a UTF-8 read without one may
+// say that it read a line as UTF-8 that code page 1252 would have cut
+// otherwise.
+TEST(GeoDigEnvelopeFilesTest, namesOfEveryLanguageAreFoundWithTheirThicknesses)
+{
+    std::vector<real_names::Language> sets = real_names::languages();
+    sets.push_back({"every language", real_names::allNames(), false});
+    TempFolder folder;
+    const std::string path = folder.file("names.dig");
+    for (const real_names::Language& set : sets) {
+        for (int encoding = 0; encoding < 3; ++encoding) {
+            if (encoding == 2 && !set.codePage)
+                continue;
+            std::string text = encoding == 1 ? real_names::kMark : std::string();
+            for (std::size_t k = 0; k < set.names.size(); ++k) {
+                char numbers[64];
+                std::snprintf(numbers, sizeof numbers, "%10.2f%10.2f", 2.25 + static_cast<double>(k),
+                              7.25 + static_cast<double>(k));
+                const double z = 10.0 * static_cast<double>(k);
+                text += "1" + real_names::padded(set.names[k], 20) + numbers + "\n" + vertex(0, 0, z) + "\n" +
+                        vertex(10, 0, z) + "\n" + vertex(10, 10, z) + "\n" + vertex(0, 10, z) + "\n";
+            }
+            writeAll(path, encoding == 2 ? platform::utf8ToCp1252(text) : text);
+            for (std::size_t k = 0; k < set.names.size(); ++k) {
+                SCOPED_TRACE(std::string(set.language) + (encoding == 0 ? ", UTF-8, " : encoding == 1 ? ", marked, "
+                                                                                                     : ", 1252, ") +
+                             set.names[k]);
+                GeoDigEnvelope dig;
+                dig.setDigFormat(set.names[k], headerLayout(), vertexLayout(), 1, 0);
+                dig.setFilePath(path);
+                std::string why, words;
+                ASSERT_TRUE(dig.loadFromDig(&why, &words)) << why;
+                const double z = 10.0 * static_cast<double>(k);
+                EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{
+                                          {z, 2.25 + static_cast<double>(k), 7.25 + static_cast<double>(k)}}));
+                if (encoding != 0) {
+                    EXPECT_EQ(words, "");
+                } else if (!words.empty()) {
+                    EXPECT_NE(words.find("names.dig holds"), std::string::npos) << words;
+                }
+                EXPECT_EQ(words.find("as code page 1252 and as UTF-8 alike"), std::string::npos) << words;
+            }
+        }
+    }
+}
+
+// The case: "Wałbrzych" with its front thickness 7.25 after it, in
+// UTF-8 without a mark: found by its name, 7.25 read whole, and the read
+// says which line it read as UTF-8 and what the code page would read.
+TEST(GeoDigEnvelopeFilesTest, aPolishNameReadsAsWrittenAndTheGuessIsTold)
+{
+    TempFolder folder;
+    const std::string path = folder.file("zones.dig");
+    const std::string name = "Wa\xC5\x82" "brzych";
+    writeAll(path, "1" + real_names::padded(name, 20) + "      2.25      7.25\n" + vertex(0, 0, 0) + "\n" +
+                       vertex(10, 0, 0) + "\n" + vertex(10, 10, 0) + "\n" + vertex(0, 10, 0) + "\n");
+    GeoDigEnvelope dig;
+    dig.setDigFormat(name, headerLayout(), vertexLayout(), 1, 0);
+    dig.setFilePath(path);
+    std::string why, words;
+    ASSERT_TRUE(dig.loadFromDig(&why, &words)) << why;
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 2.25, 7.25}}));
+    EXPECT_EQ(words, "zones.dig holds a line whose bytes read as UTF-8 and as code page 1252 alike, their columns "
+                     "falling elsewhere in each: read in UTF-8, as their letters are those of names; line 1 read "
+                     "\"1Wa\xC5\x82" "brzych                 2.25      7.25\", where code page 1252 would read "
+                     "\"1Wa\xC3\x85\xE2\x80\x9A" "brzych                 2.25      7.25\". Where the file is code page "
+                     "1252, check the values of such lines; a file saved as UTF-8 with a byte-order mark is read as "
+                     "UTF-8 without this word.");
 }

@@ -9,6 +9,7 @@
 
 #include "CsvSources.h"
 #include "LineEnds.h"
+#include "RealNames.h"
 #include "TableFixtures.h"
 
 #include "platform/CodePage1252.h"
@@ -202,6 +203,19 @@ Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
     loaded.log = prompts.finalLogs.empty() ? "" : prompts.finalLogs[0];
     loaded.holes = loader.holeNames();
     return loaded;
+}
+
+// A log without the words on lines read as UTF-8 that code page 1252 would
+// have cut otherwise (a UTF-8 fixed-width file without a byte-order mark
+// says which it read so; one with a mark says nothing).
+std::string withoutGuesses(const std::string& log)
+{
+    std::string kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("as UTF-8 and as code page 1252 alike") == std::string::npos)
+            kept += line + "\n";
+    return kept;
 }
 
 void expectSameTables(const Loaded& loaded, const Loaded& reference)
@@ -438,7 +452,9 @@ TEST(FlatFileDialect, AccentedHoleNamesInFixedColumnsLoadAsInTheDelimitedFiles)
             SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);
             const Loaded loaded = load(accented, false, true, {}, &dialect);
             expectSameTables(loaded, reference);
-            EXPECT_EQ(loaded.log, reference.log);
+            // A UTF-8 file says which lines it read as UTF-8 that code page
+            // 1252 would cut otherwise, unless its mark settles it.
+            EXPECT_EQ(withoutGuesses(loaded.log), withoutGuesses(reference.log));
         }
     }
 }
@@ -477,7 +493,7 @@ TEST(FlatFileDialect, AStrayByteInAUtf8FixedWidthFileMovesNoColumn)
         for (std::string line; std::getline(lines, line);)
             if (line.find("holds UTF-8 text and a byte that is not UTF-8") == std::string::npos)
                 others += line + "\n";
-        EXPECT_EQ(others, reference.log);
+        EXPECT_EQ(withoutGuesses(others), withoutGuesses(reference.log));
     }
 }
 
@@ -518,4 +534,108 @@ TEST(FlatFileDialect, HoleNamesInCodePage1252ThatAreAlsoUtf8LoadAsInUtf8)
                                  "assays.csv of the Assays"})
             EXPECT_NE(loaded.log.find(std::string("Warning, ") + file + twoWays), std::string::npos) << loaded.log;
     }
+}
+
+// Holes named after real places, three a language and three of three
+// languages together, with numbers of two decimals (E 1000.25, Dip -60.5,
+// Au 1.25): in UTF-8 with and without a byte-order mark and in code page
+// 1252 where it holds them, delimited or in fixed columns padded by
+// characters, they load the tables of the delimited UTF-8 files, each name
+// as written and every number whole. Only a UTF-8 fixed-width file without
+// a mark may say more: which line it read as UTF-8 that code page 1252
+// would cut otherwise.
+TEST(FlatFileDialect, HoleNamesOfEveryLanguageLoadAsWritten)
+{
+    std::vector<real_names::Language> sets = real_names::languages();
+    const std::vector<std::string> every = real_names::allNames();
+    sets.push_back({"mixed", {every[15], every[39], every[0]}, false});
+    for (const real_names::Language& set : sets) {
+        const auto named = [&set](bool cp1252, bool marked) -> Dialect {
+            return [&set, cp1252, marked](const std::string& text) {
+                std::string out = text;
+                const std::pair<std::string, std::string> swaps[] = {
+                    {"DH1", set.names[0] + "-1"}, {"DH2", set.names[1] + "-2"}, {"DH3", set.names[2] + "-3"},
+                    {",1000,", ",1000.25,"},      {",-60,", ",-60.5,"},         {",1.5,", ",1.25,"}};
+                for (const auto& [from, to] : swaps)
+                    for (std::size_t at = 0; (at = out.find(from, at)) != std::string::npos; at += to.size())
+                        out.replace(at, from.size(), to);
+                out = cp1252 ? platform::utf8ToCp1252(out) : out;
+                return marked ? real_names::kMark + out : out;
+            };
+        };
+        const Dialect mark = [](const std::string& text) { return real_names::kMark + text; };
+        const Loaded reference = load(named(false, false), false);
+        SCOPED_TRACE(set.language);
+        ASSERT_EQ(reference.holes.size(), 3u);
+        // The names as written, held as the loader holds every hole name:
+        // its ASCII letters in capitals, in order.
+        std::vector<std::string> holes = {set.names[0] + "-1", set.names[1] + "-2", set.names[2] + "-3"};
+        for (std::string& hole : holes)
+            for (char& c : hole)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+        std::sort(holes.begin(), holes.end());
+        EXPECT_EQ(reference.holes, holes);
+        EXPECT_EQ(reference.log.find("alike"), std::string::npos) << reference.log;
+        for (const bool fixedWidth : {false, true}) {
+            for (int encoding = 0; encoding < 3; ++encoding) {
+                if (encoding == 2 && !set.codePage)
+                    continue;
+                SCOPED_TRACE(std::string(fixedWidth ? "fixed columns, " : "delimited, ") +
+                             (encoding == 0 ? "UTF-8" : encoding == 1 ? "UTF-8 with a mark" : "1252"));
+                const Loaded loaded =
+                    fixedWidth ? load(named(encoding == 2, false), false, true, {}, nullptr, '\0', false,
+                                      encoding == 1 ? mark : Dialect())
+                               : load(named(encoding == 2, encoding == 1), false);
+                expectSameTables(loaded, reference);
+                if (!fixedWidth || encoding != 0) {
+                    EXPECT_EQ(loaded.log, reference.log);
+                    continue;
+                }
+                std::string others;
+                std::istringstream lines(loaded.log);
+                for (std::string line; std::getline(lines, line);)
+                    if (line.find("as UTF-8 and as code page 1252 alike") == std::string::npos)
+                        others += line + "\n";
+                EXPECT_EQ(others, reference.log);
+            }
+        }
+    }
+}
+
+// The case: a blank-separated collar file ("%-20s %10.2f ...") whose
+// hole "Wałbrzych-1" comes first loads every hole, every number whole (E
+// 1000.25, Dip -60.5), and says which line it read as UTF-8 and what code
+// page 1252 would have read.
+TEST(FlatFileDialect, APolishHoleInFixedColumnsLoadsEveryNumberWhole)
+{
+    const Dialect named = [](const std::string& text) {
+        std::string out = text;
+        const std::pair<std::string, std::string> swaps[] = {
+            {"DH1", "Wa\xC5\x82" "brzych-1"}, {",1000,", ",1000.25,"}, {",-60,", ",-60.5,"}, {",1.5,", ",1.25,"}};
+        for (const auto& [from, to] : swaps)
+            for (std::size_t at = 0; (at = out.find(from, at)) != std::string::npos; at += to.size())
+                out.replace(at, from.size(), to);
+        return out;
+    };
+    const Loaded reference = load(named, false);
+    // The columns as wide as their widest field: the name and the numbers
+    // of the first line fill theirs.
+    const Loaded loaded = load(named, false, true);
+    EXPECT_EQ(loaded.holes, (std::vector<std::string>{"DH2", "DH3", "WA\xC5\x82" "BRZYCH-1"}));
+    expectSameTables(loaded, reference);
+    std::string collars;
+    std::istringstream lines(loaded.log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Warning, collars.csv of the Collars table holds", 0) == 0)
+            collars = line;
+    EXPECT_EQ(collars.rfind("Warning, collars.csv of the Collars table holds a line whose bytes read as UTF-8 and as "
+                            "code page 1252 alike, their columns falling elsewhere in each: read in UTF-8, as their "
+                            "letters are those of names; line 1 read \"\" | \"Wa\xC5\x82" "brzych-1\" | \"1000.25\"",
+                            0),
+              0u)
+        << loaded.log;
+    EXPECT_NE(collars.find("where code page 1252 would read \"\" | \"Wa\xC3\x85\xE2\x80\x9A" "brzych-\" | \"1000.2\""),
+              std::string::npos)
+        << loaded.log;
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,14 @@ TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
                 EXPECT_EQ(log.find(told) != std::string::npos, cut) << told << log;
             }
             if (!cut) {
-                EXPECT_EQ(log, "");
+                // A UTF-8 fixed-width file says which line it read as UTF-8
+                // that code page 1252 would cut otherwise; nothing more.
+                std::string others;
+                std::istringstream lines(log);
+                for (std::string line; std::getline(lines, line);)
+                    if (line.find("as UTF-8 and as code page 1252 alike") == std::string::npos)
+                        others += line + "\n";
+                EXPECT_EQ(others, "");
             }
 
             // The export writes the name as stored, in UTF-8.

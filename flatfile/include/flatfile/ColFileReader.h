@@ -21,8 +21,11 @@ class LineInput;
 // of a short line reads as blanks. A character is a UTF-8 character, as the
 // editor that padded the columns counts it, and every byte that is not
 // part of one (Latin-1 or code page 1252 text) is a character of its own,
-// line by line, whatever the rest of the file holds; a line read as code
-// page 1252 (platform::TextReadingVote) has its bytes for characters.
+// line by line; a line read as code page 1252 (platform::TextReadingVote,
+// in its file platform::TextReadingFile: a file that begins with a UTF-8
+// byte-order mark is UTF-8) has its bytes for characters. A line whose
+// bytes read both ways, read as UTF-8 as a guess, whose columns would read
+// otherwise in the code page, is told (StrayBytes).
 class ColFileReader : public FlatFileReader {
 public:
     ColFileReader(const char* path, const long* positions, const long* widths, long count);
@@ -69,6 +72,10 @@ private:
     // in characters, where its characters of more than one byte lie, and
     // what it holds of UTF-8 and stray bytes.
     void walkLine();
+    // A line read as UTF-8 as a guess: whether a column read would hold
+    // other text (its blanks aside) where each byte is a column, and what
+    // the columns hold each way, for the words.
+    void checkGuess(std::size_t extra);
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
     // Where the column under the cursor, read as text, goes on past its end
@@ -109,6 +116,8 @@ private:
     bool m_utf8Line = false;
     // How the line's bytes read, for its texts.
     platform::TextReading m_reading = platform::TextReading::Utf8;
+    // What the file's lines so far showed of its encoding.
+    platform::TextReadingFile m_file;
     std::size_t m_lineLength = 0;
     std::vector<Wider> m_wider;
     StrayBytes m_strays;

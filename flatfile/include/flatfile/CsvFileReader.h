@@ -236,6 +236,8 @@ private:
     bool m_lineQuotes = false;
     // How the row's bytes read, for its texts, and the rows read two ways.
     platform::TextReading m_reading = platform::TextReading::Utf8;
+    // What the file's rows so far showed of its encoding.
+    platform::TextReadingFile m_file;
     StrayBytes m_strays;
     // In order, the room of a row and the fields it holds at least; by
     // names, the room.

@@ -30,6 +30,10 @@ public:
 
     // The next part's text, and whether it begins at the file's start.
     Next next(std::string& text, bool& fileStart);
+    // Whether the file begins with a UTF-8 byte-order mark, known once the
+    // first part was taken: each part reads as UTF-8 as the whole file does
+    // (GeoUserFlatFile::openForReadingText).
+    bool marked() const { return m_marked; }
 
 private:
     // Reads on into the text; false when the read fails.
@@ -47,6 +51,7 @@ private:
     std::string m_carry; // bytes after the last whole line read so far
     std::size_t m_partBytes;
     bool m_first = true;
+    bool m_marked = false;
     bool m_eof = false;
     bool m_unsuited = false;
 };

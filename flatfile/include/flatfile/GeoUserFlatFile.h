@@ -140,8 +140,10 @@ public:
     // must outlive it, read as the described file's lines would be. Such a
     // reader shows nothing (no wait cursor, no message): its caller reports
     // what went wrong. False for the other kinds and when the text cannot be
-    // read as described (a title named by no column).
-    bool openForReadingText(const char* text, std::size_t size, bool fileStart);
+    // read as described (a title named by no column). marked: the file began
+    // with a UTF-8 byte-order mark (FlatFileTextParts::marked), so that a
+    // part after its start reads as UTF-8 as the whole file does.
+    bool openForReadingText(const char* text, std::size_t size, bool fileStart, bool marked = false);
     // For cutting such parts: true for a fixed-width or delimited file, with
     // its local path and whether its first line is a title line, which every
     // part then begins with.
@@ -316,5 +318,6 @@ private:
     const char* m_partText = nullptr;
     std::size_t m_partSize = 0;
     bool m_partFileStart = false;
+    bool m_partMarked = false;
     bool m_quiet = false;
 };

@@ -24,7 +24,9 @@ bool codePage1252Holds(char32_t cp);
 // characters kept beside a stray byte, one each as a column counts them).
 std::string_view utf8Text(std::string_view text, std::string& storage);
 // A text read from a file, read as its line is (reading: the line's), so
-// that a column or a field reads as the rest of its line.
+// that a column or a field reads as the rest of its line; a part of a line
+// read as UTF-8 is UTF-8 (cut between its characters), and is kept as it
+// is.
 std::string_view utf8Text(std::string_view text, TextReading reading, std::string& storage);
 // The same in place: the program holds a text in UTF-8 whichever of the
 // two the file was written in.

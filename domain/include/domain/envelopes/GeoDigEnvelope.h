@@ -117,8 +117,11 @@ public:
     // (a header of the name, or a vertex line that stops before its
     // coordinates end where the other vertex lines do not), or the file
     // holds no outline of the name. What was refused goes to reason, with
-    // its line where a line was at fault.
-    bool loadFromDig(std::string* reason = nullptr);
+    // its line where a line was at fault. What a read that loaded tells
+    // goes to words (empty for none): a line whose bytes read as UTF-8 and
+    // as code page 1252, where the reading chosen cut its columns otherwise
+    // (StrayBytes).
+    bool loadFromDig(std::string* reason = nullptr, std::string* words = nullptr);
     // Appends the envelope's header and vertex records under the name, the
     // name padded and cut by characters.
     // False, with nothing written, when an item of either layout ends beyond
@@ -158,7 +161,7 @@ private:
     // refused for.
     void serializeLayout(DataFile& layout, std::iostream* stream, bool reading, const char* kind);
     // Reads the file's outlines into this (blank) envelope; false with why.
-    bool readDig(std::string& reason);
+    bool readDig(std::string& reason, std::string& words);
 
     // Field readers of the dataset reader: the field at columns Pos to
     // Pos + Len - 1 of a line, as the file's lines count their columns; an

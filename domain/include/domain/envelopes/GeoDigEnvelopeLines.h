@@ -2,6 +2,9 @@
 #pragma once
 
 #include "flatfile/FixedLineCut.h"
+#include "flatfile/StrayBytes.h"
+
+#include "platform/TextReading.h"
 
 #include <cstdio>
 #include <string>
@@ -15,7 +18,11 @@
 // fixed-column reader counts it, so that a stray byte elsewhere in a UTF-8
 // file moves no column of its lines. LF, CR and CR LF end a line alike
 // (platform::readTextLine); a byte-order mark is no part of the first line;
-// a line keeps its first 2047 columns, the rest is skipped.
+// a line keeps its first 2047 columns, the rest is skipped. Each line is
+// read in one encoding in its file (platform::TextReadingFile: a file that
+// begins with a UTF-8 byte-order mark is UTF-8) and held whole in UTF-8, so
+// that every text cut from it is UTF-8; what the lines held that a reader
+// tells (a line read two ways, a stray byte beside UTF-8) is in strays().
 class GeoDigEnvelopeLines {
 public:
     static constexpr long kColumns = 2047;
@@ -38,6 +45,9 @@ public:
     // The file is UTF-16 (a spreadsheet's "Unicode Text"), which is read as
     // no text: its reader refuses it as such (platform::kUtf16Told).
     bool utf16() const { return m_utf16; }
+    // What the lines read so far held of UTF-8, of stray bytes and of bytes
+    // that read two ways, for the words a read ends with.
+    const StrayBytes& strays() const { return m_strays; }
 
     // The line last read is the file's last, and no line end closes it: the
     // file may have been cut inside it.
@@ -52,8 +62,10 @@ public:
                   long* end);
 
 private:
-    // One line, its length in columns and whether a line end closed it.
-    bool read(std::string& line, long& length, bool& ended);
+    // One line, its length in columns and whether a line end closed it,
+    // read in the file as file has it; strays: the line's number, to note
+    // what it held (0: a line read again, noted once already).
+    bool read(std::string& line, long& length, bool& ended, platform::TextReadingFile& file, long number);
 
     std::FILE* m_file;
     long m_start = 0;
@@ -61,4 +73,6 @@ private:
     long m_number = 0;
     long m_length = 0;
     bool m_ended = true;
+    platform::TextReadingFile m_reading;
+    StrayBytes m_strays;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include <functional>
@@ -13,10 +14,21 @@ namespace scriptel {
 
 namespace {
 
+// The program's main window shown, if any: the box goes with it, and does
+// not keep the program open once it is closed.
+QWidget* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 // Shown and left to the user: nothing waits for its answer.
 void tellWithoutStopping(const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+                                mainWindow());
     box->setObjectName(QString::fromLatin1(kNotShownLaterBox));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

@@ -6,6 +6,8 @@
 #include "shell/HelpCommands.h"
 #include "view/ViewPicture.h"
 
+#include "scripthost/DesktopPage.h"
+
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
 #include "RecordingBrowser.h"
@@ -145,8 +147,8 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
 // wait, while the next command runs and lets the window's events through
 // (as a save, an export or an estimation does from its progress): the
 // failure comes inside that command. It is told in a box that stops
-// nothing: no modal box holds the command, which runs on while the word is
-// shown.
+// nothing, over the main window: no modal box holds the command, which runs
+// on while the word is shown.
 TEST(HelpCommands, AFailureAfterTheWaitHoldsNoCommandThatRunsThen)
 {
     FakeDesktopOpener opener(FakeDesktopOpener::kFailsAfterItsLookUp);
@@ -155,6 +157,7 @@ TEST(HelpCommands, AFailureAfterTheWaitHoldsNoCommandThatRunsThen)
     CMainFrame frame;
     InstallHelpCommands(frame, page);
     frame.UpdateCommandUI();
+    frame.show();
     DesktopBrowser quick{std::chrono::milliseconds(200)};
     DesktopBrowser::Install(&quick);
     ModalAnswerer answers;
@@ -170,10 +173,16 @@ TEST(HelpCommands, AFailureAfterTheWaitHoldsNoCommandThatRunsThen)
     while (clock.elapsed() < 10000 && pumpsAfterTheWord < 20) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        if (later.isEmpty())
-            later = TakeNotShownLaterBoxes();
-        else
+        if (!later.isEmpty()) {
             ++pumpsAfterTheWord;
+            continue;
+        }
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName() == QLatin1String(scriptel::kNotShownLaterBox)) {
+                EXPECT_EQ(w->parentWidget(), &frame);
+            }
+        }
+        later = TakeNotShownLaterBoxes();
     }
     DesktopBrowser::Install(nullptr);
     EXPECT_EQ(pumpsAfterTheWord, 20);

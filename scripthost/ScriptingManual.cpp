@@ -24,15 +24,21 @@ bool OpenScriptingManual(const std::string& programFolder, const UrlOpener& open
     return OpenDocumentationFile(std::filesystem::path(programFolder) / "scripting_manual" / "index.html", open);
 }
 
+namespace {
+
+constexpr const char* kNotFound = "Documentation files not found.";
+
+} // namespace
+
 void SayDocumentationNotFound()
 {
-    showScriptMessage("Documentation files not found.", MessageIcon::Error);
+    showScriptMessage(kNotFound, MessageIcon::Error);
 }
 
 UrlOpener ManualOpener()
 {
     return [](const QUrl& url) {
-        return ShowOnDesktopWithin(url, platform::DesktopOpener::kWait, SayDocumentationNotFound);
+        return ShowOnDesktopWithin(url, platform::DesktopOpener::kWait, QString::fromLatin1(kNotFound));
     };
 }
 

@@ -43,7 +43,7 @@ void CClassesSelectPage::OnInitDialog()
     priority->addWidget(up, 0, 0);
     priority->addWidget(down, 1, 0);
     layout->addLayout(priority);
-    m_clearCheck = MakePageCheck(this, "Clear All Exisiting Block Tags in the Classification Set", 1375);
+    m_clearCheck = MakePageCheck(this, "Clear All Existing Block Tags in the Classification Set", 1375);
     layout->addWidget(m_clearCheck);
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_inactiveList, &QListWidget::itemDoubleClicked, this, [this] { OnAdd(); });

@@ -5,6 +5,7 @@
 #include "model/PageControls.h"
 
 #include "project/CProjectSettings.h"
+#include "propsheet/TakeOnLeaving.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -117,7 +118,7 @@ void CEstimateExtentsPage::OnInitDialog()
     layout->addStretch();
     // Leaving an edit, unless a refusal took the focus from it.
     const auto onLeaving = [this](QLineEdit* edit, void (CEstimateExtentsPage::*handler)(int), int axis) {
-        connect(edit, &QLineEdit::editingFinished, this, [this, handler, axis] {
+        propsheet::OnLeaving(edit, this, [this, handler, axis] {
             if (!PageMessageOpen())
                 (this->*handler)(axis);
         });

@@ -6,6 +6,7 @@
 #include "model/PageControls.h"
 
 #include "project/CProjectSettings.h"
+#include "propsheet/TakeOnLeaving.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -145,11 +146,11 @@ void CEstimatePage::OnInitDialog()
     connect(m_methodGroup, &QButtonGroup::idClicked, this, [this] { OnMethod(); });
     connect(m_searchGroup, &QButtonGroup::idClicked, this, [this] { OnSearchType(); });
     connect(m_limitSameNamesCheck, &QCheckBox::clicked, this, [this] { OnLimitSameNames(); });
-    connect(m_maxSamplesEdit, &QLineEdit::editingFinished, this, [this] {
+    propsheet::OnLeaving(m_maxSamplesEdit, this, [this] {
         if (!PageMessageOpen())
             OnKillFocusMaxSamples();
     });
-    connect(m_minSamplesEdit, &QLineEdit::editingFinished, this, [this] {
+    propsheet::OnLeaving(m_minSamplesEdit, this, [this] {
         if (!PageMessageOpen())
             OnKillFocusMinSamples();
     });

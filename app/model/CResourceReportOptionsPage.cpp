@@ -5,6 +5,7 @@
 #include "model/PageControls.h"
 
 #include "project/CProjectSettings.h"
+#include "propsheet/TakeOnLeaving.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ void CResourceReportOptionsPage::OnInitDialog()
         grid->addWidget(m_minEdits[a], 1, a + 1);
         grid->addWidget(m_maxEdits[a], 2, a + 1);
         for (QLineEdit* edit : {m_minEdits[a], m_maxEdits[a]})
-            connect(edit, &QLineEdit::editingFinished, this, [this] {
+            propsheet::OnLeaving(edit, this, [this] {
                 if (!PageMessageOpen())
                     OnExtentLeft();
             });

@@ -79,13 +79,15 @@ std::string EstimationCountLines(const EstimationRunStats& run)
 
 std::string SeamsNowValuedText()
 {
-    return "\"Ignore Seams in Block Value Calculation\" was cleared, as seams were chosen to estimate: "
-           "tonnages and grades now count each block's part in each seam at that seam's density.";
+    // After the run's count, within the status bar of a window 1280 wide.
+    return "Seams now valued: see the log.";
 }
 
 std::string SeamsNowValuedLine()
 {
-    return "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" cleared)";
+    return "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" was cleared, as seams "
+           "were chosen to estimate: tonnages and grades now count each block's part in each seam at that seam's "
+           "density)";
 }
 
 namespace {

@@ -26,7 +26,8 @@ struct BlocksLeft {
 std::string EstimationEndText(const EstimationRunStats& run);
 std::string EstimationCountLines(const EstimationRunStats& run);
 // Estimate Blocks with seams chosen cleared "Ignore Seams in Block Value
-// Calculation": the sentence the status bar adds, and the entry's line.
+// Calculation": the short sentence the status bar adds after the count,
+// and the entry's line, which tells it whole.
 std::string SeamsNowValuedText();
 std::string SeamsNowValuedLine();
 // "Classification ended: 900 blocks classified, 100 left unclassified."

@@ -39,11 +39,10 @@ void CFlatFilePrompts::openDocument(const std::string& path)
 {
     // A file the program itself wrote; it is handed to the desktop as a
     // local file, never to a shell.
-    // Told at once or when the opener fails after its wait, by when these
-    // prompts may be gone.
-    DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(path)), [path] {
-        errorBox("The file " + path + " could not be shown: the desktop has no program for it.");
-    });
+    const std::string told = "The file " + path + " could not be shown: the desktop has no program for it.";
+    if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(path)),
+                                        QString::fromStdString(told)))
+        errorBox(told);
 }
 
 void CFlatFilePrompts::beginWait()

@@ -42,7 +42,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -450,13 +449,10 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
         return;
     }
     // Opened as a local file by the desktop's default program, never
-    // through a shell command line. Told at once or when the opener fails
-    // after its wait, by when the window may be gone.
+    // through a shell command line.
     const QString told = QStringLiteral("There is no program associated with the file ") + name;
-    DesktopBrowser::Current().Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()),
-                                   [parent = QPointer<QWidget>(m_pMessageParent), told] {
-                                       QMessageBox::warning(parent.data(), appTitle(), told);
-                                   });
+    if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()), told))
+        QMessageBox::warning(m_pMessageParent, appTitle(), told);
 }
 
 namespace {

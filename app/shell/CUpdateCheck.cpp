@@ -196,11 +196,12 @@ bool CUpdateCheck::GotoURL(const QString& address)
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isWebAddress(url))
         return false;
-    const QString page = url.toString(QUrl::FullyEncoded);
-    return DesktopBrowser::Current().Open(url, [page] {
-        showMessage(QStringLiteral("The page %1 could not be shown: the desktop has no browser for it.").arg(page),
-                    false);
-    });
+    const QString told = QStringLiteral("The page %1 could not be shown: the desktop has no browser for it.")
+                             .arg(url.toString(QUrl::FullyEncoded));
+    if (DesktopBrowser::Current().Open(url, told))
+        return true;
+    showMessage(told, false);
+    return false;
 }
 
 void CUpdateCheck::MsgUpdateAvailable(std::uint32_t ms, std::uint32_t, std::uint32_t newMs, std::uint32_t,

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QPointer>
 #include <QWhatsThis>
 
 #include <filesystem>
@@ -23,13 +22,9 @@ DesktopBrowser* installed = nullptr;
 
 } // namespace
 
-bool DesktopBrowser::Open(const QUrl& url, std::function<void()> notShown)
+bool DesktopBrowser::Open(const QUrl& url, const QString& notShown)
 {
-    if (scriptel::ShowOnDesktopWithin(url, m_openerWait, notShown))
-        return true;
-    if (notShown)
-        notShown();
-    return false;
+    return scriptel::ShowOnDesktopWithin(url, m_openerWait, notShown);
 }
 
 DesktopBrowser& DesktopBrowser::Current()
@@ -47,9 +42,8 @@ void InstallHelpCommands(CMainFrame& frame, std::string manualPage)
     CMainFrame* main = &frame;
     main->SetCommandHandler(CommandIds::ID_HELP_FINDER, [main, manualPage] {
         const std::filesystem::path page(manualPage);
-        // The frame may be gone by the time a late failure is told.
-        const auto tell = [frame = QPointer<CMainFrame>(main)](const QString& failure) {
-            QMessageBox::critical(frame.data(), QApplication::applicationName(), failure);
+        const auto tell = [main](const QString& failure) {
+            QMessageBox::critical(main, QApplication::applicationName(), failure);
         };
         std::error_code ec;
         if (!std::filesystem::is_regular_file(page, ec)) {
@@ -58,9 +52,10 @@ void InstallHelpCommands(CMainFrame& frame, std::string manualPage)
             return;
         }
         const QString shown = QString::fromStdString(page.string());
-        DesktopBrowser::Current().Open(QUrl::fromLocalFile(shown), [tell, shown] {
-            tell(QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(shown));
-        });
+        const QString notShown =
+            QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(shown);
+        if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(shown), notShown))
+            tell(notShown);
     });
     // The status bar says "For Help, press F1".
     if (QAction* help = main->action(CommandIds::ID_HELP_FINDER))

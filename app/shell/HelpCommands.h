@@ -3,10 +3,10 @@
 
 #include "platform/DesktopOpener.h"
 
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 class CMainFrame;
@@ -21,12 +21,14 @@ public:
     explicit DesktopBrowser(std::chrono::milliseconds openerWait = kOpenerWait) : m_openerWait(openerWait) {}
     virtual ~DesktopBrowser() = default;
     // Shows the page through the desktop's opener, with the wait cursor
-    // while it is waited for. notShown tells the user when the desktop could
-    // not show it: at once, with false, when there is no opener or it ended
-    // with a failure within the wait; or later, from the event loop, when
-    // one still running at the end of the wait (taken as handed on, true)
-    // then ends with a failure.
-    virtual bool Open(const QUrl& url, std::function<void()> notShown);
+    // while it is waited for. False when the desktop could not show it at
+    // once (no opener, or one that ended with a failure within the wait):
+    // the caller tells the user, notShown as a rule, while its command runs.
+    // One still running at the end of the wait is taken as having handed the
+    // page on (true); when it then ends with a failure, notShown is told in
+    // a box that stops nothing, as that comes inside whatever runs then
+    // (scriptel::ShowOnDesktopWithin).
+    virtual bool Open(const QUrl& url, const QString& notShown);
 
     // The installed browser, or the desktop's. The caller keeps ownership;
     // nullptr restores the desktop's.

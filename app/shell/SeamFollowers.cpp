@@ -29,17 +29,19 @@ void followChoice(const ListChange& seams, std::int32_t& seam, const char* setti
 }
 
 // A selection of seams that lost a chosen seam is told under its settings,
-// as one that lost an envelope is. One whose chosen seams all went now
-// chooses none of them: where its run reads choosing none as every block or
-// every composite, it is marked none, unless seam 0 stays chosen (as
-// "Outside All Seams" or "Entire Model" choose it where the run reads it)
-// or the composites in no seam stand for it. The report reads its own
+// as one that lost an envelope is: as none when nothing else stays chosen
+// there, else as one that keeps the rest. One whose chosen seams all went
+// now chooses none of them: where its run reads choosing none as every
+// block or every composite, it is marked none, unless seam 0 stays chosen
+// (as "Outside All Seams" or "Entire Model" choose it where the run reads
+// it) or the composites in no seam stand for it. The report reads its own
 // "Entire Model", not seam 0. The estimation of no seam estimates no block:
 // it needs no mark.
 void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const SeamSet& set,
-                           ClearedChoices& cleared)
+                           SeamFollowers& followers)
 {
     using namespace GoneEnvelopeChoices;
+    const ResourceReport& report = theResourceReport();
     struct Selection {
         std::int32_t Seam::*flag;
         const char* settings;
@@ -51,29 +53,33 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
         {&Seam::classifyMark, "Classification Setup", kClassificationSeamComposites,
          &SeamSet::classificationOutsideTagSelected},
         {&Seam::estimate, "Estimation Settings", 0, nullptr},
-        {&Seam::estimateMark, "Estimation Settings", kEstimationSeamComposites,
-         &SeamSet::estimationOutsideTagSelected},
+        {&Seam::estimateMark, "Estimation Settings", kEstimationSeamComposites, &SeamSet::estimationOutsideTagSelected},
         {&Seam::report, "Resource Report Settings", kReportSeams, nullptr},
     };
     const std::vector<Seam>& after = set.seams;
+    ClearedChoices narrowed;
     for (const Selection& selection : kSelections) {
         bool went = false;
         for (std::size_t k = 1; k < before.size(); ++k)
             went = went || (before[k].*selection.flag != 0 && seams.Removes(static_cast<std::int32_t>(k)));
-        const bool left = std::any_of(after.begin() + std::min<std::ptrdiff_t>(1, std::ssize(after)), after.end(),
-                                      [&selection](const Seam& seam) { return seam.*selection.flag != 0; });
         if (!went)
             continue;
-        cleared.Add(selection.settings);
-        if (left)
-            continue;
+        const bool left = std::any_of(after.begin() + std::min<std::ptrdiff_t>(1, std::ssize(after)), after.end(),
+                                      [&selection](const Seam& seam) { return seam.*selection.flag != 0; });
         const bool entireModel = selection.flag == &Seam::report
-                                     ? theResourceReport().entireModelSeams != 0
+                                     ? report.entireModelSeams != 0
                                      : !after.empty() && after.front().*selection.flag != 0;
         const bool stands = (selection.outside != nullptr && set.*selection.outside != 0) || entireModel;
-        if (selection.gone != 0 && !stands)
+        // The report keeps its "Outside All Seams" apart from seam 0.
+        const bool outsideReported = selection.flag == &Seam::report && report.outsideAllSeams != 0;
+        if (left || stands || outsideReported)
+            narrowed.Add(selection.settings);
+        else
+            followers.choicesCleared.Add(selection.settings);
+        if (!left && !stands && selection.gone != 0)
             theEnvelopeSet().choicesGone |= selection.gone;
     }
+    followers.choicesNarrowed.Add(narrowed);
 }
 
 // The composite tags are named after their seams: a renamed seam takes its
@@ -108,7 +114,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
         followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
     followChoice(seams, blocks.displaySeam, "Block Display", cleared);
     SeamSet& set = theSeamSet();
-    tellEmptiedSelections(seams, before, set, cleared);
+    tellEmptiedSelections(seams, before, set, followers);
     seams.FollowAll(set.priorities);
     seams.FollowAll(set.estimationSeams);
     seams.FollowAll(set.classificationSeams);
@@ -122,7 +128,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     bool exportLost = false;
     for (const auto& named : composites.NamedFilters())
         if (seams.FollowAll(named.filter->seamTags) && named.filter == &composites.exportFilter) {
-            cleared.Add(named.settings);
+            (named.filter->seamTags.empty() ? cleared : followers.choicesNarrowed).Add(named.settings);
             exportLost = true;
         }
 
@@ -144,6 +150,16 @@ void ProcessBlocksAfterSeams(const SeamFollowers& followers)
 std::string SeamFollowersText(const SeamFollowers& followers)
 {
     std::string text = followers.choicesCleared.Told("Seams", "removed");
+    // Those named as none are not named again.
+    std::string kept;
+    const std::vector<std::string>& none = followers.choicesCleared.Names();
+    for (const std::string& settings : followers.choicesNarrowed.Names())
+        if (std::find(none.begin(), none.end(), settings) == none.end())
+            kept += (kept.empty() ? "" : ", ") + settings;
+    if (!kept.empty())
+        text += (text.empty() ? "" : "\n")
+                + std::string("Seams chosen in these settings were removed; what else is chosen there stays: ") + kept
+                + ".";
     if (!followers.blocksNotMoved.empty())
         text += (text.empty() ? "" : "\n") + std::string("The values of some blocks could not be moved with their seams: ")
                 + followers.blocksNotMoved + "\nEstimate the blocks again.";

@@ -12,6 +12,9 @@
 struct SeamFollowers {
     // The settings in which a seam chosen went and now none is, each once.
     ClearedChoices choicesCleared;
+    // Those in which a seam chosen went and something else stays chosen
+    // (another seam, "Outside All Seams", "Entire Model").
+    ClearedChoices choicesNarrowed;
     // Why the blocks' values could not all move with their seams; empty
     // when they did.
     std::string blocksNotMoved;
@@ -20,7 +23,7 @@ struct SeamFollowers {
     // are processed again (ProcessBlocksAfterSeams).
     bool blocksChanged = false;
 
-    bool Empty() const { return choicesCleared.Empty() && blocksNotMoved.empty(); }
+    bool Empty() const { return choicesCleared.Empty() && choicesNarrowed.Empty() && blocksNotMoved.empty(); }
 };
 
 // The seam list changed in one edit (before: its seams as they were). Every
@@ -31,8 +34,9 @@ struct SeamFollowers {
 // composite tags named after seams and the map profiles' seam entries. A
 // single choice of a seam that went becomes none (the whole model, "Outside
 // All Seams"); a seam that went leaves every selection it was in. What is
-// told: the settings whose single choice became none, those whose selection
-// of seams lost a seam, and the map profiles that plotted it.
+// told: the settings whose choice became none (a single choice, a selection
+// of which nothing stays chosen) and the map profiles that plotted it; apart
+// from them, those whose selection lost a seam and keeps what else it held.
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before);
 
 // The blocks processed and drawn again when the seams' edit changed them;

@@ -11,6 +11,8 @@
 #include "ExportCells.h"
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
+#include "RoadSteps.h"
+#include "StatusShown.h"
 #include "Typist.h"
 #include "ProjectContents.h"
 #include "RecordingBrowser.h"
@@ -289,11 +291,12 @@ struct Road {
     std::uint64_t checksum = 0;
     std::size_t storedCount = 0;
     QString projectPath;
+    RoadSteps steps;
 };
 
 Road* road = nullptr;
 
-class FirstModelWalk : public ::testing::Test {
+class FirstModelWalk : public RoadStep {
 protected:
     static void SetUpTestSuite()
     {
@@ -313,6 +316,7 @@ protected:
         delete road;
         road = nullptr;
     }
+    RoadSteps* Steps() const override { return road ? &road->steps : nullptr; }
 
     static CMainFrame* frame() { return first_model::Program::frame(); }
     static CQuarrixDoc* doc() { return first_model::Program::doc(); }
@@ -320,35 +324,8 @@ protected:
     static ::testing::AssertionResult Run(int id) { return first_model::Run(*frame(), id); }
     // What the status bar's message pane says.
     static QString statusLine() { return frame()->messagePane()->text(); }
-    // What the user reads of it in the window at 1280 x 1024, the pointer
-    // over the view so that the coordinate pane beside it shows its text:
-    // the part of the text its width holds.
-    static QString statusShownAt1280x1024()
-    {
-        CMainFrame* main = frame();
-        const QSize size = main->size();
-        const bool visible = main->isVisible();
-        const auto pointer = main->m_cursorPosition;
-        main->m_cursorPosition = [](double& x, double& y, double& z) {
-            x = 150.0, y = 150.0, z = 50.0;
-            return true;
-        };
-        main->resize(1280, 1024);
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-        main->OnIdleUpdatePanes();
-        EXPECT_FALSE(main->coordinatePane()->text().isEmpty());
-        QApplication::processEvents();
-        QLabel* pane = main->messagePane();
-        const int room = pane->contentsRect().width();
-        QString shown = pane->text();
-        while (!shown.isEmpty() && pane->fontMetrics().horizontalAdvance(shown) > room)
-            shown.chop(1);
-        main->m_cursorPosition = pointer;
-        main->resize(size);
-        main->setVisible(visible);
-        return shown;
-    }
+    // What the user reads of it in the window at 1280 x 1024.
+    static QString statusShownAt1280x1024() { return StatusShownAt1280x1024(*frame()); }
 };
 
 } // namespace

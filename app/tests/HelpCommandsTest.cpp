@@ -6,16 +6,20 @@
 #include "shell/HelpCommands.h"
 #include "view/ViewPicture.h"
 
+#include "scripthost/DesktopPage.h"
+
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
 #include "RecordingBrowser.h"
 
 #include "FakeDesktopOpener.h"
+#include "NotShownLaterBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +37,7 @@
 
 using namespace CommandIds;
 using quarrix_test::FakeDesktopOpener;
+using quarrix_test::TakeNotShownLaterBoxes;
 
 TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
 {
@@ -76,8 +81,8 @@ TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
 // shown when it ends well; where there is none, or it ends with a failure as
 // xdg-open does on a desktop without a browser, the user is told with the
 // manual's path, also when it fails only after the wait (its look-up of the
-// file's program outlasting it). One still running when the wait ends has
-// handed the page on.
+// file's program outlasting it), then in a box that stops nothing. One still
+// running when the wait ends has handed the page on.
 TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
 {
     struct Case {
@@ -85,13 +90,14 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
         const char* opener; // nullptr: no opener on the path
         int waitMs;         // 0: the desktop's own wait
         bool shown;
+        bool late; // told after the wait
     } cases[] = {
-        {"no opener", nullptr, 0, false},
-        {"no browser", FakeDesktopOpener::kNoBrowser, 0, false},
-        {"opener killed", FakeDesktopOpener::kKilled, 0, false},
-        {"browser shows it", FakeDesktopOpener::kShows, 0, true},
-        {"opener runs on", FakeDesktopOpener::kRunsOn, 200, true},
-        {"opener fails after the wait", FakeDesktopOpener::kFailsAfterItsLookUp, 200, false},
+        {"no opener", nullptr, 0, false, false},
+        {"no browser", FakeDesktopOpener::kNoBrowser, 0, false, false},
+        {"opener killed", FakeDesktopOpener::kKilled, 0, false, false},
+        {"browser shows it", FakeDesktopOpener::kShows, 0, true, false},
+        {"opener runs on", FakeDesktopOpener::kRunsOn, 200, true, false},
+        {"opener fails after the wait", FakeDesktopOpener::kFailsAfterItsLookUp, 200, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,26 +115,80 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
         DesktopBrowser quick{std::chrono::milliseconds(c.waitMs)};
         if (c.waitMs)
             DesktopBrowser::Install(&quick);
-        QStringList said;
+        QStringList said, later;
         {
             ModalAnswerer answers;
             frame.action(ID_HELP_FINDER)->trigger();
             // A failure after the wait is told from the event loop.
-            if (!c.shown) {
-                EXPECT_TRUE(QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }, 10000));
+            if (c.late) {
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&later] {
+                        later << TakeNotShownLaterBoxes();
+                        return !later.isEmpty();
+                    },
+                    10000));
             }
             said = answers.messages;
         }
         DesktopBrowser::Install(nullptr);
 
-        const QString told =
-            QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(page);
-        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), c.shown ? std::string() : told.toStdString());
+        const std::string told =
+            QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(page).toStdString();
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), c.shown || c.late ? std::string() : told);
+        EXPECT_EQ(later.join(QLatin1Char('|')).toStdString(), c.late ? told : std::string());
         // The page is the opener's one argument, as it is (one that runs on
         // may note it after the wait).
         EXPECT_EQ(opener.given(std::chrono::milliseconds(c.opener ? 5000 : 0)),
                   c.opener ? "1\n" + page.toStdString() + "\n" : std::string());
     }
+}
+
+// Help Topics handed the manual on, and its opener fails only after the
+// wait, while the next command runs and lets the window's events through
+// (as a save, an export or an estimation does from its progress): the
+// failure comes inside that command. It is told in a box that stops
+// nothing, over the main window: no modal box holds the command, which runs
+// on while the word is shown.
+TEST(HelpCommands, AFailureAfterTheWaitHoldsNoCommandThatRunsThen)
+{
+    FakeDesktopOpener opener(FakeDesktopOpener::kFailsAfterItsLookUp);
+    const std::string page = (opener.folder() / "index.html").string();
+    std::ofstream(page) << "<html></html>";
+    CMainFrame frame;
+    InstallHelpCommands(frame, page);
+    frame.UpdateCommandUI();
+    frame.show();
+    DesktopBrowser quick{std::chrono::milliseconds(200)};
+    DesktopBrowser::Install(&quick);
+    ModalAnswerer answers;
+    frame.action(ID_HELP_FINDER)->trigger();
+    EXPECT_TRUE(answers.messages.isEmpty()) << "told before the opener failed";
+
+    // The next command: its progress lets the events through for up to
+    // 10 s, until it has gone on for a while after the word came.
+    QStringList later;
+    int pumpsAfterTheWord = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && pumpsAfterTheWord < 20) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (!later.isEmpty()) {
+            ++pumpsAfterTheWord;
+            continue;
+        }
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName() == QLatin1String(scriptel::kNotShownLaterBox)) {
+                EXPECT_EQ(w->parentWidget(), &frame);
+            }
+        }
+        later = TakeNotShownLaterBoxes();
+    }
+    DesktopBrowser::Install(nullptr);
+    EXPECT_EQ(pumpsAfterTheWord, 20);
+    EXPECT_EQ(later, QStringList{QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.")
+                                     .arg(QString::fromStdString(page))});
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
 }
 
 // Every other command that hands a file to the desktop tells, in its own
@@ -137,7 +197,8 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
 // when the opener fails only after the wait, as xdg-open does where the
 // file's program is for a terminal and there is none ("x-terminal-emulator:
 // not found") and its look-up of that program outlasts the wait: the opener
-// was taken as having handed the file on, and nothing was said.
+// was taken as having handed the file on, and the failure is told in a box
+// that stops nothing.
 TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
 {
     first_model::Program program;
@@ -183,7 +244,7 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
     const struct {
         const char* name;
         const char* opener;
-        int waitMs; // 0: the desktop's own wait
+        int waitMs; // 0: the desktop's own wait; else told after it
     } desktops[] = {
         {"shown", FakeDesktopOpener::kShows, 0},
         {"not shown", FakeDesktopOpener::kNoBrowser, 0},
@@ -191,21 +252,27 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
     };
     for (const auto& desktop : desktops) {
         const bool shown = desktop.opener == FakeDesktopOpener::kShows;
+        const bool late = desktop.waitMs != 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + desktop.name);
             FakeDesktopOpener opener(desktop.opener);
             DesktopBrowser quick{std::chrono::milliseconds(desktop.waitMs)};
             if (desktop.waitMs)
                 DesktopBrowser::Install(&quick);
-            QStringList said;
+            QStringList said, later;
             {
                 ModalAnswerer answers([&](QWidget* modal) {
                     if (c.windows)
                         c.windows(modal, said);
                 });
                 const ::testing::AssertionResult ran = first_model::Run(frame, c.command);
-                if (!shown) {
-                    EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty() || !answers.messages.isEmpty(); }, 10000));
+                if (late) {
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&later] {
+                            later << TakeNotShownLaterBoxes();
+                            return !later.isEmpty();
+                        },
+                        10000));
                 }
                 DesktopBrowser::Install(nullptr);
                 ASSERT_TRUE(ran);
@@ -224,8 +291,9 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
             } else {
                 EXPECT_EQ(file, c.file);
             }
-            const QString told = QString::fromLatin1(c.told).arg(QString::fromStdString(file));
-            EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), shown ? std::string() : told.toStdString());
+            const std::string told = QString::fromLatin1(c.told).arg(QString::fromStdString(file)).toStdString();
+            EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), shown || late ? std::string() : told);
+            EXPECT_EQ(later.join(QLatin1Char('|')).toStdString(), late ? told : std::string());
         }
     }
 }

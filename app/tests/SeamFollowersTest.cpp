@@ -23,6 +23,7 @@
 
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
+#include "model/EstimationSettingsSheet.h"
 #include "model/ResourceReportSheet.h"
 #include "objects/CSeamDefineDialog.h"
 #include "objects/FigureSet.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 
@@ -229,6 +231,24 @@ protected:
         doc.OnSeamDialog();
         QApplication::processEvents();
         return told ? told->messages : QStringList{};
+    }
+
+    // The seams chosen on the Seams page of "Estimation Settings" or of the
+    // report's settings ("Entire Model" when none), and OK.
+    void ChooseSeams(const std::vector<std::string>& names, bool reported)
+    {
+        const auto choose = [&names](propsheet::CPropertySheet& sheet, CEstimateSeamPage& seams) {
+            sheet.show();
+            EXPECT_TRUE(sheet.SetActivePage(&seams));
+            return run_commands::ChooseOnPage(seams, names) && sheet.pressOk();
+        };
+        if (reported) {
+            doc.m_runReportSettings = [&choose](ResourceReportSheet& s) { return choose(s.sheet, s.seams); };
+            doc.OnReportSettings();
+        } else {
+            doc.m_runEstimationSettings = [&choose](EstimationSettingsSheet& s) { return choose(s.sheet, s.seams); };
+            doc.OnEstimationSettings();
+        }
     }
 
     // The surface "top", which Body lies on, deleted on the surface page.
@@ -473,15 +493,6 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
         doc.m_runReportSettings = [](ResourceReportSheet& s) { return s.sheet.pressOk(); };
         doc.OnReportSettings();
     };
-    // The report's seams chosen on its page ("Entire Model" when none).
-    const auto chooseReportSeams = [this](const std::vector<std::string>& names) {
-        doc.m_runReportSettings = [&names](ResourceReportSheet& s) {
-            s.sheet.show();
-            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
-            return run_commands::ChooseOnPage(s.seams, names) && s.sheet.pressOk();
-        };
-        doc.OnReportSettings();
-    };
     // "View Blocks" as the user answers its questions: what it asked. Its
     // Yes to the whole model is the export confirmed.
     const auto viewBlocks = [this](bool yes) {
@@ -537,8 +548,8 @@ TEST_F(SeamFollowersTest, AChoiceWhoseSeamsAllWentIsNoneAndRefusedUntilChosenAga
          true, report, confirmReport},
         {"the reported blocks, chosen after \"Entire Model\" was", blocksGone("Resource Report Settings"),
          [&] {
-             chooseReportSeams({});
-             chooseReportSeams({"Body"});
+             ChooseSeams({}, true);
+             ChooseSeams({"Body"}, true);
          },
          true, report, confirmReport},
         {"the exported blocks",
@@ -712,7 +723,8 @@ TEST_F(SeamFollowersTest, TheExportsPartOutsideAllSeamsStaysWhenSeamsGo)
 }
 
 // A choice that lost one of its seams but keeps another is told, as one
-// that lost an envelope is; it keeps the seam left and is not none.
+// that lost an envelope is, as keeping what else it held: it keeps the seam
+// left and is not none.
 TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
 {
     const struct {
@@ -734,10 +746,71 @@ TEST_F(SeamFollowersTest, AChoiceThatLostOneOfItsSeamsIsToldAndKeepsTheOther)
         const std::int32_t gone = theEnvelopeSet().choicesGone;
         EXPECT_EQ(run_commands::Texts(RemoveBodyInDefineSeams()),
                   std::vector<std::string>{"Seams chosen in these settings were removed and are now none: Block "
-                                           "Display, " + std::string(c.settings) + ", Map Profile \"Plan\"."});
+                                           "Display, Map Profile \"Plan\".\nSeams chosen in these settings were "
+                                           "removed; what else is chosen there stays: " + std::string(c.settings) + "."});
         ASSERT_EQ(seams.Names(), (std::vector<std::string>{"Outside All Seams", "Cap"}));
         EXPECT_EQ(seams.seams.at(1).*c.flag, 1);
         EXPECT_EQ(theEnvelopeSet().choicesGone, gone);
+    }
+}
+
+// Body removed in "Define Seams" and a seam of its name added again, after
+// the seams were chosen on the settings' pages: a settings whose choice held
+// Body alone is told as none; one that still holds "Outside All Seams" is
+// told as keeping it, and shows it chosen when it opens again.
+TEST_F(SeamFollowersTest, ASettingsThatStillHoldsOutsideAllSeamsIsNotToldAsNone)
+{
+    const auto shownEstimated = [this] {
+        std::vector<std::string> shown;
+        doc.m_runEstimationSettings = [&shown](EstimationSettingsSheet& s) {
+            s.sheet.show();
+            EXPECT_TRUE(s.sheet.SetActivePage(&s.seams));
+            if (auto* chosen = run_commands::ShownOnPage<QListWidget>(s.seams, 1075))
+                for (int i = 0; i < chosen->count(); ++i)
+                    shown.push_back(chosen->item(i)->text().toStdString());
+            s.sheet.pressCancel();
+            return false;
+        };
+        doc.OnEstimationSettings();
+        return shown;
+    };
+    const std::string none = "Seams chosen in these settings were removed and are now none: Block Display, ";
+    const std::string kept = "Seams chosen in these settings were removed; what else is chosen there stays: ";
+    const struct {
+        const char* what;
+        std::vector<std::string> estimated, reported;
+        std::string told;
+        std::vector<std::string> estimatedAfter;
+    } cases[] = {
+        {"Body estimated", {"Body"}, {"Cap"}, none + "Estimation Settings, Map Profile \"Plan\".", {"Entire Model"}},
+        {"Body and Outside All Seams estimated", {"Body", "Outside All Seams"}, {"Cap"},
+         none + "Map Profile \"Plan\".\n" + kept + "Estimation Settings.", {"Outside All Seams"}},
+        {"Body reported, Outside All Seams estimated", {"Outside All Seams"}, {"Body"},
+         none + "Resource Report Settings, Map Profile \"Plan\".", {"Outside All Seams"}},
+        {"Body and Outside All Seams estimated and reported", {"Body", "Outside All Seams"},
+         {"Body", "Outside All Seams"},
+         none + "Map Profile \"Plan\".\n" + kept + "Estimation Settings, Resource Report Settings.",
+         {"Outside All Seams"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        // The estimation's composites chosen apart from Body's.
+        theCompositeTags().m_aTags.at(0).m_nReserved1 = 0;
+        ChooseSeams(c.estimated, false);
+        ChooseSeams(c.reported, true);
+        const QStringList told = DefineSeams([](CSeamDefineDialog& d) {
+            d.OnSelectRow(0);
+            d.OnRemove();
+            d.m_name->setText(QStringLiteral("Body"));
+            d.m_top->setCurrentIndex(1);
+            d.m_bottom->setCurrentIndex(0);
+            d.m_gravity->setText(QStringLiteral("2.5"));
+            d.OnAdd();
+        });
+        ASSERT_EQ(theSeamSet().Names(), (std::vector<std::string>{"Outside All Seams", "Cap", "Body"}));
+        EXPECT_EQ(run_commands::Texts(told), std::vector<std::string>{c.told});
+        EXPECT_EQ(shownEstimated(), c.estimatedAfter);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "ExportCells.h"
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
+#include "RoadSteps.h"
+#include "StatusShown.h"
 #include "Typist.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
@@ -227,11 +229,12 @@ struct Road {
     ScriptedLoaderUi* loader = program.loader.get();
     std::unique_ptr<ScriptedExportPrompts> exports;
     std::vector<Sample> samples;
+    RoadSteps steps;
 };
 
 Road* road = nullptr;
 
-class SeamModelWalk : public ::testing::Test {
+class SeamModelWalk : public RoadStep {
 protected:
     static void SetUpTestSuite()
     {
@@ -244,6 +247,7 @@ protected:
         delete road;
         road = nullptr;
     }
+    RoadSteps* Steps() const override { return road ? &road->steps : nullptr; }
 
     static CMainFrame* frame() { return first_model::Program::frame(); }
     static CQuarrixDoc* doc() { return first_model::Program::doc(); }
@@ -436,10 +440,10 @@ TEST_F(SeamModelWalk, Step04_EstimatedInTheSeamAndOutsideIt)
     // Every block again: the seam and the rest are chosen, the blocks above
     // the seam among them. The seam chosen, the blocks are valued seam by
     // seam from now on, which the run tells.
-    EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated. \"Ignore Seams "
-                                           "in Block Value Calculation\" was cleared, as seams were chosen to "
-                                           "estimate: tonnages and grades now count each block's part in each seam "
-                                           "at that seam's density."));
+    const QString said =
+        QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated. Seams now valued: see the log.");
+    EXPECT_EQ(statusLine(), said);
+    EXPECT_EQ(StatusShownAt1280x1024(*frame()), said);
     EXPECT_EQ(theProjectSettings().m_bIgnoreSeams, 0);
     const auto blocks = storedBlocks();
     ASSERT_EQ(blocks.size(), 1000u);

@@ -8,6 +8,7 @@
 #include "FirstModelRoad.h"
 #include "GeologistProject.h"
 #include "ModalHelper.h"
+#include "RecordingBrowser.h"
 
 #include "model/BlockFixture.h"
 
@@ -172,6 +173,9 @@ TEST_F(SheetPagesTest, EveryPageOfEverySheetTheCommandsOpenShowsItsControls)
     static const std::set<int> outside{ID_APP_EXIT,       ID_CHECK_FOR_UPDATE, ID_OPEN_PROJECT_LOG,
                                        ID_OPEN_DEBUG_LOG, ID_FULL_SCREEN,      ID_FILE_PRINT,
                                        ID_FILE_NEW,       ID_FILE_OPEN};
+    // Help Topics hands the manual to this browser, not to the desktop,
+    // whose opener could answer long after the walk has gone on.
+    RecordingBrowser browser;
     Met met;
     std::map<int, QAction*> commands;
     for (QAction* a : frame->findChildren<QAction*>())
@@ -218,6 +222,7 @@ TEST_F(SheetPagesTest, EveryPageOfEverySheetTheCommandsOpenShowsItsControls)
                 w->close();
     }
     EXPECT_TRUE(met.failures.isEmpty()) << met.failures.join("\n").toStdString();
+    EXPECT_EQ(browser.asked.size(), 1) << "Help Topics asked for the manual once";
     // The walk met the sheets with seams pages, and their pages.
     QStringList seen;
     for (const auto& [title, pages] : met.sheets)

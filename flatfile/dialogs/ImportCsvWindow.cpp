@@ -33,7 +33,7 @@ ImportCsvWindow::ImportCsvWindow(DialogImportCsv& state, QWidget* parent) : QDia
     delimiter->setObjectName("delimiter");
     delimiter->setMaxLength(1);
     delimiter->setFixedWidth(28);
-    auto* header = new QCheckBox("First line contain column titles");
+    auto* header = new QCheckBox("First line contains column titles");
     header->setObjectName("header");
     auto* titles = new QComboBox;
     titles->setObjectName("titles");

@@ -2,6 +2,7 @@
 #include "propsheet/CPropertySheet.h"
 
 #include "propsheet/CPropertyPage.h"
+#include "propsheet/PageKeys.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -38,6 +39,7 @@ CPropertySheet::CPropertySheet(const std::string& caption, QWidget* parent, int 
     connect(m_cancel, &QPushButton::clicked, this, [this] { pressCancel(); });
     connect(m_apply, &QPushButton::clicked, this, [this] { pressApply(); });
     connect(m_tabs, &QTabBar::currentChanged, this, &CPropertySheet::tabChanged);
+    TakePageKeys(this, m_tabs);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_stack, 1);

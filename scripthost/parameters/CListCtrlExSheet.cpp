@@ -5,6 +5,8 @@
 #include "scripthost/controls/CPropertyGrid.h"
 #include "scripthost/parameters/CListCtrlExPage.h"
 
+#include "propsheet/PageKeys.h"
+
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -27,6 +29,7 @@ CListCtrlExSheet::CListCtrlExSheet(const std::string& caption)
         if (isVisible())
             activate(index);
     });
+    propsheet::TakePageKeys(this, m_tabs->tabBar());
 }
 
 void CListCtrlExSheet::AddPage(CListCtrlExPage* page)

@@ -4,6 +4,7 @@
 #include "editor/EditorTestSupport.h"
 
 #include "FakeDesktopOpener.h"
+#include "NotShownLaterBoxes.h"
 
 #include "scripthost/controls/CHtmlMessageArea.h"
 #include "scripthost/controls/CHtmlMessageBox.h"
@@ -29,7 +30,7 @@ class DesktopPageTest : public EditorFixture {};
 // a link in a message opens through the same opener and, as every link,
 // tells nothing. An opener that fails after the wait, as xdg-open does when
 // its look-up of the file's program outlasts the wait, is told when it
-// fails.
+// fails, in a box that stops nothing (the editor may be running a script).
 TEST_F(DesktopPageTest, EveryOpenerHandsThePageToTheDesktopAndTellsItsFailure)
 {
     const std::string manual =
@@ -102,11 +103,21 @@ TEST_F(DesktopPageTest, EveryOpenerHandsThePageToTheDesktopAndTellsItsFailure)
             messages.clear();
             FakeDesktopOpener opener(desktop.opener);
             const std::string page = caller.run(opener);
-            if (desktop.late && caller.tells) {
-                EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
+            QStringList later;
+            if (desktop.late) {
+                // The link tells nothing: its opener is given time to fail.
+                const bool told = QTest::qWaitFor(
+                    [&later] {
+                        later << quarrix_test::TakeNotShownLaterBoxes();
+                        return !later.isEmpty();
+                    },
+                    caller.tells ? 10000 : 4000);
+                EXPECT_EQ(told, caller.tells);
             }
             EXPECT_EQ(opener.given(), "1\n" + page + "\n");
-            if (!desktop.shown && caller.tells) {
+            EXPECT_EQ(later, desktop.late && caller.tells ? QStringList{QStringLiteral("Documentation files not found.")}
+                                                          : QStringList{});
+            if (!desktop.shown && caller.tells && !desktop.late) {
                 ASSERT_EQ(messages.size(), 1u);
                 EXPECT_EQ(messages[0].first, "Documentation files not found.");
                 EXPECT_EQ(messages[0].second, MessageIcon::Error);

@@ -8,7 +8,7 @@ class CQuarrixDoc;
 // change and log nothing.
 
 // "&Whittle Export Settings": brings the settings to the model, keeping
-// what still applies, then "WhittleExport Settings"; OK stores the copy.
+// what still applies, then "Whittle Export Settings"; OK stores the copy.
 void OnWhittleExportSettings(CQuarrixDoc& doc);
 // "E&xport To Whittle": "EXPORT TO WHITTLE".
 void OnExportToWhittle(CQuarrixDoc& doc);

@@ -177,7 +177,7 @@ std::string AdaptWhittleSettings(WhittleExportSettings& ws, const std::vector<st
 }
 
 WhittleSettingsSheet::WhittleSettingsSheet()
-    : sheet("WhittleExport Settings"), general(&sheet), commodities(&sheet), costs(&sheet)
+    : sheet("Whittle Export Settings"), general(&sheet), commodities(&sheet), costs(&sheet)
 {
     extents.setCaption("Extents To Export");
     extents.m_title = "Extents To Export";

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// "WhittleExport Settings": the Whittle pages on a working copy of the
+// "Whittle Export Settings": the Whittle pages on a working copy of the
 // settings, then the extents to export and, with envelopes, the envelopes
 // to export and their priority. Fill loads the copy and the pages; WriteBack
 // stores them after OK.

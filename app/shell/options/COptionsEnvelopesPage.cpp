@@ -12,6 +12,7 @@
 
 #include "platform/DataExchange.h"
 #include "scene/Scene.h"
+#include "propsheet/TakeOnLeaving.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -51,7 +52,7 @@ void COptionsEnvelopesPage::AddOwnControls(QBoxLayout* layout)
     row->addWidget(m_density);
     row->addStretch();
     layout->addLayout(row);
-    connect(m_density, &QLineEdit::editingFinished, this, [this] { OnDensityChanged(); });
+    propsheet::OnLeaving(m_density, this, [this] { OnDensityChanged(); });
 }
 
 void COptionsEnvelopesPage::RefreshNames()

@@ -108,7 +108,7 @@ TEST_F(WhittleCommandsTest, SettingsOfANewModelAreTheDefaults)
     bool shown = false;
     answers.settings = [&](CWhittlePropertySheet& sheet) {
         shown = true;
-        EXPECT_EQ(sheet.GetTitle(), "WhittleExport Settings");
+        EXPECT_EQ(sheet.GetTitle(), "Whittle Export Settings");
         const WhittleExportSettings& ws = sheet.m_settings;
         EXPECT_EQ(std::make_tuple(ws.fixedMiningCost, ws.fixedProcessCost, ws.overburdenMiningCost),
                   std::make_tuple(2.0, 15.0, 2.0));

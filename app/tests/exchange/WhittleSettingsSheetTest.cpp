@@ -75,7 +75,7 @@ TEST_F(WhittleSheet, GeneralPageTypeRuleAndSurfaces)
 {
     settings.topSurface = -1;
     settings.bottomSurface = 1;
-    CWhittlePropertySheet sheet("WhittleExport Settings");
+    CWhittlePropertySheet sheet("Whittle Export Settings");
     auto* page = Shown<CWhittleGeneralPage>(sheet);
     EXPECT_EQ(page->m_top->currentText(), QStringLiteral("None"));
     EXPECT_EQ(page->m_bottom->currentText(), QStringLiteral("Base"));
@@ -98,7 +98,7 @@ TEST_F(WhittleSheet, GeneralPageTypeRuleAndSurfaces)
 
 TEST_F(WhittleSheet, GeneralPageRefusesAFiveLetterOreName)
 {
-    CWhittlePropertySheet sheet("WhittleExport Settings");
+    CWhittlePropertySheet sheet("Whittle Export Settings");
     auto* page = Shown<CWhittleGeneralPage>(sheet);
     page->m_oreName->setText(QStringLiteral("OREAB"));
     ModalAnswerer answers;
@@ -109,7 +109,7 @@ TEST_F(WhittleSheet, GeneralPageRefusesAFiveLetterOreName)
 
 TEST_F(WhittleSheet, CommoditiesKeepEditsOnlyThroughApplyChanges)
 {
-    CWhittlePropertySheet sheet("WhittleExport Settings");
+    CWhittlePropertySheet sheet("Whittle Export Settings");
     auto* page = Shown<CWhittleCommodityPage>(sheet);
     ASSERT_EQ(page->m_list->topLevelItemCount(), 3);
     EXPECT_EQ(Cell(page->m_list, 0, 1), "YES");
@@ -156,7 +156,7 @@ TEST_F(WhittleSheet, CommoditiesKeepEditsOnlyThroughApplyChanges)
 
 TEST_F(WhittleSheet, RecoverySettingsCancelKeepsAndOkTakesTheTables)
 {
-    CWhittlePropertySheet sheet("WhittleExport Settings");
+    CWhittlePropertySheet sheet("Whittle Export Settings");
     sheet.m_settings = settings;
     sheet.m_settings.envRecovery[1] = {0.5, 0.6};
     auto* page = new CWhittleCommodityPage(&sheet);
@@ -207,7 +207,7 @@ TEST_F(WhittleSheet, RecoverySettingsCancelKeepsAndOkTakesTheTables)
 
 TEST_F(WhittleSheet, MiningPerEnvelopeShowsValuesOnly)
 {
-    CWhittlePropertySheet sheet("WhittleExport Settings");
+    CWhittlePropertySheet sheet("Whittle Export Settings");
     auto* page = Shown<CWhittleCostsPage>(sheet);
     EXPECT_TRUE(page->m_miningCost->isEnabled());
     EXPECT_FALSE(page->m_miningEnvelopes->isEnabled());
@@ -248,7 +248,7 @@ TEST_F(WhittleSheet, MiningPerEnvelopeShowsValuesOnly)
 
 TEST_F(WhittleSheet, ProcessFormulaGoesInAtOnce)
 {
-    CWhittlePropertySheet sheet("WhittleExport Settings");
+    CWhittlePropertySheet sheet("Whittle Export Settings");
     sheet.m_settings = settings;
     sheet.m_settings.processCostMode = 1;
     auto* page = new CWhittleCostsPage(&sheet);

@@ -154,7 +154,8 @@ TEST_F(SurfaceOverwriteTest, ChoicesOfASurfaceReplacedBecomeNoneAndTheirCommands
 }
 
 // The seams on a surface replaced go, named by the load, and so is the
-// estimation that chose them beside the seam left; those on the first
+// estimation that chose them beside the seam left, as keeping that seam;
+// those on the first
 // surface stay on the new one, and block processing, which reads every
 // seam's surfaces, runs.
 TEST_F(SurfaceOverwriteTest, SeamsOnASurfaceReplacedAreRemovedAndTheBlocksProcessed)
@@ -171,7 +172,7 @@ TEST_F(SurfaceOverwriteTest, SeamsOnASurfaceReplacedAreRemovedAndTheBlocksProces
         OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString());
     EXPECT_EQ(shown, (std::vector<std::string>{"1 Surfaces Loaded\n\nSeams removed, as a surface they lie on was "
                                                "replaced: \"Body\", \"Base\".\nSeams chosen in these settings were "
-                                               "removed and are now none: Estimation Settings."}));
+                                               "removed; what else is chosen there stays: Estimation Settings."}));
     EXPECT_EQ(seams.seams.size(), 2u);
     EXPECT_EQ(seams.count, 2);
     EXPECT_EQ(seams.seams[1].name, "Cap");
@@ -188,7 +189,8 @@ TEST_F(SurfaceOverwriteTest, SeamsOnASurfaceReplacedAreRemovedAndTheBlocksProces
 }
 
 // Every stored choice of a surface replaced is named once, seams first, and
-// so are the settings left without the seam they chose; a load that appends
+// so are the settings that lost the seam they chose (here beside "Outside
+// All Seams", which the estimation keeps); a load that appends
 // changes no choice and tells nothing more.
 TEST_F(SurfaceOverwriteTest, TheLoadNamesEverySettingWhoseChoiceWasCleared)
 {
@@ -202,7 +204,8 @@ TEST_F(SurfaceOverwriteTest, TheLoadNamesEverySettingWhoseChoiceWasCleared)
                          "Surfaces chosen in these settings were replaced and are now none: Calculation Settings, "
                          "Figure & Cone Settings, Export Blocks, Classification Setup, Estimation Settings, Resource "
                          "Report Settings, Whittle Export Settings, Whittle Surface Import.\n"
-                         "Seams chosen in these settings were removed and are now none: Estimation Settings."}));
+                         "Seams chosen in these settings were removed; what else is chosen there stays: Estimation "
+                         "Settings."}));
     for (const StoredSurfaceChoiceField& f : StoredSurfaceChoiceFields())
         EXPECT_EQ(*f.surface, -1) << f.owner;
 

@@ -178,6 +178,7 @@ TEST_F(ClassificationSettingsSheetTest, SelectPageStartsFromTheStoredPriorityOrd
         // At the top nothing moves and the selection goes.
         p.OnIncreasePriority();
         EXPECT_EQ(p.m_selectedList->selectedItems().size(), 0);
+        EXPECT_EQ(p.m_clearCheck->text(), QStringLiteral("Clear All Existing Block Tags in the Classification Set"));
         p.m_clearCheck->setChecked(false);
         return s.sheet.pressOk();
     });

@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 
 #include "../ModalHelper.h"
+#include "../StatusShown.h"
 #include "../loaders/ScriptedLoaderUi.h"
 #include "../view/SceneItems.h"
 
@@ -535,8 +536,9 @@ protected:
 } // namespace
 
 // Estimating a seam clears "Ignore Seams in Block Value Calculation", which
-// changes every tonnage: the run says so in its status line and its log
-// entry, once. A refused run changes nothing. Counted by hand: outside all
+// changes every tonnage: the run says so once, in a few words that the
+// status bar of a window 1280 wide shows whole, and whole in its log entry.
+// A refused run changes nothing. Counted by hand: outside all
 // seams alone, the 50 blocks of benches 1 and 3, of 1000 m3 at 2.5, are
 // 125,000 t; with the 25 blocks of bench 2 in Ore at 3.0 too,
 // 25,000 m3 x 3.0 + 50,000 m3 x 2.5 = 200,000 t.
@@ -546,7 +548,9 @@ TEST_F(SeamValueTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
     SeamSet& seams = theSeamSet();
     seams.seams[0].estimate = 1;
     const std::string ended = "Estimation ended: 75 blocks estimated, 0 not estimated.";
-    const std::string valued = "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" cleared)";
+    const std::string valued = "\n    Seams                 : Valued (\"Ignore Seams in Block Value Calculation\" was "
+                               "cleared, as seams were chosen to estimate: tonnages and grades now count each "
+                               "block's part in each seam at that seam's density)";
     ModalAnswerer answers;
 
     // Outside all seams alone: the seams stay ignored, every block at 2.5.
@@ -569,10 +573,10 @@ TEST_F(SeamValueTest, EstimatingASeamValuesTheSeamsAndSaysSoOnce)
     EXPECT_EQ(logText(), log);
     EXPECT_FALSE(doc.IsModified());
 
-    EXPECT_EQ(estimate(), ended + " \"Ignore Seams in Block Value Calculation\" was cleared, as seams were chosen to "
-                                  "estimate: tonnages and grades now count each block's part in each seam at that "
-                                  "seam's density.");
+    EXPECT_EQ(estimate(), ended + " Seams now valued: see the log.");
     EXPECT_EQ(ps.m_bIgnoreSeams, 0);
+    // Read whole in the status bar of a window 1280 wide.
+    EXPECT_EQ(StatusShownAt1280x1024(frame).toStdString(), ended + " Seams now valued: see the log.");
     EXPECT_TRUE(doc.IsModified());
     const std::string entry = logText().substr(log.size());
     ASSERT_GE(entry.size(), valued.size());

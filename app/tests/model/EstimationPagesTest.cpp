@@ -20,12 +20,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -539,6 +541,34 @@ TEST_F(EstimationPagesTest, ARefusalTakingTheFocusIsToldOnce)
     EXPECT_FALSE(page.OnKillActive());
     QApplication::processEvents();
     EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(platform::integerMessage())});
+}
+
+// An entry changed and its window left for another (a message box, another
+// program), as the window system may say at any time: nothing is told then,
+// as the focus comes back to it with its window. Left for another field, it
+// is refused.
+TEST_F(EstimationPagesTest, AnEntryIsToldWhenLeftForAFieldNotForAnotherWindow)
+{
+    CEstimatePage page;
+    page.m_maxSamples = page.m_minSamples = 1;
+    Show(page);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    page.m_maxSamplesEdit->setFocus();
+    QTest::keyClicks(page.m_maxSamplesEdit, QStringLiteral("abc"));
+    const auto windowFocus = [&page](QEvent::Type type) {
+        QFocusEvent event(type, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(page.m_maxSamplesEdit, &event);
+    };
+    ModalAnswerer answer;
+    windowFocus(QEvent::FocusOut);
+    EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+    windowFocus(QEvent::FocusIn);
+    QTest::keyClicks(page.m_maxSamplesEdit, QStringLiteral("d"));
+    QTest::keyClick(page.m_maxSamplesEdit, Qt::Key_Tab);
+    EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(platform::integerMessage())});
+    // A number again: nothing left to tell when the sheet goes.
+    page.m_maxSamplesEdit->setText(QStringLiteral("1"));
 }
 
 TEST_F(EstimationPagesTest, TwoDimensionalExtentsHideTheirZButKeepIt)

@@ -8,10 +8,16 @@
 
 #include "platform/DataExchange.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -22,6 +28,31 @@ QStringList Texts(const QListWidget* list)
         out << list->item(i)->text();
     return out;
 }
+
+// Holds back the edit's losses of the focus while a modal box is up, and
+// tells them when asked: the window system on a loaded machine.
+class LateFocusOut : public QObject {
+public:
+    explicit LateFocusOut(QLineEdit* edit) : m_edit(edit) { edit->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut || !QApplication::activeModalWidget())
+            return false;
+        m_reason = static_cast<QFocusEvent*>(event)->reason();
+        return true;
+    }
+    void Tell()
+    {
+        m_edit->removeEventFilter(this);
+        QFocusEvent out(QEvent::FocusOut, m_reason.value_or(Qt::ActiveWindowFocusReason));
+        QApplication::sendEvent(m_edit, &out);
+    }
+
+private:
+    QLineEdit* m_edit;
+    std::optional<Qt::FocusReason> m_reason;
+};
 
 class AssaysPage : public ::testing::Test {
 protected:
@@ -72,12 +103,19 @@ TEST_F(AssaysPage, UpdateChangesOnlyTheRowOfTheChosenVariable)
     EXPECT_TRUE(sheet.pressOk());
 }
 
+// Refused once: also when the window system tells the edit's loss of the
+// focus to the refusal's box only after the box has gone, as it does on a
+// loaded machine.
 TEST_F(AssaysPage, TextThatIsNoNumberIsRefused)
 {
     COptionsAssaysPage& p = Open({"Au"});
-    p.m_maxEdit->setText(QStringLiteral("ten"));
+    p.m_maxEdit->clear();
+    QTest::keyClicks(p.m_maxEdit, QStringLiteral("ten"));
+    LateFocusOut late(p.m_maxEdit);
     ModalAnswerer answer;
     p.m_update->click();
+    late.Tell();
+    QApplication::processEvents();
     EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(platform::numberMessage())});
     EXPECT_EQ(p.m_aMaxCutoffs, std::vector<double>{10.0});
     EXPECT_FALSE(sheet.pressOk()); // OK refuses it too

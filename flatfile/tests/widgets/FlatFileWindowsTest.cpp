@@ -187,6 +187,7 @@ TEST(FlatFileWindowsTest, delimitedWindowOffersTheTitlesOfTheFile)
     EXPECT_EQ(state.peers()[1], "AU");
     EXPECT_TRUE(screenshot(&window, "import-delimited"));
 
+    EXPECT_EQ(child<QCheckBox>(window, "header")->text(), "First line contains column titles");
     child<QCheckBox>(window, "header")->setChecked(false);
     EXPECT_FALSE(child<QRadioButton>(window, "byName")->isEnabled());
     EXPECT_FALSE(fields->isEnabled());

@@ -38,7 +38,8 @@ public:
     // encoded address, which must carry its scheme. For an opener handed
     // on, failedLater, when given, is called from the event loop of the
     // calling thread if it then ends with a failure within kLateFailure of
-    // its start.
+    // its start. That is whatever loop or event pump runs then, often inside
+    // another command: failedLater must not wait for the user (no modal box).
     Result open(const QUrl& url, std::function<void()> failedLater = {}) const;
 
     // Shown or handed on: what the caller may take as shown.

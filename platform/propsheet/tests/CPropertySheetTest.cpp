@@ -340,6 +340,55 @@ TEST_F(SheetFixture, TabGoesRoundTheTabBarTheFieldsAndTheButtons)
     });
 }
 
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and
+// Ctrl+PageUp the one before, round at the ends, from a field of the page
+// as from a button; the page left is asked first, as for a click on its
+// tab, and one that refuses stays shown with its tab.
+TEST_F(SheetFixture, CtrlTabAndCtrlPageKeysStepThePagesAsTheirTabsDo)
+{
+    run([this] {
+        auto* tabs = sheet.findChild<QTabBar*>();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            bool fromButton;
+            int shown;
+        } keys[] = {
+            {"Ctrl+Tab", Qt::Key_Tab, ctrl, false, 1},
+            {"Ctrl+PageDown", Qt::Key_PageDown, ctrl, true, 2},
+            {"Ctrl+Tab on the last page", Qt::Key_Tab, ctrl, false, 0},
+            {"Ctrl+Shift+Tab on the first page", Qt::Key_Backtab, ctrlShift, false, 2},
+            {"Ctrl+Shift+Tab, as Tab with Shift", Qt::Key_Tab, ctrlShift, true, 1},
+            {"Ctrl+PageUp", Qt::Key_PageUp, ctrl, false, 0},
+            {"Ctrl+PageUp on the first page", Qt::Key_PageUp, ctrl, true, 2},
+        };
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.name);
+            auto* page = static_cast<RecordingPage*>(sheet.GetActivePage());
+            QWidget* from = k.fromButton ? static_cast<QWidget*>(sheet.button(CPropertySheet::CancelButton)) : page->edit;
+            from->setFocus();
+            QTest::keyClick(from, k.key, k.modifiers);
+            EXPECT_EQ(sheet.GetActiveIndex(), k.shown);
+            EXPECT_EQ(tabs->currentIndex(), k.shown);
+            EXPECT_TRUE(sheet.GetActivePage()->isVisible());
+            EXPECT_EQ(log.back(), sheet.GetActivePage()->caption() + " active");
+        }
+        // The third page refuses to be left, by the keys as by its tab.
+        third->edit->setText(QStringLiteral("not a number"));
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_PageUp}) {
+            QTest::keyClick(third->edit, key, ctrl);
+            EXPECT_EQ(sheet.GetActiveIndex(), 2);
+            EXPECT_EQ(tabs->currentIndex(), 2);
+            EXPECT_EQ(log.back(), "Third kept");
+        }
+    });
+}
+
 // A page that keeps its controls once made shows them: the sheet measured
 // it before it opened, and what the page holds is what the user sees and
 // works with, once, in the order the page made its fields.

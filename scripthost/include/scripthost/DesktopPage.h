@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 
 namespace scriptel {
 
@@ -12,10 +12,16 @@ namespace scriptel {
 // cursor while the desktop's opener is waited for; false when the desktop
 // could not show it.
 bool ShowOnDesktop(const QUrl& url);
-// The same, the opener waited for as long as given; failedLater, when
-// given, is called from the event loop when an opener still running at the
-// end of the wait then ends with a failure, having shown nothing
-// (platform::DesktopOpener).
-bool ShowOnDesktopWithin(const QUrl& url, std::chrono::milliseconds wait, std::function<void()> failedLater = {});
+// The same, the opener waited for as long as given. An opener still
+// running at the end of the wait has handed the page on (true); when it
+// then ends with a failure, having shown nothing (platform::DesktopOpener),
+// failedLater, when given, is told in a message box that stops nothing
+// (not modal, named kNotShownLaterBox): it comes from whatever event loop
+// runs then, often inside another command (a save, an export, a run),
+// which a modal box would hold half-way.
+bool ShowOnDesktopWithin(const QUrl& url, std::chrono::milliseconds wait, const QString& failedLater = {});
+
+// The object name of the box that tells a failure after the wait.
+inline constexpr const char* kNotShownLaterBox = "desktopNotShown";
 
 } // namespace scriptel

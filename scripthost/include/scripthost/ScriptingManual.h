@@ -30,8 +30,8 @@ void OpenScriptingManualOrSay();
 void SayDocumentationNotFound();
 
 // The desktop's opener for the manual: an opener that fails after its wait
-// says so (SayDocumentationNotFound), as one that fails at once is told by
-// its caller.
+// says so in a box that stops nothing (scriptel::ShowOnDesktopWithin), as
+// one that fails at once is told by its caller (SayDocumentationNotFound).
 UrlOpener ManualOpener();
 
 } // namespace scriptel

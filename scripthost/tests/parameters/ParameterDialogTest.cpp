@@ -193,6 +193,57 @@ TEST_F(ObjectFixture, valuesOfOnePageSteerTheNext)
     EXPECT_EQ(notice, "<b>There is an error : </b><br>Second");
 }
 
+// Ctrl+Tab and Ctrl+PageDown step the sheet's pages as clicks on their
+// tabs do, from a page's grid as from the buttons: the page left hands its
+// values on, which the next page's computation reads. Ctrl+Shift+Tab and
+// Ctrl+PageUp go back; both go round at the ends.
+TEST_F(ObjectFixture, ctrlTabAndCtrlPageKeysStepThePagesAsTheirTabsDo)
+{
+    std::vector<int> shown;
+    std::string computed;
+    onNextModal([&](QWidget* modal) {
+        auto* sheet = dynamic_cast<CListCtrlExSheet*>(modal);
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        const auto shownPage = [sheet] {
+            for (int i = 0; i < sheet->tabs()->count(); ++i)
+                if (sheet->GetActivePage() == sheet->GetPage(i) && sheet->tabs()->currentIndex() == i)
+                    return i;
+            return -1;
+        };
+        CPropertyGrid* first = sheet->GetPage(0)->grid();
+        userSets(first, itemNamed(first, "A"), int32_t{20});
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_PageDown, Qt::ControlModifier);
+        shown.push_back(shownPage());
+        if (CPropertyGrid* second = sheet->GetPage(1)->grid())
+            computed = second->GetItemText(itemNamed(second, "Twice"));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {
+            {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier},
+        };
+        for (const auto& k : keys) {
+            sheet->okButton()->setFocus();
+            QTest::keyClick(sheet->okButton(), k.key, k.modifiers);
+            shown.push_back(shownPage());
+        }
+        sheet->okButton()->click();
+    });
+    const std::string script =
+        editScript("o.addClass('First'); o.addProperty('a', 'A', 1, '', true);"
+                   " o.addClass('Second'); o.addProperty('b', 'B', 10, '', true);"
+                   " o.addProperty('twice', 'Twice', 0, '', false); o.addComputation('twice', 'a * 2');",
+                   "o.edit(); int a, t; o.getProperty('a', a); o.getProperty('twice', t); r += '' + a + ',' + t;");
+    EXPECT_EQ(runObjectScript(script), "20,40");
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(computed, "40");
+}
+
 TEST_F(ObjectFixture, aNeverShownPageIsJudgedAgainstTheSharedValues)
 {
     // Page 1's entry makes page 2's constraint fail although page 2 was

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A modal tabbed sheet of property pages with OK, Cancel and optional Apply
 // and Help buttons. Leaving a page asks it first (its OnKillActive may keep
-// it shown); OK and Apply reach every page made so far, Cancel likewise.
+// it shown), whether by a click on its tab or by Ctrl+Tab, Ctrl+PageDown
+// and back (TakePageKeys); OK and Apply reach every page made so far,
+// Cancel likewise.
 // Pages are children of the sheet once added: freed with it unless their
 // owner frees them first. A sheet opens at the size of its largest page
 // (within its screen), so that it keeps its size and its tabs stay in place

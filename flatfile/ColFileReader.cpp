@@ -88,32 +88,18 @@ void ColFileReader::walkLine()
     platform::TextReadingVote vote;
     std::size_t strayByte = 0;
     std::size_t extra = 0;
-    std::size_t at = 0;
-    while (at < size) {
-        // ASCII, the most of such a line, eight bytes at a time.
-        std::uint64_t word = 0;
-        while (at + 8 <= size) {
-            std::memcpy(&word, bytes + at, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            at += 8;
-        }
-        while (at < size && bytes[at] < 0x80)
-            ++at;
-        if (at == size)
-            break;
-        const std::size_t length = platform::utf8CharacterBytes(line.substr(at));
-        if (length > 1) {
+    platform::walkBeyondAscii(
+        line,
+        [&](std::size_t at, std::size_t length) {
             extra += length - 1;
             m_wider.push_back({at + length - extra, extra});
             vote.character(line.substr(at, length));
-        } else {
+        },
+        [&](std::size_t at) {
             vote.stray(bytes[at]);
             if (strayByte == 0)
                 strayByte = at + 1;
-        }
-        at += length;
-    }
+        });
     // A file that began with a byte-order mark is UTF-8.
     if (m_input->marked() && !m_file.marked())
         m_file.markUtf8();

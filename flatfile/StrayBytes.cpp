@@ -64,24 +64,16 @@ platform::TextReading StrayBytes::look(std::string_view line, long lineNumber, p
     platform::TextReadingVote vote;
     std::size_t strayByte = 0;
     unsigned char strayValue = 0;
-    for (std::size_t at = 0; at < line.size();) {
-        const auto byte = static_cast<unsigned char>(line[at]);
-        if (byte < 0x80) {
-            ++at;
-            continue;
-        }
-        const std::size_t bytes = platform::utf8CharacterBytes(line.substr(at));
-        if (bytes > 1) {
-            vote.character(line.substr(at, bytes));
-        } else {
+    platform::walkBeyondAscii(
+        line, [&](std::size_t at, std::size_t length) { vote.character(line.substr(at, length)); },
+        [&](std::size_t at) {
+            const auto byte = static_cast<unsigned char>(line[at]);
             vote.stray(byte);
             if (strayByte == 0) {
                 strayByte = at + 1;
                 strayValue = byte;
             }
-        }
-        at += bytes;
-    }
+        });
     const platform::TextReading reading = file.read(vote);
     noteLine(line, lineNumber, vote, file, reading, strayByte, strayValue);
     if (file.guessedUtf8() && textAfterFirstCharacter(line))

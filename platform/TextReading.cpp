@@ -4,8 +4,6 @@
 #include "platform/CodePage1252.h"
 #include "platform/Utf8Characters.h"
 
-#include <cstdint>
-#include <cstring>
 
 namespace platform {
 namespace {
@@ -109,35 +107,9 @@ TextReading TextReadingVote::reading() const
 TextReadingVote textReadingVote(std::string_view text)
 {
     TextReadingVote vote;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t at = 0;
-    while (at < size) {
-        // ASCII, the most of a line, eight bytes at a time.
-        std::uint64_t word = 0;
-        while (at + 8 <= size) {
-            std::memcpy(&word, bytes + at, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            at += 8;
-        }
-        while (at < size && bytes[at] < 0x80)
-            ++at;
-        if (at == size)
-            break;
-        // A character of two bytes, the most of those beyond ASCII, at once.
-        if (bytes[at] >= 0xC2 && bytes[at] <= 0xDF && at + 1 < size && (bytes[at + 1] & 0xC0) == 0x80) {
-            vote.character(text.substr(at, 2));
-            at += 2;
-            continue;
-        }
-        const std::size_t length = utf8CharacterBytes(text.substr(at));
-        if (length > 1)
-            vote.character(text.substr(at, length));
-        else
-            vote.stray(bytes[at]);
-        at += length;
-    }
+    walkBeyondAscii(
+        text, [&](std::size_t at, std::size_t length) { vote.character(text.substr(at, length)); },
+        [&](std::size_t at) { vote.stray(static_cast<unsigned char>(text[at])); });
     return vote;
 }
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Utf8Characters.h"
+
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -98,6 +102,40 @@ private:
     bool m_unassigned = false; // a byte code page 1252 leaves unassigned
     char32_t m_firstNoName = 0;
 };
+
+// The walk over a line's bytes beyond ASCII that every vote takes: each
+// well-formed UTF-8 character of more than one byte is given as
+// character(at, length), each byte that is part of none as stray(at).
+// ASCII, the most of a line, is passed over eight bytes at a time, and a
+// character of two bytes, the most of those beyond ASCII, taken at once.
+template <typename Character, typename Stray>
+void walkBeyondAscii(std::string_view text, Character&& character, Stray&& stray)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size) {
+        std::uint64_t word = 0;
+        while (at + 8 <= size) {
+            std::memcpy(&word, bytes + at, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            at += 8;
+        }
+        while (at < size && bytes[at] < 0x80)
+            ++at;
+        if (at == size)
+            break;
+        std::size_t length = 2;
+        if (!(bytes[at] >= 0xC2 && bytes[at] <= 0xDF && at + 1 < size && (bytes[at + 1] & 0xC0) == 0x80))
+            length = utf8CharacterBytes(text.substr(at));
+        if (length > 1)
+            character(at, length);
+        else
+            stray(at);
+        at += length;
+    }
+}
 
 // The vote over a whole text.
 TextReadingVote textReadingVote(std::string_view text);

@@ -333,6 +333,23 @@ inline double writeFolder(const std::filesystem::path& dir, bool sync)
     return seconds;
 }
 
+// A text shared out in equal parts of whole lines, one a thread.
+inline std::vector<std::string_view> lineParts(std::string_view text, unsigned threads)
+{
+    threads = std::max(1u, threads);
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (unsigned t = 1; t <= threads; ++t) {
+        std::size_t to = t == threads ? text.size() : text.size() * t / threads;
+        while (to < text.size() && text[to - 1] != '\n')
+            ++to;
+        if (to > from)
+            parts.push_back(text.substr(from, to - from));
+        from = std::max(from, to);
+    }
+    return parts;
+}
+
 // The fastest parser in the tree on a text of fields: each line cut at the
 // separators and every field read by the standard library's from_chars (as
 // the flat-file readers read numbers), a number stored per field as a
@@ -345,17 +362,7 @@ inline double parseFields(std::string_view text, unsigned threads, std::size_t s
         const std::size_t end = text.find('\n');
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
-    threads = std::max(1u, threads);
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (unsigned t = 1; t <= threads; ++t) {
-        std::size_t to = t == threads ? text.size() : text.size() * t / threads;
-        while (to < text.size() && text[to - 1] != '\n')
-            ++to;
-        if (to > from)
-            parts.push_back(text.substr(from, to - from));
-        from = std::max(from, to);
-    }
+    const std::vector<std::string_view> parts = lineParts(text, threads);
     std::vector<std::vector<double>> columns(parts.size());
     const auto parsePart = [&](std::size_t k) {
         std::vector<double>& out = columns[k];

@@ -449,17 +449,7 @@ double readAndCutColumns(const std::filesystem::path& path, unsigned threads, co
     const std::string bytes = bench_floor::fileBytes(path);
     const double read = bench_floor::readFile(path);
     const std::string_view text(bytes);
-    threads = std::max(1u, threads);
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (unsigned t = 1; t <= threads; ++t) {
-        std::size_t to = t == threads ? text.size() : text.size() * t / threads;
-        while (to < text.size() && text[to - 1] != '\n')
-            ++to;
-        if (to > from)
-            parts.push_back(text.substr(from, to - from));
-        from = std::max(from, to);
-    }
+    const std::vector<std::string_view> parts = bench_floor::lineParts(text, threads);
     // Where the text past each text column ends: the next column's start.
     std::vector<std::size_t> nextStart(columns.size(), std::string_view::npos);
     for (std::size_t c = 0; c < columns.size(); ++c)

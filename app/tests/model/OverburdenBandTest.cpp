@@ -7,6 +7,7 @@
 #include "ExportFixture.h"
 
 #include "../exchange/WhittleFixture.h"
+#include "../sections/BareMapProfile.h"
 #include "../sections/PlotDecoder.h"
 
 #include "exchange/WhittleExportSettings.h"
@@ -174,14 +175,7 @@ protected:
         CProjectSettings& ps = theProjectSettings();
         ps.m_nTopSurface = top;
         ps.m_nOverburdenSurface = overburden;
-        CurrentMapProfile() = MapProfileDef{};
-        MapProfileDef& p = CurrentMapProfile();
-        p.frame.frameType = 1;
-        p.frame.plotFrame = 0;
-        p.style.mapScale = 100;
-        p.style.plotComposites = p.style.plotFigures = p.style.plotEnvelopes = p.style.plotTopography = 0;
-        p.style.plotBlocks = 1;
-        p.SyncWithProject();
+        MapProfileDef& p = BareMapProfile(true);
         for (MapVariablesDef& v : p.blockVariables) {
             v.plot = v.name == name ? 1 : 0;
             v.fieldWidth = 10;

@@ -9,6 +9,7 @@
 // 0..100 red, 100..300 green, 300..600 blue.
 
 #include "../model/BlockFixture.h"
+#include "BareMapProfile.h"
 #include "PlotDecoder.h"
 
 #include "model/ModelSources.h"
@@ -48,14 +49,7 @@ protected:
         bin(0, 2, "Cu", 300, 600, 0, 0, 255, "HIGH");
         theFigureSet() = FigureSet();
         theConeSet() = ConeSet();
-        CurrentMapProfile() = MapProfileDef{};
-        MapProfileDef& p = CurrentMapProfile();
-        p.frame.frameType = 1;
-        p.frame.plotFrame = 0;
-        p.style.mapScale = 100;
-        p.style.plotComposites = p.style.plotFigures = p.style.plotEnvelopes = p.style.plotTopography = 0;
-        p.style.plotBlocks = 0;
-        p.SyncWithProject();
+        BareMapProfile(false);
     }
     void TearDown() override
     {

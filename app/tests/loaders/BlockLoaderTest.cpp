@@ -38,6 +38,19 @@ Block StoredBlock(std::int64_t number)
     return b;
 }
 
+// The 10 x 10 x 2 blocks of the named-envelope files: Au ix + 0.25, Cu
+// iy + iz + 0.5, envelope 0 up to column 7, then one a column.
+void ExpectTheNamedEnvelopeBlocks()
+{
+    for (int iz = 1; iz <= 2; ++iz)
+        for (int ix = 1; ix <= 10; ++ix)
+            for (int iy = 1; iy <= 10; ++iy) {
+                const Block b = StoredBlock(theBlockModel().GetBlockNumber(ix - 1, iy - 1, iz - 1));
+                EXPECT_EQ(b.values[0], (std::vector<float>{ix + 0.25f, iy + iz + 0.5f})) << ix << "," << iy << "," << iz;
+                EXPECT_EQ(b.envelope, ix < 8 ? 0 : ix - 7) << ix << "," << iy << "," << iz;
+            }
+}
+
 using BlockLoader = LoaderTest;
 
 // The bytes of the store's paging file, its pending appends written first.
@@ -1349,14 +1362,7 @@ TEST_F(BlockLoader, AFixedWidthFileWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
                     stored.push_back(e.name);
                 // Held in UTF-8 whichever encoding the file was written in.
                 EXPECT_EQ(stored, std::vector<std::string>(std::begin(names), std::end(names)));
-                for (int iz = 1; iz <= 2; ++iz)
-                    for (int ix = 1; ix <= 10; ++ix)
-                        for (int iy = 1; iy <= 10; ++iy) {
-                            const Block b = StoredBlock(theBlockModel().GetBlockNumber(ix - 1, iy - 1, iz - 1));
-                            EXPECT_EQ(b.values[0], (std::vector<float>{ix + 0.25f, iy + iz + 0.5f}))
-                                << ix << "," << iy << "," << iz;
-                            EXPECT_EQ(b.envelope, ix < 8 ? 0 : ix - 7) << ix << "," << iy << "," << iz;
-                        }
+                ExpectTheNamedEnvelopeBlocks();
             }
 }
 
@@ -2309,14 +2315,7 @@ TEST_F(BlockLoader, EnvelopeNamesOfEveryLanguageLoadAsWritten)
                     ASSERT_EQ(LoadBlocks(), LoadResult::Loaded)
                         << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
                     EXPECT_EQ(theEnvelopeSet().Names(), names);
-                    for (int iz = 1; iz <= 2; ++iz)
-                        for (int ix = 1; ix <= 10; ++ix)
-                            for (int iy = 1; iy <= 10; ++iy) {
-                                const Block b = StoredBlock(theBlockModel().GetBlockNumber(ix - 1, iy - 1, iz - 1));
-                                EXPECT_EQ(b.values[0], (std::vector<float>{ix + 0.25f, iy + iz + 0.5f}))
-                                    << ix << "," << iy << "," << iz;
-                                EXPECT_EQ(b.envelope, ix < 8 ? 0 : ix - 7) << ix << "," << iy << "," << iz;
-                            }
+                    ExpectTheNamedEnvelopeBlocks();
                     for (const auto& message : m_ui.messages) {
                         EXPECT_EQ(message.first.find("as code page 1252 and as UTF-8 alike"), std::string::npos)
                             << message.first;

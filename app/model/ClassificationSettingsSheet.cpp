@@ -148,7 +148,7 @@ std::string ClassificationSettingsSheet::WriteBack()
     // Colour bins name a class by its label: they follow their rule's.
     ClearedChoices cleared;
     if (theColorTable().FollowClassLabels(LabelChange(definedBefore, s.definedClasses, sheet.removedRules)))
-        cleared.Add("Colour Tables");
+        cleared.Add("Colour Tables", ChoiceLeftHolding(theColorTable().AnyBinInUse()));
     const std::string told = cleared.Told("Class labels", "removed");
     if (!followers.blocksFailed.empty())
         ShowPageMessage(&sheet, QStringLiteral("The classes of some blocks could not be moved with their rules: %1\n"

@@ -53,10 +53,12 @@ ClearedChoices FollowTagChoices(const ListChange& change)
         if (std::any_of(held.begin(), held.end(), [&change](std::int32_t t) { return t >= 0 && change.Removes(t); }))
             lost |= choice.gone;
     }
+    // A filter's list holds -1 for the composites without a user tag: one
+    // that holds nothing now is none.
     ClearedChoices cleared;
     for (const auto& [settings, filter] : model.NamedFilters())
         if (change.FollowAll(filter->userTags))
-            cleared.Add(settings);
+            cleared.Add(settings, ChoiceLeftHolding(!filter->userTags.empty()));
     // One that held only user tags that went is none, not every composite.
     for (const UserTagChoice& choice : kUserTagChoices)
         if ((lost & choice.gone) != 0 && !stands(Tag::kManual, choice.chosen, choice.noManualTag))

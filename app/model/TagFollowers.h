@@ -6,7 +6,8 @@
 // The composite tag list changed (a tag removed, untagged, added or
 // renamed): everything that holds a tag by its place in the list follows
 // it, and a choice of a tag that went becomes none. Returns the settings
-// whose choice became none, for the words that tell the user.
+// that lost a chosen tag, as now none or as keeping what else they chose,
+// for the words that tell the user.
 //
 // The holders: every composite's user tag (a removed tag's composites get
 // none) and the user-tag lists of the composite filters of the estimation,

@@ -44,7 +44,7 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
     const bool lost = loaded.FollowAll(estimation.m_assays);
     estimation.m_assayCount = static_cast<std::int32_t>(estimation.m_assays.size());
     if (lost)
-        cleared.Add("Estimation Settings");
+        cleared.Add("Estimation Settings", ChoiceLeftHolding(!estimation.m_assays.empty()));
     // The framework's estimators hold loaded variables by name.
     cleared.Add(FollowFrameworkAssays(loaded));
 
@@ -52,15 +52,21 @@ ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& c
     theFigureSet().FollowVariables(loaded, calculated);
     theConeSet().FollowVariables(loaded, calculated);
     if (theColorTable().FollowVariables(loaded, calculated))
-        cleared.Add("Colour Tables");
+        cleared.Add("Colour Tables", ChoiceLeftHolding(theColorTable().AnyBinInUse()));
 
     CProjectSettings& ps = theProjectSettings();
     followChoice(ps.m_nSGVariable, all, "Specific Gravity Settings", cleared);
     followChoice(ps.m_nRecoveryVariable, all, "Proportion of Recovery Settings", cleared);
     followChoice(ps.m_nThicknessVariable, all, "Model Thickness Settings", cleared);
 
-    if (theResourceReport().FollowVariables(loaded, calculated))
-        cleared.Add("Resource Report Settings");
+    ResourceReport& report = theResourceReport();
+    if (report.FollowVariables(loaded, calculated)) {
+        const auto chosen = [](const std::vector<std::int32_t>& selected) {
+            return std::find(selected.begin(), selected.end(), 1) != selected.end();
+        };
+        cleared.Add("Resource Report Settings",
+                    ChoiceLeftHolding(chosen(report.loadedSelected) || chosen(report.calculatedSelected)));
+    }
     WhittleExportSettings& whittle = theWhittleExportSettings();
     if (whittle.FollowVariables(all))
         cleared.Add("Whittle Export Settings");

@@ -15,9 +15,10 @@
 // specific-gravity, recovery and thickness variables, the resource report's
 // choices and cutoffs, the Whittle export's per-variable settings and
 // formulas and the variable that receives the mining year, and the map
-// profiles' entries. The settings in
-// which a choice became none are returned, for the words that tell the
-// user.
+// profiles' entries. The settings in which a choice lost a variable are
+// returned, as now none or as keeping what else they chose (the
+// estimation's assays, the report's variables, the colour bins, a map
+// profile's entries of one kind), for the words that tell the user.
 ClearedChoices FollowVariableLists(const ListChange& loaded, const ListChange& calculated);
 
 // The words that tell the user what the variables' edit cleared, and which

@@ -58,8 +58,8 @@ public:
     // and the priority entries that name them move down, the limits are out
     // of date, and the drawn envelopes' segments are emptied for a redraw.
     // Every other holder of an envelope by its place follows through the
-    // installed follower; returns the settings whose choice of the envelope
-    // became none, for the caller to tell. The composites' envelope tags
+    // installed follower; returns the settings that chose the envelope (now
+    // none, or keeping what else they chose), for the caller to tell. The composites' envelope tags
     // are the caller's to refresh.
     ClearedChoices DeleteEnvelope(std::size_t index);
     // The envelopes as one edit of their list left them (change runs from
@@ -67,8 +67,8 @@ public:
     // new names, those that went are taken out, and the priority entries,
     // the limits, the drawn segments and every other holder follow as on a
     // deletion. The edit brings no new envelope (one that came in would be
-    // an empty one of its name). Returns the settings whose choice became
-    // none.
+    // an empty one of its name). Returns the settings that lost a chosen
+    // envelope, as on a deletion.
     ClearedChoices ApplyEdit(const ListChange& change);
     // Appends a new envelope, last in priority; the limits are out of date.
     // Every holder of an envelope by its place follows, the envelopes there

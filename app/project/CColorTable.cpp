@@ -218,6 +218,11 @@ bool CColorTable::FollowClassLabels(const ListChange& labels)
     return followBinNames(m_bins, [&labels](const std::string& old) { return labels.FollowName(old); });
 }
 
+bool CColorTable::AnyBinInUse() const
+{
+    return std::any_of(m_bins.begin(), m_bins.end(), [](const ColorBin& bin) { return bin.IsInUse(); });
+}
+
 int CColorTable::Serialize(platform::CArchive& ar)
 {
     for (ColorBin& bin : m_bins)

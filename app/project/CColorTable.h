@@ -48,6 +48,8 @@ public:
     // whose label went with its rule is emptied as above. A bin on a name
     // the old labels do not hold stays. True when a bin was emptied.
     bool FollowClassLabels(const ListChange& labels);
+    // Whether a bin of the ten tables colours by anything.
+    bool AnyBinInUse() const;
 
     // Bin n (0..24) of table t (0..9).
     ColorBin& Bin(int table, int n) { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }

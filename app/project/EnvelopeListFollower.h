@@ -19,7 +19,8 @@ public:
     // choices that the envelopes which went held (GoneEnvelopeChoices::
     // HeldByRemoved, taken before the change), kept in the envelopes
     // themselves, so that a choice left holding none is none, not every
-    // block. Returns the settings whose choice became none.
+    // block. Returns the settings that lost a chosen envelope, as now none
+    // or as keeping what else they chose.
     virtual ClearedChoices Follow(const ListChange&, std::int32_t /*removedChoices*/) { return {}; }
 };
 

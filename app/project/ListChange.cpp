@@ -155,29 +155,57 @@ bool ListChange::FollowAll(std::vector<std::int32_t>& places) const
     return dropped;
 }
 
-void ClearedChoices::Add(const std::string& settings)
+namespace {
+
+std::string joined(const std::vector<std::string>& names)
 {
-    if (std::find(m_names.begin(), m_names.end(), settings) == m_names.end())
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+void ClearedChoices::Add(const std::string& settings, ChoiceLeft left)
+{
+    if (left == ChoiceLeft::kWhole || holds(m_names, settings))
+        return;
+    if (left == ChoiceLeft::kNone) {
+        // Another of its choices left with nothing outweighs one that
+        // keeps the rest.
+        std::erase(m_narrowed, settings);
         m_names.push_back(settings);
+    } else if (!holds(m_narrowed, settings)) {
+        m_narrowed.push_back(settings);
+    }
 }
 
 void ClearedChoices::Add(const ClearedChoices& other)
 {
     for (const std::string& name : other.m_names)
         Add(name);
+    for (const std::string& name : other.m_narrowed)
+        Add(name, ChoiceLeft::kTheRest);
 }
 
 std::string ClearedChoices::Told(const std::string& items, const std::string& how) const
 {
-    if (m_names.empty())
-        return {};
-    return items + " chosen in these settings were " + how + " and are now none: " + Joined() + ".";
+    const std::string chosen = items + " chosen in these settings were " + how;
+    std::string text;
+    if (!m_names.empty())
+        text = chosen + " and are now none: " + joined(m_names) + ".";
+    if (!m_narrowed.empty())
+        text += (text.empty() ? "" : "\n") + chosen + "; what else is chosen there stays: " + joined(m_narrowed) + ".";
+    return text;
 }
 
 std::string ClearedChoices::Joined() const
 {
-    std::string text;
-    for (const std::string& name : m_names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text;
+    return joined(m_names);
 }

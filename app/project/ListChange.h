@@ -87,22 +87,43 @@ private:
     std::vector<std::int32_t> m_moved;
 };
 
-// The settings in which a choice of an item that went became none, each
-// named once in the order met, for the words that tell the user.
+// What a settings' choice of items holds once some of those it held went:
+// all it held (none went), the rest of it, or nothing. Of two parts of one
+// choice, the greater tells what the whole holds.
+enum class ChoiceLeft { kWhole, kTheRest, kNone };
+
+// A choice that lost items: the rest while it holds anything, else none.
+inline ChoiceLeft ChoiceLeftHolding(bool holdsAny)
+{
+    return holdsAny ? ChoiceLeft::kTheRest : ChoiceLeft::kNone;
+}
+
+// The settings in which a choice of an item that went became none, and
+// those in which it lost an item and keeps what else it held, each named
+// once in the order met, for the words that tell the user. A settings met
+// as both (two choices of it, one left with nothing) is named as none.
 class ClearedChoices {
 public:
-    void Add(const std::string& settings);
+    // A choice of settings left with none (kNone), or keeping the rest
+    // (kTheRest); kWhole lost nothing and is not named.
+    void Add(const std::string& settings, ChoiceLeft left = ChoiceLeft::kNone);
     void Add(const ClearedChoices& other);
-    bool Empty() const { return m_names.empty(); }
+    bool Empty() const { return m_names.empty() && m_narrowed.empty(); }
+    // Those whose choice is now none.
     const std::vector<std::string>& Names() const { return m_names; }
-    // "Estimation Settings, Resource Report Settings"
+    // Those that lost items and keep the rest, none of them among Names.
+    const std::vector<std::string>& Narrowed() const { return m_narrowed; }
+    // Names as one text: "Estimation Settings, Resource Report Settings"
     std::string Joined() const;
     // The words that tell the user which settings lost a choice when items
-    // of a list went: "Envelopes chosen in these settings were deleted and
-    // are now none: Estimation Settings, Export Blocks." (items "Envelopes",
-    // how "deleted"); empty when nothing was cleared.
+    // of a list went (items "Envelopes", how "deleted"): "Envelopes chosen
+    // in these settings were deleted and are now none: Export Blocks." for
+    // those now none, then on a line of its own "Envelopes chosen in these
+    // settings were deleted; what else is chosen there stays: Estimation
+    // Settings." for those that keep the rest; empty when nothing was lost.
     std::string Told(const std::string& items, const std::string& how) const;
 
 private:
     std::vector<std::string> m_names;
+    std::vector<std::string> m_narrowed;
 };

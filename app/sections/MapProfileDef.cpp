@@ -194,14 +194,16 @@ std::list<MapProfileDef>& MapProfiles()
     return profiles;
 }
 
-ClearedChoices FollowMapProfiles(const std::function<bool(MapProfileDef&)>& follow)
+ClearedChoices FollowMapProfiles(const std::function<ChoiceLeft(MapProfileDef&)>& follow)
 {
     ClearedChoices cleared;
+    const auto followOne = [&follow, &cleared](MapProfileDef& profile) {
+        const ChoiceLeft left = follow(profile);
+        cleared.Add(profile.SettingsName(), left);
+    };
     for (MapProfileDef& profile : MapProfiles())
-        if (follow(profile))
-            cleared.Add(profile.SettingsName());
-    if (follow(CurrentMapProfile()))
-        cleared.Add(CurrentMapProfile().SettingsName());
+        followOne(profile);
+    followOne(CurrentMapProfile());
     return cleared;
 }
 

@@ -131,8 +131,9 @@ public:
     // own, and its "Error " and "#Samples " entries) follow it under its
     // new name with their settings; the entries of a variable that went are
     // dropped, so that a new variable of its name starts from the defaults.
-    // True when a dropped entry was plotted.
-    bool FollowVariables(const ListChange& loaded, const ListChange& calculated);
+    // Whether a dropped entry was plotted, and if so, whether its list
+    // still plots another entry (none when a list plots nothing now).
+    ChoiceLeft FollowVariables(const ListChange& loaded, const ListChange& calculated);
     // How the words that tell which settings lost a choice name the
     // profile: Map Profile "Plan" ("Map Profiles" for one without a name).
     std::string SettingsName() const;
@@ -160,9 +161,10 @@ const MapProfileDef& ReadMapProfile(platform::CArchive& ar);
 // The project's named profiles, in list order.
 std::list<MapProfileDef>& MapProfiles();
 // A list of the project changed: follow(profile) brings each named profile
-// and the one maps are drawn from in step, true when a choice it plotted
-// became none. Returns those profiles' names, for the words that tell.
-ClearedChoices FollowMapProfiles(const std::function<bool(MapProfileDef&)>& follow);
+// and the one maps are drawn from in step, and says what a choice it plotted
+// an item of that went holds now. Returns those profiles' names, for the
+// words that tell.
+ClearedChoices FollowMapProfiles(const std::function<ChoiceLeft(MapProfileDef&)>& follow);
 
 // What the Generate Section Maps dialog remembers: the last destination
 // folder and the index of the last chosen profile.

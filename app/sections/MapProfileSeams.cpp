@@ -11,8 +11,9 @@ namespace {
 // How a block entry names a seam.
 constexpr std::string_view kSeamEntry = "%Seam: ";
 
-// True when an entry of a seam that went was plotted.
-bool followProfile(const ListChange& seams, MapProfileDef& profile)
+// Whether an entry of a seam that went was plotted, and if so, whether the
+// profile's blocks still plot another entry.
+ChoiceLeft followProfile(const ListChange& seams, MapProfileDef& profile)
 {
     const std::vector<std::string>& held = seams.OldNames();
     bool plottedGone = false;
@@ -33,7 +34,10 @@ bool followProfile(const ListChange& seams, MapProfileDef& profile)
         kept.push_back(std::move(entry));
     }
     profile.blockVariables = std::move(kept);
-    return plottedGone;
+    if (!plottedGone)
+        return ChoiceLeft::kWhole;
+    return ChoiceLeftHolding(std::any_of(profile.blockVariables.begin(), profile.blockVariables.end(),
+                                         [](const MapVariablesDef& entry) { return entry.plot != 0; }));
 }
 
 } // namespace

@@ -119,10 +119,11 @@ std::string MapProfileDef::SettingsName() const
     return name.empty() ? std::string("Map Profiles") : "Map Profile \"" + name + "\"";
 }
 
-bool MapProfileDef::FollowVariables(const ListChange& loaded, const ListChange& calculated)
+ChoiceLeft MapProfileDef::FollowVariables(const ListChange& loaded, const ListChange& calculated)
 {
-    bool plottedGone = false;
+    ChoiceLeft left = ChoiceLeft::kWhole;
     for (std::vector<MapVariablesDef>* list : {&blockVariables, &figureVariables, &coneVariables, &compositeVariables}) {
+        bool plottedGone = false;
         std::vector<MapVariablesDef> kept;
         kept.reserve(list->size());
         for (MapVariablesDef& entry : *list) {
@@ -136,8 +137,14 @@ bool MapProfileDef::FollowVariables(const ListChange& loaded, const ListChange& 
             kept.push_back(std::move(entry));
         }
         *list = std::move(kept);
+        if (!plottedGone)
+            continue;
+        // A list that plots nothing now is none.
+        left = std::max(left, ChoiceLeftHolding(std::any_of(list->begin(), list->end(), [](const MapVariablesDef& entry) {
+                                  return entry.plot != 0;
+                              })));
     }
-    return plottedGone;
+    return left;
 }
 
 const MapProfileDef& ReadMapProfile(platform::CArchive& ar)

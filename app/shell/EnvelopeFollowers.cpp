@@ -18,8 +18,9 @@
 
 namespace {
 
-// The choices that lost envelopes are told; those left holding none, nor
-// the blocks outside all envelopes, are none.
+// The choices that lost envelopes are told: those left holding none, nor
+// the blocks outside all envelopes, as none, and are none; the others as
+// keeping the rest.
 void markGoneChoices(std::int32_t removed, ClearedChoices& cleared)
 {
     using namespace GoneEnvelopeChoices;
@@ -36,7 +37,7 @@ void markGoneChoices(std::int32_t removed, ClearedChoices& cleared)
          {kEstimation, kClassification, kReport, kWhittle, kEstimationComposites, kClassificationComposites}) {
         if ((removed & choice) == 0)
             continue;
-        cleared.Add(Settings(choice));
+        cleared.Add(Settings(choice), ChoiceLeftHolding((standing & choice) != 0));
         if ((standing & choice) == 0)
             set.choicesGone |= choice;
     }
@@ -58,16 +59,18 @@ ClearedChoices FollowEnvelopeList(const ListChange& change, std::int32_t removed
     CompositeModel& composites = theCompositeModel();
     // Whether the composite export chose the composites of one that went.
     bool exportLost = false;
+    // A filter's list holds -1 for the composites outside all envelopes: one
+    // that holds nothing now is none.
     for (const auto& [settings, filter] : composites.NamedFilters())
         if (change.FollowAll(filter->envelopeTags)) {
-            cleared.Add(settings);
+            cleared.Add(settings, ChoiceLeftHolding(!filter->envelopeTags.empty()));
             exportLost = exportLost || filter == &composites.exportFilter;
         }
     // The block export's envelopes, an empty list of which is the whole
     // model: one left empty by the change is none.
     std::vector<std::int32_t>& exported = theBlockModel().exportEnvelopes;
     if (change.FollowAll(exported)) {
-        cleared.Add("Export Blocks");
+        cleared.Add("Export Blocks", ChoiceLeftHolding(!exported.empty()));
         if (exported.empty())
             theEnvelopeSet().choicesGone |= GoneEnvelopeChoices::kBlockExport;
     }

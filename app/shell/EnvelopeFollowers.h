@@ -8,8 +8,9 @@
 // The envelope list changed (a deletion, an envelope digitized or loaded
 // in, a load that replaces envelopes): everything that holds an envelope
 // by its place follows it, the new ones at the defaults, and a choice
-// of an envelope that went becomes none. Returns the settings whose choice
-// became none, for the words that tell the user.
+// of an envelope that went becomes none. Returns the settings that lost a
+// chosen envelope, as now none or as keeping what else they chose, for the
+// words that tell the user.
 //
 // The holders: the envelope lists of the composite filters of the
 // estimation, the classification and the composite export; the block

@@ -38,7 +38,7 @@ void followChoice(const ListChange& seams, std::int32_t& seam, const char* setti
 // "Entire Model", not seam 0. The estimation of no seam estimates no block:
 // it needs no mark.
 void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& before, const SeamSet& set,
-                           SeamFollowers& followers)
+                           ClearedChoices& cleared)
 {
     using namespace GoneEnvelopeChoices;
     const ResourceReport& report = theResourceReport();
@@ -57,7 +57,6 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
         {&Seam::report, "Resource Report Settings", kReportSeams, nullptr},
     };
     const std::vector<Seam>& after = set.seams;
-    ClearedChoices narrowed;
     for (const Selection& selection : kSelections) {
         bool went = false;
         for (std::size_t k = 1; k < before.size(); ++k)
@@ -72,14 +71,10 @@ void tellEmptiedSelections(const ListChange& seams, const std::vector<Seam>& bef
         const bool stands = (selection.outside != nullptr && set.*selection.outside != 0) || entireModel;
         // The report keeps its "Outside All Seams" apart from seam 0.
         const bool outsideReported = selection.flag == &Seam::report && report.outsideAllSeams != 0;
-        if (left || stands || outsideReported)
-            narrowed.Add(selection.settings);
-        else
-            followers.choicesCleared.Add(selection.settings);
+        cleared.Add(selection.settings, ChoiceLeftHolding(left || stands || outsideReported));
         if (!left && !stands && selection.gone != 0)
             theEnvelopeSet().choicesGone |= selection.gone;
     }
-    followers.choicesNarrowed.Add(narrowed);
 }
 
 // The composite tags are named after their seams: a renamed seam takes its
@@ -114,7 +109,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
         followChoice(seams, blocks.exportSeam, "Export Blocks", cleared);
     followChoice(seams, blocks.displaySeam, "Block Display", cleared);
     SeamSet& set = theSeamSet();
-    tellEmptiedSelections(seams, before, set, followers);
+    tellEmptiedSelections(seams, before, set, cleared);
     seams.FollowAll(set.priorities);
     seams.FollowAll(set.estimationSeams);
     seams.FollowAll(set.classificationSeams);
@@ -128,7 +123,7 @@ SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& befo
     bool exportLost = false;
     for (const auto& named : composites.NamedFilters())
         if (seams.FollowAll(named.filter->seamTags) && named.filter == &composites.exportFilter) {
-            (named.filter->seamTags.empty() ? cleared : followers.choicesNarrowed).Add(named.settings);
+            cleared.Add(named.settings, ChoiceLeftHolding(!named.filter->seamTags.empty()));
             exportLost = true;
         }
 
@@ -150,16 +145,6 @@ void ProcessBlocksAfterSeams(const SeamFollowers& followers)
 std::string SeamFollowersText(const SeamFollowers& followers)
 {
     std::string text = followers.choicesCleared.Told("Seams", "removed");
-    // Those named as none are not named again.
-    std::string kept;
-    const std::vector<std::string>& none = followers.choicesCleared.Names();
-    for (const std::string& settings : followers.choicesNarrowed.Names())
-        if (std::find(none.begin(), none.end(), settings) == none.end())
-            kept += (kept.empty() ? "" : ", ") + settings;
-    if (!kept.empty())
-        text += (text.empty() ? "" : "\n")
-                + std::string("Seams chosen in these settings were removed; what else is chosen there stays: ") + kept
-                + ".";
     if (!followers.blocksNotMoved.empty())
         text += (text.empty() ? "" : "\n") + std::string("The values of some blocks could not be moved with their seams: ")
                 + followers.blocksNotMoved + "\nEstimate the blocks again.";

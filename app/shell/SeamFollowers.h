@@ -10,11 +10,10 @@
 
 // What followed a change of the seam list.
 struct SeamFollowers {
-    // The settings in which a seam chosen went and now none is, each once.
-    ClearedChoices choicesCleared;
-    // Those in which a seam chosen went and something else stays chosen
+    // The settings in which a seam chosen went: those whose choice is now
+    // none, and apart from them those in which something else stays chosen
     // (another seam, "Outside All Seams", "Entire Model").
-    ClearedChoices choicesNarrowed;
+    ClearedChoices choicesCleared;
     // Why the blocks' values could not all move with their seams; empty
     // when they did.
     std::string blocksNotMoved;
@@ -23,7 +22,7 @@ struct SeamFollowers {
     // are processed again (ProcessBlocksAfterSeams).
     bool blocksChanged = false;
 
-    bool Empty() const { return choicesCleared.Empty() && choicesNarrowed.Empty() && blocksNotMoved.empty(); }
+    bool Empty() const { return choicesCleared.Empty() && blocksNotMoved.empty(); }
 };
 
 // The seam list changed in one edit (before: its seams as they were). Every
@@ -35,8 +34,9 @@ struct SeamFollowers {
 // single choice of a seam that went becomes none (the whole model, "Outside
 // All Seams"); a seam that went leaves every selection it was in. What is
 // told: the settings whose choice became none (a single choice, a selection
-// of which nothing stays chosen) and the map profiles that plotted it; apart
-// from them, those whose selection lost a seam and keeps what else it held.
+// of which nothing stays chosen, a map profile that plots nothing now);
+// apart from them, those whose choice lost a seam and keeps what else it
+// held.
 SeamFollowers FollowSeams(const ListChange& seams, const std::vector<Seam>& before);
 
 // The blocks processed and drawn again when the seams' edit changed them;

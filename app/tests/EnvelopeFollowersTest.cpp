@@ -288,7 +288,8 @@ TEST_F(EnvelopeFollowersTest, EveryHolderFollowsTheFirstEnvelopeDeletedRenamedOr
         {"envelope tags", "A=100 B=000 C=010"},
     };
     // What the user is told: the settings that held A.
-    const std::string lostA = " and are now none: Classification Setup, Export Composites, Map Profile \"P\".";
+    // Each still holds another envelope, or the composites outside all.
+    const std::string lostA = "; what else is chosen there stays: Classification Setup, Export Composites, Map Profile \"P\".";
 
     struct Case {
         const char* what;
@@ -600,8 +601,11 @@ TEST_F(EnvelopeFollowersTest, AChoiceWhoseEnvelopesAllWentIsNoneToldAndRefusedUn
             if (byLoad) {
                 EXPECT_EQ(overwriteAll(), std::vector<std::string>{"1 Envelopes Loaded\n\nEnvelopes" + told});
             } else {
-                // B deleted: the choice holds C, and is told.
-                EXPECT_EQ(deleteSecond(), std::vector<std::string>{"Envelopes" + told});
+                // B deleted: the choice holds C, and is told as keeping it.
+                EXPECT_EQ(deleteSecond(),
+                          std::vector<std::string>{std::string("Envelopes chosen in these settings were deleted; what else "
+                                                               "is chosen there stays: ")
+                                                   + c.settings + "."});
                 EXPECT_FALSE(refused());
                 if (!c.flag) {
                     EXPECT_EQ(c.run(), std::vector<std::string>{exportedOne});
@@ -750,6 +754,8 @@ TEST_F(EnvelopeFollowersTest, TheCompositeExportsChoiceWhoseEnvelopesAllWentIsTo
 
         const std::string told = std::string("Envelopes chosen in these settings were ")
                                  + (byLoad ? "replaced" : "deleted") + " and are now none: Export Composites.";
+        const std::string keeps =
+            "Envelopes chosen in these settings were deleted; what else is chosen there stays: Export Composites.";
         if (byLoad) {
             ui.messages.clear();
             LoadEnvelope("D", 3);
@@ -762,7 +768,8 @@ TEST_F(EnvelopeFollowersTest, TheCompositeExportsChoiceWhoseEnvelopesAllWentIsTo
                 Pick(page, 1);
                 page.OnDelete();
                 PressOk();
-                EXPECT_EQ(prompts.messages, std::vector<std::string>{told});
+                // B's deletion leaves C chosen; C's leaves none.
+                EXPECT_EQ(prompts.messages, std::vector<std::string>{*left ? keeps : told});
                 if (*left) {
                     EXPECT_EQ(view({}, false), std::vector<std::string>{left});
                 }

@@ -501,8 +501,9 @@ TEST_F(ClassificationSettingsSheetTest, ARuleRemovedAndAddedAgainIsANewRule)
 // selected keeps them for when it is again.
 TEST_F(ClassificationSettingsSheetTest, ColourBinsOnAClassLabelFollowTheirRule)
 {
+    // The other bins still colour by their labels and Au.
     const std::string emptied =
-        "Class labels chosen in these settings were removed and are now none: Colour Tables.";
+        "Class labels chosen in these settings were removed; what else is chosen there stays: Colour Tables.";
     const auto relabel = [](const char* name, const char* label) {
         return [name, label](ClassificationSettingsSheet& s) {
             fillRule(s.define, name, label, 0, "2");

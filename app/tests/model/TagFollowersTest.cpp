@@ -146,8 +146,10 @@ TEST_F(TagFollowersTest, EveryHolderFollowsTheFirstTagUntaggedDeletedRenamedOrRe
         {"composites", "T1 T2 T3 -"},
         {"tag selections", "T1=011 T2=100 T3=010"},
     };
-    const std::string lostT1 =
-        "Tags chosen in these settings were removed and are now none: Classification Setup, Export Composites.";
+    // The classification keeps T3; the export chose T1 alone.
+    const std::string lostT1 = "Tags chosen in these settings were removed and are now none: Export Composites.\n"
+                               "Tags chosen in these settings were removed; what else is chosen there stays: "
+                               "Classification Setup.";
     const Holders withoutT1{
         {"estimation filter", "none T2"},
         {"classification filter", "T3"},
@@ -361,9 +363,12 @@ TEST_F(TagFollowersTest, AChoiceWhoseUserTagsAllWentIsNoneAndRefusedUntilChosenA
                 EXPECT_FALSE(refused());
 
                 // T2 is left.
+                const std::vector<std::string> keeps = {
+                    "Tags chosen in these settings were removed; what else is chosen there stays: "
+                    + std::string(r.settings) + "."};
                 const std::vector<std::string> told = {
                     "Tags chosen in these settings were removed and are now none: " + std::string(r.settings) + "."};
-                EXPECT_EQ(removed("T1"), told);
+                EXPECT_EQ(removed("T1"), keeps);
                 EXPECT_FALSE(refused());
                 EXPECT_EQ(removed("T2"), told);
                 EXPECT_TRUE(refused());

@@ -354,16 +354,20 @@ protected:
 };
 
 const char* const kTold = "Variables chosen in these settings were removed and are now none: ";
+const char* const kKept = "\nVariables chosen in these settings were removed; what else is chosen there stays: ";
 const char* const kWhittleFormula = "\nA Whittle formula that named one of them is back to its default.";
 
 } // namespace
 
 TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
 {
+    // The estimation keeps SG, the colour bins, the report and the profile
+    // their other variables.
     const std::string goneTold = std::string(kTold)
-                                 + "Estimation Settings, Krige Settings, Estimation By Script Settings, Colour Tables, "
-                                   "Model Thickness Settings, Resource Report Settings, Whittle Export Settings, Whittle "
-                                   "Block Data Import, Map Profile \"Plan\"." + kWhittleFormula;
+                                 + "Krige Settings, Estimation By Script Settings, Model Thickness Settings, Whittle "
+                                   "Export Settings, Whittle Block Data Import." + kKept
+                                 + "Estimation Settings, Colour Tables, Resource Report Settings, Map Profile \"Plan\"."
+                                 + kWhittleFormula;
     const struct {
         const char* what;
         std::function<void(CVariableEditDialog&)> edit;
@@ -463,9 +467,8 @@ TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstLoadedVariable)
 
 TEST_F(VariableListFollowersTest, EveryHolderFollowsTheFirstCalculatedVariable)
 {
-    const std::string goneTold = std::string(kTold)
-                                 + "Colour Tables, Model Thickness Settings, Resource Report Settings, Whittle Export "
-                                   "Settings, Map Profile \"Plan\"." + kWhittleFormula;
+    const std::string goneTold = std::string(kTold) + "Model Thickness Settings, Whittle Export Settings." + kKept
+                                 + "Colour Tables, Resource Report Settings, Map Profile \"Plan\"." + kWhittleFormula;
     const std::string loaded = "Au=1/0.1/10 Cu=1/0.2/20 SG=0/0.3/30 | ";
     const struct {
         const char* what;

@@ -145,3 +145,31 @@ TEST(ClearedChoices, NamesEachSettingsOnceInTheOrderMet)
               "Settings, Whittle Export Settings.");
     EXPECT_EQ(ClearedChoices().Told("Envelopes", "deleted"), "");
 }
+
+// A choice that keeps the rest is told apart from one left with none; the
+// same settings met both ways is none, whichever came first.
+TEST(ClearedChoices, TellsTheSettingsLeftWithNoneApartFromThoseKeepingTheRest)
+{
+    ClearedChoices cleared;
+    cleared.Add("Export Blocks", ChoiceLeft::kWhole);
+    EXPECT_TRUE(cleared.Empty());
+    cleared.Add("Colour Tables", ChoiceLeft::kTheRest);
+    EXPECT_FALSE(cleared.Empty());
+    cleared.Add("Estimation Settings", ChoiceLeft::kTheRest);
+    cleared.Add("Export Composites");
+    ClearedChoices more;
+    more.Add("Estimation Settings", ChoiceLeft::kNone);
+    more.Add("Export Composites", ChoiceLeft::kTheRest);
+    more.Add("Map Profile \"Plan\"", ChoiceLeft::kTheRest);
+    cleared.Add(more);
+    EXPECT_EQ(cleared.Names(), (std::vector<std::string>{"Export Composites", "Estimation Settings"}));
+    EXPECT_EQ(cleared.Narrowed(), (std::vector<std::string>{"Colour Tables", "Map Profile \"Plan\""}));
+    EXPECT_EQ(cleared.Told("Envelopes", "deleted"),
+              "Envelopes chosen in these settings were deleted and are now none: Export Composites, Estimation "
+              "Settings.\nEnvelopes chosen in these settings were deleted; what else is chosen there stays: Colour "
+              "Tables, Map Profile \"Plan\".");
+    ClearedChoices narrowed;
+    narrowed.Add("Colour Tables", ChoiceLeftHolding(true));
+    EXPECT_EQ(narrowed.Told("Variables", "removed"),
+              "Variables chosen in these settings were removed; what else is chosen there stays: Colour Tables.");
+}

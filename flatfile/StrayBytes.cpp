@@ -38,10 +38,7 @@ bool textAfterFirstCharacter(std::string_view line)
 std::string named(char32_t cp)
 {
     std::string utf8;
-    if (cp < 0x800) {
-        utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    platform::appendUtf8(utf8, cp);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
     // A control character is shown by its code point alone.

@@ -4,7 +4,6 @@
 #include "platform/CodePage1252.h"
 #include "platform/Utf8Characters.h"
 
-
 namespace platform {
 namespace {
 

@@ -17,6 +17,8 @@ std::string cp1252ToUtf8(std::string_view cp1252);
 // Whether the code page has a character for cp (the five bytes it leaves
 // unassigned have none).
 bool codePage1252Holds(char32_t cp);
+// A character's UTF-8 bytes, after out's.
+void appendUtf8(std::string& out, char32_t cp);
 // A text the program holds, in UTF-8 for a file that is to hold one
 // encoding: the text itself when it is UTF-8 (ASCII included), as the
 // program holds its texts; else, in storage, converted as TextReading

@@ -294,7 +294,8 @@ TEST_F(SeamTonnageTest, TheExportsSeamColumnsFollowTheGeometry)
             return static_cast<std::size_t>(std::find(titles.begin(), titles.end(), title) - titles.begin());
         };
         const std::size_t ix = at("IX (Column)"), iz = at("IZ (Bench)"), inSeam = at("% In Seam"),
-                          waste = at("% Waste"), gravity = at("Spec Gravity"), au = at("Au");
+                          waste = at("% Waste"), gravity = at("Spec Gravity");
+        const std::size_t au = at("Au");
         ASSERT_LT(std::max({ix, iz, inSeam, waste, gravity, au}), titles.size()) << line;
         std::set<std::pair<int, int>> written;
         while (std::getline(file, line)) {
